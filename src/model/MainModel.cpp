@@ -1,0 +1,9 @@
+#include "model/MainModel.h"
+
+#include <utility>
+
+namespace halvecor {
+
+MainModel::MainModel(Services services) : s_(std::move(services)) {}
+
+}  // namespace halvecor

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace halvecor {
+
+// A failure of the store: a missing or mistyped number, a value that cannot be written.
+class SettingsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One opened key of named values, with the registry's semantics: a missing string reads empty; a
+// missing number, or a value of the other type, is an error. Writes are kept until commit(), which
+// merges them value by value into what is stored now. Value names and texts are UTF-8.
+class SettingsKey {
+ public:
+  virtual ~SettingsKey() = default;
+  virtual std::string readString(std::string_view name) = 0;
+  virtual std::uint32_t readInteger(std::string_view name) = 0;
+  virtual void writeString(std::string_view name, std::string_view value) = 0;
+  virtual void writeInteger(std::string_view name, std::uint32_t value) = 0;
+  // Stores what was written; throws SettingsError when it cannot. Safe to call twice.
+  virtual void commit() = 0;
+};
+
+// The per-user store. openKey creates the key when it is missing; it returns nullptr when the key
+// can be neither opened nor created.
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  virtual std::unique_ptr<SettingsKey> openKey() = 0;
+};
+
+// The user's own store: HKEY_CURRENT_USER\Software\Kestrum\Halvecor on Windows; elsewhere the file
+// $XDG_CONFIG_HOME/Kestrum/Halvecor.reg (~/.config when the variable is unset).
+std::unique_ptr<SettingsStore> openUserSettingsStore();
+
+}  // namespace halvecor

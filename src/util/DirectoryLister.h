@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "util/Types.h"
+
+namespace halvecor {
+
+// One entry of a folder listing. "." and ".." are never returned.
+struct DirEntry {
+  Path name;             // the entry's own name
+  bool isDirectory = false;
+  bool hidden = false;   // Windows' hidden attribute; elsewhere a name that begins with "."
+  bool system = false;   // Windows' system attribute; never elsewhere
+  ByteCount size = 0;    // bytes of a file, 0 for a folder
+};
+
+// Lists one folder an entry at a time, so a caller can pump and test Cancel between entries. A folder
+// that does not exist or cannot be listed lists nothing. Not copyable; closes its handle itself.
+class DirectoryLister {
+ public:
+  explicit DirectoryLister(const Path& folder);
+  ~DirectoryLister();
+  DirectoryLister(const DirectoryLister&) = delete;
+  DirectoryLister& operator=(const DirectoryLister&) = delete;
+
+  // The next entry, or nullopt at the end.
+  std::optional<DirEntry> next();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Whether path names an existing folder that is neither hidden nor a system folder.
+bool isVisibleFolder(const Path& path);
+
+}  // namespace halvecor

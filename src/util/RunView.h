@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string_view>
+
+namespace halvecor {
+
+// What the core shows, asks and waits on. The Qt window implements it with real widgets; tests
+// implement it with a recorder that can press Cancel or answer a box at a chosen pump.
+// Texts are UTF-8.
+class RunView {
+ public:
+  virtual ~RunView() = default;
+
+  virtual void setStatusLine(std::string_view text) = 0;   // LblStatus
+  virtual void setStatusBar(std::string_view text) = 0;    // StatusBar
+  virtual void setSizeSummary(std::string_view text) = 0;  // EdtMB
+  virtual void setDateRange(std::string_view text) = 0;    // LblStartingDate
+  virtual void setImageSpace(std::string_view text) = 0;   // LblImageSpace
+  virtual void setFileProgress(double percent) = 0;        // ProgressBarFile, 0 to 100
+  virtual void setTotalProgress(double percent) = 0;       // ProgressBarTotal, 0 to 100
+
+  // The busy or idle look: enabled states of the controls and the cursor (EnableControls).
+  virtual void setBusy(bool busy) = 0;
+  // The hourglass alone, as the folder walks set it while they work.
+  virtual void setWaitCursor(bool wait) = 0;
+  // The job parameters changed under the window (calendar, count, capacity, paths, check boxes):
+  // show them again.
+  virtual void parametersChanged() = 0;
+
+  // A warning box with Yes and No; true for Yes.
+  virtual bool askWarningYesNo(std::string_view text) = 0;
+  // An error box with OK; also the application's standard error box.
+  virtual void showError(std::string_view text) = 0;
+  // A plain box with OK.
+  virtual void showMessage(std::string_view text) = 0;
+
+  // Let the window handle the messages waiting in its queue, then return. This is where the
+  // operator's Cancel, the close box and "Make Inf Only" can act during a run.
+  virtual void pump() = 0;
+};
+
+}  // namespace halvecor

@@ -1,0 +1,94 @@
+#include "support/ArchiveBuilder.h"
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+namespace halvecor::test {
+
+namespace {
+
+// A pattern seeded by the file's name, so two files of the same size differ.
+std::uint32_t seedOf(const Path& path) {
+  std::uint32_t h = 2166136261u;
+  for (const char c : pathText(path.filename())) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
+void fillChunk(std::vector<char>& buf, std::uint32_t seed, ByteCount offset) {
+  for (std::size_t i = 0; i < buf.size(); ++i) {
+    const auto pos = static_cast<std::uint64_t>(offset) + i;
+    buf[i] = static_cast<char>((pos * 2654435761u + seed + (pos >> 13)) & 0xFF);
+  }
+}
+
+}  // namespace
+
+ArchiveBuilder::ArchiveBuilder(Path root) : root_(std::move(root)) { std::filesystem::create_directories(root_); }
+
+ArchiveBuilder& ArchiveBuilder::file(const std::string& line, const std::string& day, const std::string& name,
+                                     ByteCount size) {
+  return any(pathFromText(line) / pathFromText(day) / pathFromText(name), size);
+}
+
+ArchiveBuilder& ArchiveBuilder::day(const std::vector<std::string>& lines, const std::string& day,
+                                    const std::string& name, ByteCount size) {
+  for (const auto& line : lines) file(line, day, name, size);
+  return *this;
+}
+
+ArchiveBuilder& ArchiveBuilder::folder(const Path& relative) {
+  std::filesystem::create_directories(root_ / relative);
+  return *this;
+}
+
+ArchiveBuilder& ArchiveBuilder::any(const Path& relative, ByteCount size) {
+  const Path path = root_ / relative;
+  std::filesystem::create_directories(path.parent_path());
+  writePatternFile(path, size);
+  return *this;
+}
+
+void ArchiveBuilder::writePatternFile(const Path& path, ByteCount size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot write " + pathText(path));
+  const auto seed = seedOf(path);
+  std::vector<char> buf;
+  for (ByteCount done = 0; done < size;) {
+    const auto n = static_cast<std::size_t>(std::min<ByteCount>(size - done, 1 << 20));
+    buf.resize(n);
+    fillChunk(buf, seed, done);
+    out.write(buf.data(), static_cast<std::streamsize>(n));
+    done += static_cast<ByteCount>(n);
+  }
+  if (!out.flush()) throw std::runtime_error("cannot write " + pathText(path));
+}
+
+bool ArchiveBuilder::hasPattern(const Path& path, ByteCount size) {
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) != static_cast<std::uintmax_t>(size) || ec) return false;
+  std::ifstream in(path, std::ios::binary);
+  const auto seed = seedOf(path);
+  std::vector<char> want, got;
+  for (ByteCount done = 0; done < size;) {
+    const auto n = static_cast<std::size_t>(std::min<ByteCount>(size - done, 1 << 20));
+    want.resize(n);
+    got.resize(n);
+    fillChunk(want, seed, done);
+    if (!in.read(got.data(), static_cast<std::streamsize>(n)) || got != want) return false;
+    done += static_cast<ByteCount>(n);
+  }
+  return true;
+}
+
+std::string dayName(int y, unsigned m, unsigned d) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d%02u%02u", y, m, d);
+  return buf;
+}
+
+Day makeDay(int y, unsigned m, unsigned d) {
+  return std::chrono::sys_days{std::chrono::year{y} / std::chrono::month{m} / std::chrono::day{d}};
+}
+
+}  // namespace halvecor::test
