@@ -1,0 +1,63 @@
+#include "support/MemoryStore.h"
+
+namespace halvecor::test {
+
+namespace {
+
+class MemoryKey : public SettingsKey {
+ public:
+  explicit MemoryKey(MemoryStore& store) : store_(store) {}
+
+  std::string readString(std::string_view name) override {
+    const auto it = store_.values.find(name);
+    if (it == store_.values.end()) return {};
+    if (const auto* s = std::get_if<std::string>(&it->second)) return *s;
+    throw SettingsError("Invalid data type for '" + std::string(name) + "'");
+  }
+  std::uint32_t readInteger(std::string_view name) override {
+    const auto it = store_.values.find(name);
+    if (it == store_.values.end()) throw SettingsError("Value '" + std::string(name) + "' is missing");
+    if (const auto* n = std::get_if<std::uint32_t>(&it->second)) return *n;
+    throw SettingsError("Invalid data type for '" + std::string(name) + "'");
+  }
+  void writeString(std::string_view name, std::string_view value) override {
+    check(name);
+    store_.values[std::string(name)] = std::string(value);
+  }
+  void writeInteger(std::string_view name, std::uint32_t value) override {
+    check(name);
+    store_.values[std::string(name)] = value;
+  }
+  void commit() override {}
+
+ private:
+  void check(std::string_view name) {
+    if (!store_.failWriteOf.empty() && name == store_.failWriteOf)
+      throw SettingsError("Failed to set data for '" + std::string(name) + "'");
+  }
+  MemoryStore& store_;
+};
+
+}  // namespace
+
+std::unique_ptr<SettingsKey> MemoryStore::openKey() {
+  ++opens;
+  if (failOpen) return nullptr;
+  return std::make_unique<MemoryKey>(*this);
+}
+
+std::optional<std::string> MemoryStore::string(const std::string& name) const {
+  const auto it = values.find(name);
+  if (it == values.end()) return std::nullopt;
+  if (const auto* s = std::get_if<std::string>(&it->second)) return *s;
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> MemoryStore::integer(const std::string& name) const {
+  const auto it = values.find(name);
+  if (it == values.end()) return std::nullopt;
+  if (const auto* n = std::get_if<std::uint32_t>(&it->second)) return *n;
+  return std::nullopt;
+}
+
+}  // namespace halvecor::test

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/MainModel.h"
+#include "support/ArchiveBuilder.h"
+#include "support/MemoryStore.h"
+#include "support/RecorderView.h"
+#include "support/TempDir.h"
+
+namespace halvecor::test {
+
+// A MainModel on a fresh temporary folder with an in-memory store, a fixed "today", a recording
+// view and drive figures set by the test. source and target are folders under the temporary folder;
+// P.SourcePath and P.TargetPath point at them.
+struct ModelHarness {
+  TempDir dir;
+  Path source = dir / "archive";
+  Path target = dir / "discs";
+  MemoryStore store;
+  FixedClock clock{makeDay(2012, 4, 20)};
+  RecorderView view;
+  DiskFigures disk{ByteCount{1} << 40, ByteCount{1} << 40};  // 1 TiB free unless a test says otherwise
+  bool recorderRunning = false;
+  int belowNormalCalls = 0;
+  bool belowNormal = false;
+  ArchiveBuilder archive{source};
+  MainModel model{Services{
+      store, clock, LocaleFormat::fallback(), view,
+      [this](std::string_view) { return recorderRunning; },
+      [this](bool below) {
+        ++belowNormalCalls;
+        belowNormal = below;
+      },
+      [this](const Path&) { return disk; }}};
+
+  ModelHarness() {
+    model.P.SourcePath = source;
+    model.P.TargetPath = target;
+  }
+};
+
+}  // namespace halvecor::test
