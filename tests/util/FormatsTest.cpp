@@ -188,7 +188,7 @@ TEST(FormatsTest, LenientReaderTakesTheLocalesOrderAndRealDates) {
           {"29/02/1900", &kBritish, none},
           {"31/04/2012", &kBritish, none},
           {"0/1/2012", &kBritish, none},
-          {"1/13/2012", &kUs, none},
+          {"13/1/2012", &kUs, none},
           {"15-03-2012", &kBritish, none},
           {"15/03/2012x", &kBritish, none},
           {"15/03", &kBritish, none},
