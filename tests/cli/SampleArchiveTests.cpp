@@ -19,7 +19,8 @@ namespace {
 using tools::SampleOptions;
 
 std::uint32_t bigEndian(const unsigned char* p) {
-  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | std::uint32_t{p[3]};
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
+         std::uint32_t{p[3]};
 }
 
 std::string contents(const Path& path) {
@@ -66,7 +67,7 @@ std::map<std::string, ByteCount> qualifyingBytesPerDay(const Path& root) {
       const auto dayName = pathText(day.path().filename());
       if (!day.is_directory() || dayName.size() != 8) continue;
       for (const auto& file : std::filesystem::directory_iterator(day.path()))
-        if (tools::qualifiesForImage(pathText(file.path().filename()), ".au"))
+        if (qualifiesForImage(pathText(file.path().filename()), ".au"))
           perDay[dayName] += static_cast<ByteCount>(file.file_size());
     }
   }
@@ -145,7 +146,8 @@ std::map<std::string, std::string> fingerprint(const Path& root) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
     const auto time = std::filesystem::last_write_time(entry.path()).time_since_epoch().count();
-    out[pathText(entry.path().lexically_relative(root))] = std::to_string(time) + "|" + contents(entry.path());
+    out[pathText(entry.path().lexically_relative(root))] =
+        std::to_string(time) + "|" + contents(entry.path());
   }
   return out;
 }
@@ -162,8 +164,8 @@ TEST(SampleArchive, SameSeedSameArchiveOtherSeedAnother) {
   tools::generateSampleArchive(options);
 
   const auto a = fingerprint(dir / "a");
-  EXPECT_EQ(a, fingerprint(dir / "b"));
-  EXPECT_NE(a, fingerprint(dir / "c"));
+  EXPECT_TRUE(a == fingerprint(dir / "b"));
+  EXPECT_FALSE(a == fingerprint(dir / "c"));
   // Recordings carry the time of their call, not the time they were made.
   const auto stamp = std::filesystem::last_write_time(dir / "a" / "Line01" / "20120301" / "0001.au");
   const auto day = std::chrono::floor<std::chrono::days>(std::chrono::file_clock::to_sys(stamp));
@@ -186,8 +188,8 @@ TEST(MuLaw, EncodesTheG711Landmarks) {
     std::int16_t linear;
     std::uint8_t coded;
   };
-  for (const Case& c : std::array<Case, 6>{{{0, 0xFF}, {-1, 0x7F}, {32767, 0x80}, {-32768, 0x00},
-                                             {1000, 0xCE}, {-1000, 0x4E}}})
+  for (const Case& c : std::array<Case, 6>{
+           {{0, 0xFF}, {-1, 0x7F}, {32767, 0x80}, {-32768, 0x00}, {1000, 0xCE}, {-1000, 0x4E}}})
     EXPECT_EQ(tools::muLawFromLinear(c.linear), c.coded) << c.linear;
 }
 

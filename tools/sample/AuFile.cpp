@@ -16,7 +16,8 @@ constexpr ByteCount kFixedHeader = 24;
 constexpr std::size_t kChunk = 1 << 16;
 
 void putWord(std::vector<unsigned char>& out, std::uint32_t word) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>((word >> shift) & 0xFF));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<unsigned char>((word >> shift) & 0xFF));
 }
 
 // A block of samples that repeats without a seam: whole periods of the tone, or noise.
@@ -26,7 +27,8 @@ std::vector<char> soundBlock(const AuSound& sound) {
     const auto period = static_cast<std::size_t>(sound.periodSamples > 1 ? sound.periodSamples : 2);
     block.resize(kChunk / period * period);
     for (std::size_t i = 0; i < block.size(); ++i) {
-      const double phase = 2.0 * std::numbers::pi * static_cast<double>(i % period) / static_cast<double>(period);
+      const double phase =
+          2.0 * std::numbers::pi * static_cast<double>(i % period) / static_cast<double>(period);
       const auto linear = static_cast<std::int16_t>(std::lround(sound.amplitude * std::sin(phase)));
       block[i] = static_cast<char>(muLawFromLinear(linear));
     }
@@ -34,7 +36,8 @@ std::vector<char> soundBlock(const AuSound& sound) {
     SampleRandom random(sound.noiseSeed);
     block.resize(kChunk);
     for (auto& sample : block)
-      sample = static_cast<char>(muLawFromLinear(static_cast<std::int16_t>(random.between(-sound.amplitude, sound.amplitude))));
+      sample = static_cast<char>(
+          muLawFromLinear(static_cast<std::int16_t>(random.between(-sound.amplitude, sound.amplitude))));
   }
   return block;
 }

@@ -32,8 +32,8 @@ struct SampleSummary {
   FileCount recordings = 0;
   FileCount callRecords = 0;
   FileCount notes = 0;
-  FileCount otherFiles = 0;       // files no disc takes
-  ByteCount bytes = 0;            // what the discs take, all days
+  FileCount otherFiles = 0;         // files no disc takes
+  ByteCount bytes = 0;              // what the discs take, all days
   std::vector<ByteCount> dayBytes;  // the same per day, from the first
 };
 

@@ -20,9 +20,9 @@ constexpr ByteCount kRecordEstimate = 400;        // call record and notes, befo
 constexpr std::int64_t kDaySeconds = 24 * 3600;
 
 constexpr std::array<const char*, 6> kNotes = {
-    "Customer asked for a copy of this recording.",  "Complaint about a late delivery; follow up.",
-    "Order changed by phone, confirmed by mail.",     "Caller wants to be called back after 3 pm.",
-    "Escalated to the supervisor on duty.",           "Address updated during the call."};
+    "Customer asked for a copy of this recording.", "Complaint about a late delivery; follow up.",
+    "Order changed by phone, confirmed by mail.",   "Caller wants to be called back after 3 pm.",
+    "Escalated to the supervisor on duty.",         "Address updated during the call."};
 
 std::string clockText(Day day, std::int64_t second) {
   char text[32];
@@ -58,9 +58,15 @@ void writeText(const Path& path, const std::string& text) {
 
 }  // namespace
 
-std::string recordingName(int number) { return numbered("%04d.au", number); }
-std::string callRecordName(int number) { return numbered("%04d.xml", number); }
-std::string notesName(int number) { return numbered("CallNotes%04d.dat", number); }
+std::string recordingName(int number) {
+  return numbered("%04d.au", number);
+}
+std::string callRecordName(int number) {
+  return numbered("%04d.xml", number);
+}
+std::string notesName(int number) {
+  return numbered("CallNotes%04d.dat", number);
+}
 
 std::vector<ByteCount> splitBytes(ByteCount total, const std::vector<ByteCount>& floors,
                                   const std::vector<std::int64_t>& weights) {
@@ -96,23 +102,27 @@ std::vector<SampleCall> planLineDay(const std::string& line, int lineNumber, Day
     const std::string id = numbered("L%02d-", lineNumber) + dayName + numbered("-%04d", call.number);
     // The record's duration follows the recording's expected size; the exact size is settled below,
     // once the records are written and their bytes known.
-    const ByteCount expected =
-        std::max<ByteCount>(0, budget - count * kRecordEstimate) / weightSum * weights[static_cast<std::size_t>(i)];
+    const ByteCount expected = std::max<ByteCount>(0, budget - count * kRecordEstimate) / weightSum *
+                               weights[static_cast<std::size_t>(i)];
     const std::int64_t seconds = std::max<std::int64_t>(1, expected / kAuSampleRate);
     call.startSecond = std::min(clock, kDaySeconds - 1);
     clock += seconds + random.between(60, 2400);
-    call.callRecord = callRecordText(id, line, day, call.startSecond, seconds, random.chance(60), call.number);
-    if (random.chance(30)) call.notes = "Call " + id + "\n" + kNotes[static_cast<std::size_t>(random.between(0, 5))] + "\n";
+    call.callRecord =
+        callRecordText(id, line, day, call.startSecond, seconds, random.chance(60), call.number);
+    if (random.chance(30))
+      call.notes = "Call " + id + "\n" + kNotes[static_cast<std::size_t>(random.between(0, 5))] + "\n";
     call.annotation = id;
     call.sound.tone = random.chance(70);
     call.sound.periodSamples = static_cast<int>(random.between(8, 40));  // 200 Hz to 1 kHz
-    call.sound.amplitude = static_cast<int>(call.sound.tone ? random.between(2000, 12000) : random.between(200, 1500));
+    call.sound.amplitude =
+        static_cast<int>(call.sound.tone ? random.between(2000, 12000) : random.between(200, 1500));
     call.sound.noiseSeed = random.next();
   }
 
   auto recordBytes = [&] {
     ByteCount bytes = 0;
-    for (const auto& call : calls) bytes += static_cast<ByteCount>(call.callRecord.size() + call.notes.size());
+    for (const auto& call : calls)
+      bytes += static_cast<ByteCount>(call.callRecord.size() + call.notes.size());
     return bytes;
   };
   std::vector<ByteCount> floors;
@@ -121,7 +131,8 @@ std::vector<SampleCall> planLineDay(const std::string& line, int lineNumber, Day
   // A day too small for the notes goes without them.
   if (budget - recordBytes() < floorSum)
     for (auto& call : calls) call.notes.clear();
-  if (budget - recordBytes() < floorSum) throw std::invalid_argument("A day of a line is too small for its calls");
+  if (budget - recordBytes() < floorSum)
+    throw std::invalid_argument("A day of a line is too small for its calls");
   const auto sizes = splitBytes(budget - recordBytes(), floors, weights);
   for (std::size_t i = 0; i < calls.size(); ++i) calls[i].recordingSize = sizes[i];
   return calls;

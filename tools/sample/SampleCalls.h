@@ -12,13 +12,13 @@ namespace halvecor::tools {
 
 // One recorded call of a line on a day: its recording, its call record and maybe its notes.
 struct SampleCall {
-  int number = 0;                 // 1, 2, ... within the line's day: "0001.au"
-  std::int64_t startSecond = 0;   // seconds after midnight
-  ByteCount recordingSize = 0;    // the whole ".au" file
-  std::string annotation;         // the ".au" header's annotation
+  int number = 0;                // 1, 2, ... within the line's day: "0001.au"
+  std::int64_t startSecond = 0;  // seconds after midnight
+  ByteCount recordingSize = 0;   // the whole ".au" file
+  std::string annotation;        // the ".au" header's annotation
   AuSound sound;
-  std::string callRecord;         // the ".xml" file's text
-  std::string notes;              // the notes file's text; empty when the call has none
+  std::string callRecord;  // the ".xml" file's text
+  std::string notes;       // the notes file's text; empty when the call has none
 };
 
 // The least one line's day can hold (one short call with its record).

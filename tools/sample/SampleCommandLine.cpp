@@ -32,7 +32,8 @@ Day dateOption(ArgReader& reader, const std::string& option) {
 ByteCount sizeOption(ArgReader& reader, const std::string& option) {
   const auto text = reader.value(option);
   const auto size = parseByteSize(text);
-  if (!size || *size <= 0) throw UsageError("option " + option + ": \"" + text + "\" is not a size such as 300M");
+  if (!size || *size <= 0)
+    throw UsageError("option " + option + ": \"" + text + "\" is not a size such as 300M");
   return *size;
 }
 
@@ -42,8 +43,8 @@ Int integerOption(ArgReader& reader, const std::string& option, Int least, Int m
   Int value{};
   const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
   if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || value < least || value > most)
-    throw UsageError("option " + option + ": \"" + text + "\" is not a whole number from " + std::to_string(least) +
-                     " to " + std::to_string(most));
+    throw UsageError("option " + option + ": \"" + text + "\" is not a whole number from " +
+                     std::to_string(least) + " to " + std::to_string(most));
   return value;
 }
 
@@ -51,18 +52,24 @@ Int integerOption(ArgReader& reader, const std::string& option, Int least, Int m
 
 std::optional<ByteCount> parseByteSize(std::string_view text) {
   std::size_t digitsEnd = 0;
-  while (digitsEnd < text.size() && (std::isdigit(static_cast<unsigned char>(text[digitsEnd])) || text[digitsEnd] == '.'))
+  while (digitsEnd < text.size() &&
+         (std::isdigit(static_cast<unsigned char>(text[digitsEnd])) || text[digitsEnd] == '.'))
     ++digitsEnd;
   double number = 0;
   const auto r = std::from_chars(text.data(), text.data() + digitsEnd, number);
   if (digitsEnd == 0 || r.ec != std::errc{} || r.ptr != text.data() + digitsEnd) return std::nullopt;
   const std::string unit = lowered(text.substr(digitsEnd));
   double scale = 0;
-  if (unit.empty() || unit == "b") scale = 1;
-  else if (unit == "k" || unit == "kb" || unit == "kib") scale = 1024;
-  else if (unit == "m" || unit == "mb" || unit == "mib") scale = static_cast<double>(kMegabyte);
-  else if (unit == "g" || unit == "gb" || unit == "gib") scale = static_cast<double>(kGigabyte);
-  else return std::nullopt;
+  if (unit.empty() || unit == "b")
+    scale = 1;
+  else if (unit == "k" || unit == "kb" || unit == "kib")
+    scale = 1024;
+  else if (unit == "m" || unit == "mb" || unit == "mib")
+    scale = static_cast<double>(kMegabyte);
+  else if (unit == "g" || unit == "gb" || unit == "gib")
+    scale = static_cast<double>(kGigabyte);
+  else
+    return std::nullopt;
   const double bytes = std::floor(number * scale);
   if (bytes > static_cast<double>(std::numeric_limits<ByteCount>::max() / 2)) return std::nullopt;
   return static_cast<ByteCount>(bytes);
@@ -137,13 +144,14 @@ std::string sampleSummaryText(const SampleOptions& options, const SampleSummary&
   text += "  " + std::to_string(summary.lines) + " lines, " + std::to_string(summary.days) + " days from " +
           isoDate(options.from) + " to " + isoDate(options.to) + "\n";
   text += "  " + format::grouped(summary.recordings, locale) + " recordings, " +
-          format::grouped(summary.callRecords, locale) + " call records, " + format::grouped(summary.notes, locale) +
-          " notes files\n";
+          format::grouped(summary.callRecords, locale) + " call records, " +
+          format::grouped(summary.notes, locale) + " notes files\n";
   text += "  " + format::grouped(summary.bytes, locale) + " bytes for the discs";
   if (!summary.dayBytes.empty())
     text += " (" + format::grouped(summary.dayBytes.front(), locale) + " bytes a day" +
             (summary.dayBytes.front() != summary.dayBytes.back() ? " or one less" : "") + ")";
-  text += "\n  " + format::grouped(summary.otherFiles, locale) + " other files that no disc takes (dot, hidden, not a day)\n";
+  text += "\n  " + format::grouped(summary.otherFiles, locale) +
+          " other files that no disc takes (dot, hidden, not a day)\n";
   return text;
 }
 

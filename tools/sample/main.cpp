@@ -2,14 +2,17 @@
 #include <exception>
 #include <iostream>
 
+#include "common/CommandLine.h"
 #include "common/UsageError.h"
 #include "sample/SampleCommandLine.h"
 #include "util/Clock.h"
 
 int main(int argc, char* argv[]) {
   using namespace halvecor;
+  tools::useUtf8Console();
   try {
-    const auto command = tools::parseSampleCommandLine({argv + 1, argv + argc}, SystemClock{}.today());
+    const auto command =
+        tools::parseSampleCommandLine(tools::programArguments(argc, argv), SystemClock{}.today());
     if (command.help) {
       std::cout << tools::sampleHelpText();
       return 0;
