@@ -1,5 +1,7 @@
-#include <shellapi.h>
+// <windows.h> first: the other system headers need its definitions.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include "common/CommandLine.h"
 
