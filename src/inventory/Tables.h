@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,9 @@ class TblLines {
 struct DayRecord {
   std::string DayName;   // "yyyymmdd"
   Day DayDate{};
-  FileCount FileCount = 0;
-  ByteCount ByteCount = 0;
+  // The field names are the table's; the types are FileCount and ByteCount of util/Types.h.
+  std::int64_t FileCount = 0;
+  std::int64_t ByteCount = 0;
 };
 
 // The days table: one record per planned day, unique by day name, kept in ascending (chronological)

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "app/Environment.h"
+#include "model/MainModel.h"
+#include "util/RunView.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDate;
+class QDateEdit;
+class QDoubleSpinBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+class QToolButton;
+
+namespace halvecor::app {
+
+// The main window. Thin: it builds the controls, forwards their events to the model and renders the
+// model's state; every rule lives in MainModel. Controls carry their names as object names.
+//
+// Re-entry: during a run the model pumps this window's events. Only Cancel, the close box and
+// "Make Inf Only" can act then; everything else is disabled by the busy state, and Start stays
+// disabled until the running Start command has returned, even when a Cancel made the window idle.
+class TFrmMain final : public QWidget, private RunView {
+  Q_OBJECT
+ public:
+  explicit TFrmMain(Environment env, QWidget* parent = nullptr);
+  ~TFrmMain() override;
+
+  MainModel& model() { return *model_; }
+  // The status bar's one text.
+  QString statusBarText() const;
+  // True once the deferred start-up has run (successfully or not).
+  bool startupRan() const { return startupRan_; }
+
+ Q_SIGNALS:
+  void startupFinished();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // RunView
+  void setStatusLine(std::string_view text) override;
+  void setStatusBar(std::string_view text) override;
+  void setSizeSummary(std::string_view text) override;
+  void setDateRange(std::string_view text) override;
+  void setImageSpace(std::string_view text) override;
+  void setFileProgress(double percent) override;
+  void setTotalProgress(double percent) override;
+  void setBusy(bool busy) override;
+  void setWaitCursor(bool wait) override;
+  void parametersChanged() override;
+  bool askWarningYesNo(std::string_view text) override;
+  void showError(std::string_view text) override;
+  void showMessage(std::string_view text) override;
+  void pump() override;
+
+  void buildControls();
+  void connectControls();
+  void placeControls();
+  void WMStartup();
+  void showParameters();
+  void applyEnabledStates();
+  void applyCursor();
+  // Runs a command; an error that escapes it goes to the standard error box.
+  template <class F>
+  void guarded(F&& command);
+
+  void BtnStartClick();
+  void BtnSourceClick();
+  void BtnTargetClick();
+  void EdtSourceExit();
+  void EdtTargetExit();
+  void MonthCalendarCloseUp(const QDate& picked);
+
+  Environment env_;
+  std::unique_ptr<MainModel> model_;
+  bool startupRan_ = false;
+  bool shownOnce_ = false;
+  bool busy_ = false;
+  bool walkWait_ = false;
+  bool cursorOverridden_ = false;
+  bool syncing_ = false;
+  QString browserPath_;  // the folder browser's own path: the folder last confirmed with either button
+
+ public:
+  // Controls, named as the window's controls are named.
+  QLabel* LblStatus = nullptr;
+  QLabel* LblStartingDate = nullptr;
+  QDateEdit* MonthCalendar = nullptr;
+  QLineEdit* EdtMB = nullptr;
+  QFrame* br = nullptr;
+  QLabel* Label3 = nullptr;
+  QToolButton* BtnSource = nullptr;
+  QLineEdit* EdtSource = nullptr;
+  QLabel* Label4 = nullptr;
+  QToolButton* BtnTarget = nullptr;
+  QLineEdit* EdtTarget = nullptr;
+  QLabel* Label2 = nullptr;
+  QSpinBox* SEdtNumber = nullptr;
+  QLabel* LblImageSpace = nullptr;
+  QCheckBox* CbxDelete = nullptr;
+  QPushButton* DvdDefault = nullptr;
+  QLabel* Label5 = nullptr;
+  QDoubleSpinBox* EdtMaxGB = nullptr;
+  QPushButton* BluRayDefault = nullptr;
+  QCheckBox* CbxMonthBreak = nullptr;
+  QCheckBox* CbxMakeInfFiles = nullptr;
+  QPushButton* BtnStart = nullptr;
+  QPushButton* BtnCancel = nullptr;
+  QPushButton* BtnExit = nullptr;
+  QPushButton* BtnMakeInf = nullptr;
+  QLabel* Label13 = nullptr;
+  QComboBox* CbxFileType = nullptr;
+  QCheckBox* CbxLimitDays = nullptr;
+  QSpinBox* SedMaxDays = nullptr;
+  QLabel* LblLimitDays = nullptr;
+  QLabel* Label6 = nullptr;
+  QProgressBar* ProgressBarFile = nullptr;
+  QLabel* Label7 = nullptr;
+  QProgressBar* ProgressBarTotal = nullptr;
+  QStatusBar* StatusBar = nullptr;
+  QLabel* StatusBarText = nullptr;
+  QMenu* PmuDvdDefault = nullptr;
+  QMenu* PmuBluRayDefault = nullptr;
+  QAction* SetDefaultDVD = nullptr;
+  QAction* ResetTodefaultDVD = nullptr;
+  QAction* Cancel1 = nullptr;
+  QAction* SetDefaultBluRay = nullptr;
+  QAction* ResetToDefaultBluRay = nullptr;
+  QAction* MenuItem2 = nullptr;
+};
+
+}  // namespace halvecor::app

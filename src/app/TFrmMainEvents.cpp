@@ -1,0 +1,189 @@
+// The window's events: each is forwarded to the model, with the value the control now holds.
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <exception>
+
+#include "app/Dialogs.h"
+#include "app/QtText.h"
+#include "app/TFrmMain.h"
+
+namespace halvecor::app {
+
+template <class F>
+void TFrmMain::guarded(F&& command) {
+  try {
+    command();
+  } catch (const std::exception& e) {
+    env_.dialogs.showError(this, toQ(e.what()));
+  } catch (...) {
+    env_.dialogs.showError(this, QString());
+  }
+}
+
+void TFrmMain::connectControls() {
+  connect(BtnStart, &QPushButton::clicked, this, [this] { BtnStartClick(); });
+  connect(BtnCancel, &QPushButton::clicked, this, [this] { guarded([this] { model_->BtnCancelClick(); }); });
+  connect(BtnExit, &QPushButton::clicked, this, [this] { close(); });
+  connect(BtnMakeInf, &QPushButton::clicked, this,
+          [this] { guarded([this] { model_->BtnMakeInfClick(); }); });
+  connect(BtnSource, &QToolButton::clicked, this, [this] { BtnSourceClick(); });
+  connect(BtnTarget, &QToolButton::clicked, this, [this] { BtnTargetClick(); });
+
+  connect(SEdtNumber, &QSpinBox::valueChanged, this, [this](int value) {
+    if (syncing_) return;
+    model_->P.ImagesToMake = value;
+    guarded([this] { model_->SEdtNumberChange(); });
+  });
+  connect(SedMaxDays, &QSpinBox::valueChanged, this, [this](int value) {
+    if (syncing_) return;
+    model_->P.MaxDaysPerImage = value;
+    guarded([this] { model_->SEdtNumberChange(); });
+  });
+  connect(EdtMaxGB, &QDoubleSpinBox::valueChanged, this, [this](double value) {
+    if (syncing_) return;
+    model_->P.GbPerImage = value;
+    guarded([this] { model_->EdtMaxGBChange(); });
+  });
+  connect(CbxDelete, &QCheckBox::toggled, this, [this](bool checked) {
+    if (syncing_) return;
+    model_->P.DeletePrior = checked;
+    guarded([this] { model_->CbxDeleteClick(); });
+  });
+  connect(CbxMonthBreak, &QCheckBox::toggled, this, [this](bool checked) {
+    if (!syncing_) model_->P.BreakAtEndOfMonth = checked;
+  });
+  connect(CbxMakeInfFiles, &QCheckBox::toggled, this, [this](bool checked) {
+    if (!syncing_) model_->P.MakeInfFiles = checked;
+  });
+  connect(CbxLimitDays, &QCheckBox::toggled, this, [this](bool checked) {
+    if (!syncing_) model_->P.LimitDays = checked;
+  });
+  connect(CbxFileType, &QComboBox::currentIndexChanged, this, [this](int) {
+    if (syncing_) return;
+    guarded([this] { model_->CbxFileTypeChange(fromQ(CbxFileType->currentData().toString())); });
+  });
+
+  connect(MonthCalendar, &QDateEdit::dateChanged, this, [this](const QDate& date) {
+    if (!syncing_) model_->P.MonthCalendar = fromQDate(date);
+  });
+  // The drop-down calendar closes on a pick: that is the moment the first day is taken and saved.
+  connect(MonthCalendar->calendarWidget(), &QCalendarWidget::clicked, this,
+          [this](const QDate& date) { MonthCalendarCloseUp(date); });
+  connect(MonthCalendar->calendarWidget(), &QCalendarWidget::activated, this,
+          [this](const QDate& date) { MonthCalendarCloseUp(date); });
+
+  connect(DvdDefault, &QPushButton::clicked, this,
+          [this] { guarded([this] { model_->DvdDefaultClick(); }); });
+  connect(BluRayDefault, &QPushButton::clicked, this,
+          [this] { guarded([this] { model_->BluRayDefaultClick(); }); });
+  connect(DvdDefault, &QPushButton::customContextMenuRequested, this,
+          [this](const QPoint& at) { PmuDvdDefault->popup(DvdDefault->mapToGlobal(at)); });
+  connect(BluRayDefault, &QPushButton::customContextMenuRequested, this,
+          [this](const QPoint& at) { PmuBluRayDefault->popup(BluRayDefault->mapToGlobal(at)); });
+  connect(SetDefaultDVD, &QAction::triggered, this,
+          [this] { guarded([this] { model_->SetDefaultDVDClick(); }); });
+  connect(ResetTodefaultDVD, &QAction::triggered, this,
+          [this] { guarded([this] { model_->ResetTodefaultDVDClick(); }); });
+  connect(SetDefaultBluRay, &QAction::triggered, this,
+          [this] { guarded([this] { model_->SetDefaultBluRayClick(); }); });
+  connect(ResetToDefaultBluRay, &QAction::triggered, this,
+          [this] { guarded([this] { model_->ResetToDefaultBluRayClick(); }); });
+}
+
+void TFrmMain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  // The start-up steps run from the event loop once the window is on screen, before any command.
+  QTimer::singleShot(0, this, [this] { WMStartup(); });
+}
+
+void TFrmMain::WMStartup() {
+  guarded([this] { model_->WMStartup(env_.args); });
+  startupRan_ = true;
+  showParameters();
+  Q_EMIT startupFinished();
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+  guarded([this] { model_->FormCloseQuery(); });
+  // Closing in the middle of a run cancels it: the file being copied is finished, nothing after it
+  // starts, and the program ends once the run has unwound.
+  if (model_->Run.RunActive) guarded([this] { model_->BtnCancelClick(); });
+  event->accept();
+}
+
+// Leaving an edit for another control of this window is its "exit"; losing the focus to another
+// window (a message box, the folder browser) is not.
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && (watched == EdtSource || watched == EdtTarget)) {
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+      if (watched == EdtSource)
+        EdtSourceExit();
+      else
+        EdtTargetExit();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TFrmMain::EdtSourceExit() {
+  bool accepted = true;
+  guarded([&] { accepted = model_->EdtSourceExit(fromQ(EdtSource->text())); });
+  if (!accepted) QTimer::singleShot(0, EdtSource, [this] { EdtSource->setFocus(Qt::OtherFocusReason); });
+}
+
+void TFrmMain::EdtTargetExit() {
+  bool accepted = true;
+  guarded([&] { accepted = model_->EdtTargetExit(fromQ(EdtTarget->text())); });
+  if (!accepted) QTimer::singleShot(0, EdtTarget, [this] { EdtTarget->setFocus(Qt::OtherFocusReason); });
+}
+
+void TFrmMain::BtnSourceClick() {
+  const auto chosen =
+      env_.dialogs.browseFolder(this, "Select the Source Folder", "Source Folder", browserPath_);
+  if (chosen && !chosen->isEmpty()) browserPath_ = *chosen;
+  guarded([&] {
+    model_->BtnSourceClick(chosen && !chosen->isEmpty() ? std::optional<Path>(pathFromQ(*chosen))
+                                                        : std::nullopt);
+  });
+}
+
+void TFrmMain::BtnTargetClick() {
+  const auto chosen =
+      env_.dialogs.browseFolder(this, "Select the Destination Folder", "Destination Folder", browserPath_);
+  if (chosen && !chosen->isEmpty()) browserPath_ = *chosen;
+  guarded([&] {
+    model_->BtnTargetClick(chosen && !chosen->isEmpty() ? std::optional<Path>(pathFromQ(*chosen))
+                                                        : std::nullopt);
+  });
+}
+
+void TFrmMain::MonthCalendarCloseUp(const QDate& picked) {
+  if (!MonthCalendar->isEnabled()) return;
+  model_->P.MonthCalendar = fromQDate(picked);
+  guarded([&] { model_->MonthCalendarCloseUp(fromQDate(picked)); });
+}
+
+void TFrmMain::BtnStartClick() {
+  if (model_->Run.RunActive) return;
+  guarded([this] { model_->BtnStartClick(); });
+  // The command has unwound: Start may be used again once the window is idle.
+  applyEnabledStates();
+}
+
+}  // namespace halvecor::app

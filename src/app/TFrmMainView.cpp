@@ -1,0 +1,135 @@
+// How the window renders the model: texts, bars, the busy and idle states, the boxes and the pump.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolButton>
+#include <cmath>
+
+#include "app/Dialogs.h"
+#include "app/QtText.h"
+#include "app/TFrmMain.h"
+
+namespace halvecor::app {
+
+QString TFrmMain::statusBarText() const {
+  return StatusBarText->text();
+}
+
+void TFrmMain::setStatusLine(std::string_view text) {
+  LblStatus->setText(toQ(text));
+}
+void TFrmMain::setStatusBar(std::string_view text) {
+  StatusBarText->setText(toQ(text));
+}
+void TFrmMain::setSizeSummary(std::string_view text) {
+  EdtMB->setText(toQ(text));
+}
+void TFrmMain::setDateRange(std::string_view text) {
+  LblStartingDate->setText(toQ(text));
+}
+void TFrmMain::setImageSpace(std::string_view text) {
+  LblImageSpace->setText(toQ(text));
+}
+
+namespace {
+int percentValue(double percent) {
+  if (!std::isfinite(percent)) return 0;
+  return static_cast<int>(std::lround(std::clamp(percent, 0.0, 100.0)));
+}
+}  // namespace
+
+void TFrmMain::setFileProgress(double percent) {
+  ProgressBarFile->setValue(percentValue(percent));
+}
+void TFrmMain::setTotalProgress(double percent) {
+  ProgressBarTotal->setValue(percentValue(percent));
+}
+
+void TFrmMain::setBusy(bool busy) {
+  busy_ = busy;
+  applyEnabledStates();
+  applyCursor();
+}
+
+void TFrmMain::setWaitCursor(bool wait) {
+  walkWait_ = wait;
+  applyCursor();
+}
+
+void TFrmMain::applyCursor() {
+  const bool wait = busy_ || walkWait_;
+  if (wait && !cursorOverridden_) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    cursorOverridden_ = true;
+  } else if (!wait && cursorOverridden_) {
+    QApplication::restoreOverrideCursor();
+    cursorOverridden_ = false;
+  }
+}
+
+// The busy and idle table. Make Inf Only, the close box, the bars and the labels keep their state.
+void TFrmMain::applyEnabledStates() {
+  const bool idle = !busy_;
+  BtnStart->setEnabled(idle && !model_->Run.RunActive);
+  BtnExit->setEnabled(idle);
+  BtnCancel->setEnabled(!idle);
+  for (QWidget* w : std::initializer_list<QWidget*>{MonthCalendar, EdtSource, EdtTarget, BtnSource, BtnTarget,
+                                                    SEdtNumber, EdtMaxGB, CbxMonthBreak, CbxMakeInfFiles,
+                                                    DvdDefault, BluRayDefault, SedMaxDays, CbxLimitDays})
+    w->setEnabled(idle);
+  CbxDelete->setEnabled(idle && model_->P.DeleteEnabled);
+}
+
+void TFrmMain::parametersChanged() {
+  showParameters();
+}
+
+// Shows the job parameters. A control that already shows the value is left alone, so an edit the
+// operator is typing in keeps its text and cursor.
+void TFrmMain::showParameters() {
+  const JobParameters& p = model_->P;
+  syncing_ = true;
+  if (startupRan_ || model_->StartupDone) {
+    if (EdtSource->text() != pathToQ(p.SourcePath) && !EdtSource->hasFocus())
+      EdtSource->setText(pathToQ(p.SourcePath));
+    if (EdtTarget->text() != pathToQ(p.TargetPath) && !EdtTarget->hasFocus())
+      EdtTarget->setText(pathToQ(p.TargetPath));
+  }
+  if (p.MonthCalendar != Day{} && MonthCalendar->date() != toQDate(p.MonthCalendar))
+    MonthCalendar->setDate(toQDate(p.MonthCalendar));
+  if (SEdtNumber->value() != p.ImagesToMake) SEdtNumber->setValue(p.ImagesToMake);
+  if (SedMaxDays->value() != p.MaxDaysPerImage) SedMaxDays->setValue(p.MaxDaysPerImage);
+  if (std::abs(EdtMaxGB->value() - p.GbPerImage) > 1e-9) EdtMaxGB->setValue(p.GbPerImage);
+  CbxDelete->setChecked(p.DeletePrior);
+  CbxMonthBreak->setChecked(p.BreakAtEndOfMonth);
+  CbxMakeInfFiles->setChecked(p.MakeInfFiles);
+  CbxLimitDays->setChecked(p.LimitDays);
+  const int type = CbxFileType->findData(toQ(p.FileExtension));
+  if (type >= 0) CbxFileType->setCurrentIndex(type);
+  syncing_ = false;
+  applyEnabledStates();
+}
+
+bool TFrmMain::askWarningYesNo(std::string_view text) {
+  return env_.dialogs.askWarningYesNo(this, toQ(text));
+}
+void TFrmMain::showError(std::string_view text) {
+  env_.dialogs.showError(this, toQ(text));
+}
+void TFrmMain::showMessage(std::string_view text) {
+  env_.dialogs.showMessage(this, toQ(text));
+}
+
+void TFrmMain::pump() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+}  // namespace halvecor::app

@@ -1,0 +1,124 @@
+// The window as it starts and closes: caption, loaded controls, priority, the delete option, saving.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "WindowHarness.h"
+#include "app/QtText.h"
+#include "util/BuildVersion.h"
+#include "util/VersionInfo.h"
+
+namespace halvecor::test {
+namespace {
+
+template <class W>
+W* child(app::TFrmMain& w, const char* name) {
+  auto* c = w.findChild<W*>(QString::fromLatin1(name));
+  EXPECT_NE(c, nullptr) << name;
+  return c;
+}
+
+TEST(StartupWindow, CaptionCarriesTheVersionCutToThreeNumbers) {
+  WindowHarness h;
+  auto& w = h.start();
+  const std::string version = build::kFileVersion;
+  EXPECT_EQ(w.windowTitle().toStdString(), "Halvecor  v" + version.substr(0, version.rfind('.')));
+}
+
+TEST(StartupWindow, ShowsTheStoredSettings) {
+  WindowHarness h;
+  std::filesystem::create_directories(h.source);
+  h.disk = {ByteCount{200} * kGigabyte, ByteCount{100} * kGigabyte};
+  h.writeSettings({"\"First Day\"=\"03/15/2012\"", "\"SourcePath\"=\"" + pathText(h.source) + "\"",
+                   "\"TargetPath\"=\"" + pathText(h.target) + "\"", "\"GB Per DVD\"=\"23.2\"",
+                   "\"DVD's To Make\"=dword:00000003", "\"Max Days Per Image\"=dword:00000001",
+                   "\"Limit Days\"=dword:00000000", "\"Make inf files\"=dword:00000000",
+                   "\"Break at End of Month\"=dword:00000001", "\"Extension\"=\".wav\"",
+                   "\"Default DVD Size\"=\"4.7\"", "\"Default Blu-ray Size\"=\"23.2\"",
+                   "\"Delete Prior\"=dword:00000001"});
+  auto& w = h.start();
+
+  EXPECT_EQ(child<QLineEdit>(w, "EdtSource")->text(), app::pathToQ(h.source));
+  EXPECT_EQ(child<QLineEdit>(w, "EdtTarget")->text(), app::pathToQ(h.target));
+  EXPECT_TRUE(std::filesystem::is_directory(h.target));
+  EXPECT_EQ(child<QDateEdit>(w, "MonthCalendar")->date(), QDate(2012, 3, 15));
+  EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(w, "EdtMaxGB")->value(), 23.2);
+  EXPECT_EQ(child<QSpinBox>(w, "SEdtNumber")->value(), 3);
+  EXPECT_EQ(child<QLabel>(w, "LblImageSpace")->text(), "69.60 GB");
+  EXPECT_FALSE(child<QCheckBox>(w, "CbxMakeInfFiles")->isChecked());
+  EXPECT_TRUE(child<QCheckBox>(w, "CbxMonthBreak")->isChecked());
+  EXPECT_TRUE(child<QCheckBox>(w, "CbxDelete")->isChecked());
+  EXPECT_TRUE(child<QCheckBox>(w, "CbxDelete")->isEnabled());
+  EXPECT_EQ(child<QComboBox>(w, "CbxFileType")->currentData().toString(), ".wav");
+  EXPECT_FALSE(child<QComboBox>(w, "CbxFileType")->isVisible());
+  EXPECT_FALSE(child<QCheckBox>(w, "CbxLimitDays")->isVisible());
+  EXPECT_FALSE(child<QSpinBox>(w, "SedMaxDays")->isVisible());
+  EXPECT_TRUE(h.dialogs.boxes.empty());
+  EXPECT_EQ(h.belowNormal, std::optional<bool>(false));
+}
+
+TEST(StartupWindow, HoldsTheCountWithinTheFreeSpace) {
+  WindowHarness h;
+  h.disk = {ByteCount{20} * kGigabyte, ByteCount{10} * kGigabyte};
+  h.writeSettings({"\"GB Per DVD\"=\"4.3\"", "\"DVD's To Make\"=dword:00000005"});
+  auto& w = h.start();
+  EXPECT_EQ(child<QSpinBox>(w, "SEdtNumber")->value(), 2);
+  EXPECT_EQ(child<QLabel>(w, "LblImageSpace")->text(), "8.60 GB");
+}
+
+TEST(StartupWindow, ShortTargetDisablesAndUnchecksDeleteOldFiles) {
+  WindowHarness h;
+  h.writeSettings({"\"TargetPath\"=\"/\"", "\"GB Per DVD\"=\"4.3\"", "\"DVD's To Make\"=dword:00000001",
+                   "\"Max Days Per Image\"=dword:00000001", "\"Limit Days\"=dword:00000000",
+                   "\"Make inf files\"=dword:00000001", "\"Break at End of Month\"=dword:00000001",
+                   "\"Extension\"=\".au\"", "\"Default DVD Size\"=\"4.3\"", "\"Default Blu-ray Size\"=\"23.2\"",
+                   "\"Delete Prior\"=dword:00000001"});
+  auto& w = h.start();
+  EXPECT_FALSE(child<QCheckBox>(w, "CbxDelete")->isChecked());
+  EXPECT_FALSE(child<QCheckBox>(w, "CbxDelete")->isEnabled());
+}
+
+TEST(StartupWindow, LowPrioritySwitchOrRecorderLowersPriority) {
+  struct Case {
+    std::vector<std::string> args;
+    bool recorder;
+    bool below;
+  };
+  for (const auto& c : std::vector<Case>{{{"-lp"}, false, true},
+                                         {{"/LP"}, false, true},
+                                         {{"lp"}, false, false},
+                                         {{"-lpx"}, false, false},
+                                         {{}, true, true}}) {
+    WindowHarness h;
+    h.recorderRunning = c.recorder;
+    h.start(c.args);
+    EXPECT_EQ(h.belowNormal, std::optional<bool>(c.below)) << (c.args.empty() ? "recorder" : c.args.front());
+  }
+}
+
+TEST(StartupWindow, ExitSavesTheSettingsWithTheFirstDay) {
+  WindowHarness h;
+  std::filesystem::create_directories(h.source);
+  h.writeSettings({"\"First Day\"=\"03/15/2012\"", "\"SourcePath\"=\"" + pathText(h.source) + "\"",
+                   "\"TargetPath\"=\"" + pathText(h.target) + "\""});
+  auto& w = h.start();
+  child<QCheckBox>(w, "CbxMonthBreak")->click();
+  child<QPushButton>(w, "BtnExit")->click();
+  WindowHarness::waitUntil([&] { return !w.isVisible(); });
+  const auto text = h.settingsText();
+  EXPECT_NE(text.find("\"Break at End of Month\"=dword:00000000"), std::string::npos) << text;
+  // The stored count was missing, so the load stopped early and the first day fell back to 30 days
+  // before today; closing stores that day.
+  EXPECT_NE(text.find("\"First Day\"=\"03/21/2012\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"SourcePath\"=\"" + pathText(h.source) + "\""), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace halvecor::test

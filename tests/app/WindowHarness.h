@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QString>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Dialogs.h"
+#include "app/TFrmMain.h"
+#include "settings/SettingsStore.h"
+#include "support/ArchiveBuilder.h"
+#include "support/TempDir.h"
+
+namespace halvecor::test {
+
+// Answers the window's boxes and folder browser from queues and records what was shown.
+class FakeDialogs : public app::Dialogs {
+ public:
+  struct Box {
+    std::string kind;
+    std::string text;
+  };
+  std::vector<Box> boxes;
+  std::deque<bool> yesAnswers;                       // Yes when empty
+  std::deque<std::optional<QString>> browseAnswers;  // Cancel when empty
+  std::vector<std::string> browseTitles;
+
+  bool askWarningYesNo(QWidget*, const QString& text) override {
+    boxes.push_back({"warning", text.toStdString()});
+    if (yesAnswers.empty()) return true;
+    const bool yes = yesAnswers.front();
+    yesAnswers.pop_front();
+    return yes;
+  }
+  void showError(QWidget*, const QString& text) override { boxes.push_back({"error", text.toStdString()}); }
+  void showMessage(QWidget*, const QString& text) override { boxes.push_back({"message", text.toStdString()}); }
+  std::optional<QString> browseFolder(QWidget*, const QString& title, const QString&, const QString&) override {
+    browseTitles.push_back(title.toStdString());
+    if (browseAnswers.empty()) return std::nullopt;
+    auto answer = browseAnswers.front();
+    browseAnswers.pop_front();
+    return answer;
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const auto& b : boxes) out.push_back(b.text);
+    return out;
+  }
+};
+
+// The real window on a settings file in a temporary folder ($XDG_CONFIG_HOME), a fixed "today" and
+// fake boxes. start() shows it and waits for the deferred start-up.
+struct WindowHarness {
+  TempDir dir;
+  Path config = dir / "config";
+  Path settingsFile = config / "Kestrum" / "Halvecor.reg";
+  Path source = dir / "archive";
+  Path target = dir / "discs";
+  FixedClock clock{makeDay(2012, 4, 20)};
+  FakeDialogs dialogs;
+  DiskFigures disk{ByteCount{1} << 40, ByteCount{1} << 40};
+  bool recorderRunning = false;
+  std::optional<bool> belowNormal;
+  LocaleFormat locale = LocaleFormat::fallback();
+  std::unique_ptr<SettingsStore> store;
+  std::unique_ptr<app::TFrmMain> window;
+
+  Path home = dir / "home";
+  std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
+
+  // The default folders of a first run lie in the home folder: point it into the temporary folder.
+  WindowHarness() {
+    std::filesystem::create_directories(config);
+    std::filesystem::create_directories(home);
+    setenv("XDG_CONFIG_HOME", pathText(config).c_str(), 1);
+    setenv("HOME", pathText(home).c_str(), 1);
+  }
+  ~WindowHarness() {
+    if (window) window->close();
+    window.reset();
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", savedHome.c_str(), 1);
+  }
+
+  // Settings as the store's file holds them: lines of "Name"="text" or "Name"=dword:xxxxxxxx.
+  void writeSettings(const std::vector<std::string>& lines) {
+    std::filesystem::create_directories(settingsFile.parent_path());
+    std::ofstream out(settingsFile, std::ios::binary | std::ios::trunc);
+    out << "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Kestrum\\Halvecor]\r\n";
+    for (const auto& l : lines) out << l << "\r\n";
+  }
+  std::string settingsText() const {
+    std::ifstream in(settingsFile, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  app::TFrmMain& start(std::vector<std::string> args = {}) {
+    store = openUserSettingsStore();
+    window = std::make_unique<app::TFrmMain>(app::Environment{
+        *store, clock, locale, dialogs, [this](std::string_view) { return recorderRunning; },
+        [this](bool below) { belowNormal = below; }, [this](const Path&) { return disk; }, std::move(args),
+        Path("halvecor")});
+    window->show();
+    waitUntil([this] { return window->startupRan(); });
+    return *window;
+  }
+
+  template <class Pred>
+  static bool waitUntil(Pred pred, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+      if (t.elapsed() > ms) return false;
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+  }
+};
+
+}  // namespace halvecor::test
