@@ -70,7 +70,9 @@ void MainModel::MonthCalendarCloseUp(Day picked) {
   SaveSettings(true);
 }
 
-void MainModel::CbxFileTypeChange(const std::string& extension) { P.FileExtension = extension; }
+void MainModel::CbxFileTypeChange(const std::string& extension) {
+  P.FileExtension = extension;
+}
 
 void MainModel::applyDeleteOptionRule() {
   if (characterCount(P.TargetPath) > 3) {

@@ -25,7 +25,9 @@ void applyCountRule(MainModel& m, ByteCount freeBytes) {
 
 }  // namespace
 
-void MainModel::UpdateDiskSpace() { Disk = s_.diskFigures(P.TargetPath); }
+void MainModel::UpdateDiskSpace() {
+  Disk = s_.diskFigures(P.TargetPath);
+}
 
 void MainModel::UpdateImageSpace() {
   s_.view.setImageSpace(format::gigabytes(static_cast<double>(P.ImagesToMake) * P.GbPerImage));
@@ -36,7 +38,9 @@ void MainModel::SEdtNumberChange() {
   applyCountRule(*this, Disk.TargetDiskFree);
 }
 
-void MainModel::EdtMaxGBChange() { applyCountRule(*this, Disk.TargetDiskFree); }
+void MainModel::EdtMaxGBChange() {
+  applyCountRule(*this, Disk.TargetDiskFree);
+}
 
 void MainModel::setImagesToMake(int count) {
   const int held = std::clamp(count, kMinImages, kMaxImages);

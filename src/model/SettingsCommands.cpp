@@ -32,7 +32,9 @@ constexpr double kDvdSize = 4.3;
 constexpr double kBluRaySize = 23.2;
 
 // A stored number as the spin boxes take it: the registry's 32 bits are a signed integer.
-int signedValue(std::uint32_t stored) { return static_cast<std::int32_t>(stored); }
+int signedValue(std::uint32_t stored) {
+  return static_cast<std::int32_t>(stored);
+}
 
 // A stored default size that does not read as at least 0.5 gives way to the standard size.
 std::string checkedDefaultSize(std::string text, double standard, const LocaleFormat& locale) {
@@ -94,7 +96,8 @@ void MainModel::SaveSettings(bool SaveFirstDay) {
   try {
     key = s_.store.openKey();
     if (!key) return;
-    if (SaveFirstDay && readFirstDay(P.FirstDay, s_.locale) > kEarliestDay) key->writeString(kFirstDay, P.FirstDay);
+    if (SaveFirstDay && readFirstDay(P.FirstDay, s_.locale) > kEarliestDay)
+      key->writeString(kFirstDay, P.FirstDay);
     key->writeString(kSourcePath, pathText(P.SourcePath));
     key->writeString(kTargetPath, pathText(P.TargetPath));
     key->writeString(kGbPerDvd, format::general(P.GbPerImage, s_.locale));

@@ -19,6 +19,8 @@ void MainModel::WMStartup(const std::vector<std::string>& args) {
   SEdtNumberChange();
 }
 
-void MainModel::FormCloseQuery() { SaveSettings(true); }
+void MainModel::FormCloseQuery() {
+  SaveSettings(true);
+}
 
 }  // namespace halvecor

@@ -25,6 +25,8 @@ Path defaultSourceFolder() {
   return home.empty() ? Path("/") : home;
 }
 
-Path defaultTargetFolder() { return defaultSourceFolder() / "DVD Images"; }
+Path defaultTargetFolder() {
+  return defaultSourceFolder() / "DVD Images";
+}
 
 }  // namespace halvecor

@@ -11,8 +11,12 @@ Path homeFolder() {
   return {};
 }
 
-Path defaultSourceFolder() { return Path(L"C:\\"); }
+Path defaultSourceFolder() {
+  return Path(L"C:\\");
+}
 
-Path defaultTargetFolder() { return Path(L"C:\\DVD Images"); }
+Path defaultTargetFolder() {
+  return Path(L"C:\\DVD Images");
+}
 
 }  // namespace halvecor

@@ -78,7 +78,8 @@ class RegFileKey final : public SettingsKey {
 
 }  // namespace
 
-RegFileStore::RegFileStore(Path file, std::size_t readLimit) : file_(std::move(file)), readLimit_(readLimit) {}
+RegFileStore::RegFileStore(Path file, std::size_t readLimit)
+    : file_(std::move(file)), readLimit_(readLimit) {}
 
 std::unique_ptr<SettingsKey> RegFileStore::openKey() {
   if (file_.empty()) return nullptr;

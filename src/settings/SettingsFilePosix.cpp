@@ -14,7 +14,9 @@ namespace halvecor::settingsfile {
 
 namespace {
 
-std::string reason(int error) { return std::generic_category().message(error); }
+std::string reason(int error) {
+  return std::generic_category().message(error);
+}
 
 // Closes a descriptor once.
 class Fd {

@@ -114,7 +114,8 @@ SettingsFileLock::SettingsFileLock(const Path& lockFile) : handle_(-1) {
   HANDLE h = CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE)
-    throw SettingsError("Cannot lock the settings file " + pathText(lockFile) + ": " + reason(GetLastError()));
+    throw SettingsError("Cannot lock the settings file " + pathText(lockFile) + ": " +
+                        reason(GetLastError()));
   handle_ = reinterpret_cast<std::intptr_t>(h);
   OVERLAPPED at{};
   LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at);

@@ -12,8 +12,12 @@ namespace {
 
 constexpr const wchar_t* kKeyPath = L"Software\\Kestrum\\Halvecor";
 
-std::wstring wide(std::string_view utf8) { return pathFromText(utf8).native(); }
-std::string utf8(const std::wstring& text) { return pathText(Path(text)); }
+std::wstring wide(std::string_view utf8) {
+  return pathFromText(utf8).native();
+}
+std::string utf8(const std::wstring& text) {
+  return pathText(Path(text));
+}
 
 // An open registry key, closed once.
 class RegistryKey final : public SettingsKey {
@@ -103,6 +107,8 @@ class RegistryStore final : public SettingsStore {
 
 }  // namespace
 
-std::unique_ptr<SettingsStore> openUserSettingsStore() { return std::make_unique<RegistryStore>(); }
+std::unique_ptr<SettingsStore> openUserSettingsStore() {
+  return std::make_unique<RegistryStore>();
+}
 
 }  // namespace halvecor
