@@ -37,6 +37,15 @@ ArchiveBuilder& ArchiveBuilder::day(const std::vector<std::string>& lines, const
   return *this;
 }
 
+ArchiveBuilder& ArchiveBuilder::sparse(const std::string& line, const std::string& day,
+                                       const std::string& name, ByteCount size) {
+  const Path path = root_ / pathFromText(line) / pathFromText(day) / pathFromText(name);
+  std::filesystem::create_directories(path.parent_path());
+  { std::ofstream(path, std::ios::binary | std::ios::trunc); }
+  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
+  return *this;
+}
+
 ArchiveBuilder& ArchiveBuilder::folder(const Path& relative) {
   std::filesystem::create_directories(root_ / relative);
   return *this;

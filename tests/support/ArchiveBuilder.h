@@ -20,6 +20,10 @@ class ArchiveBuilder {
   // The same day in several lines, one file each.
   ArchiveBuilder& day(const std::vector<std::string>& lines, const std::string& day, const std::string& name,
                       ByteCount size);
+  // root/line/day/name of size bytes that take (almost) no room on disk: a hole that reads as zeros,
+  // for plans of many gigabytes. Not for copies that compare contents.
+  ArchiveBuilder& sparse(const std::string& line, const std::string& day, const std::string& name,
+                         ByteCount size);
   // A folder (and its parents) under root.
   ArchiveBuilder& folder(const Path& relative);
   // A file at any path under root.

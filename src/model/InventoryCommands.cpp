@@ -1,0 +1,113 @@
+#include <chrono>
+#include <string>
+
+#include "inventory/DayFolderWalk.h"
+#include "inventory/PlanTexts.h"
+#include "model/MainModel.h"
+#include "util/DirectoryLister.h"
+#include "util/Folders.h"
+#include "util/Formats.h"
+#include "util/WaitCursor.h"
+
+namespace halvecor {
+
+namespace {
+
+constexpr std::string_view kTooMuchForOneImage =
+    "There is more data for this date than can fit on a single piece of media.";
+
+// The first day of the month after day's month.
+Day monthEndOf(Day day) {
+  const std::chrono::year_month_day date{day};
+  const auto next = std::chrono::year_month{date.year(), date.month()} + std::chrono::months{1};
+  return std::chrono::sys_days{next / std::chrono::day{1}};
+}
+
+bool startsWithDot(const Path& name) {
+  const auto& native = name.native();
+  return !native.empty() && native.front() == '.';
+}
+
+}  // namespace
+
+// The tables are not changed inside the pumps below: the only commands that may run there (Cancel,
+// "Make Inf Only", the close box) do not touch them, and no second run can start inside a run.
+
+void MainModel::FindLines() {
+  RunView& view = s_.view;
+  view.setStatusLine("Searching for files...");
+  Lines.clear();
+  if (!DirectoryExists(P.SourcePath)) return;
+  const WaitCursor wait(view);
+  DirectoryLister lister(P.SourcePath);
+  while (const auto entry = lister.next()) {
+    if (entry->hidden || entry->system) continue;  // never listed
+    view.pump();
+    if (Run.Cancelled) return;
+    if (entry->isDirectory && !startsWithDot(entry->name)) Lines.append(entry->name);
+  }
+}
+
+void MainModel::FindDays() {
+  RunView& view = s_.view;
+  Totals.ImageBytes = 0;
+  Totals.ImageFiles = 0;
+  Day current = P.MonthCalendar;
+  Day monthEnd = monthEndOf(current);
+  Days.clear();
+
+  for (;;) {
+    if (Totals.ImageBytes >= bytesPerImage(P.GbPerImage)) break;
+    if (current >= s_.clock.today()) break;  // today's folders are still being written
+    if (P.BreakAtEndOfMonth && current >= monthEnd) {
+      if (!Days.empty()) break;
+      monthEnd = monthEndOf(current);  // nothing recorded yet: the plan starts in this month
+    }
+
+    // The day's folder is looked up by its name in each line rather than found by listing the line:
+    // a plan costs what its days hold, however many other days the archive keeps.
+    const std::string dayName = format::dayName(current);
+    for (std::size_t i = 0; i < Lines.recordCount(); ++i) {
+      view.pump();
+      if (Run.Cancelled) return;  // the texts and totals keep describing the previous plan
+      const Path dayFolder = P.SourcePath / Lines.records()[i] / pathFromText(dayName);
+      if (!isVisibleFolder(dayFolder)) continue;
+      view.pump();
+      DayRecord& day = Days.findOrAppend(dayName, current);
+      // A cancel inside the walk leaves the day with the counts reached; it is seen at the next line.
+      WalkDayFolder(dayFolder, P.FileExtension, view, Run, [&](const DirEntry& file) {
+        day.FileCount += 1;
+        day.ByteCount += file.size;
+        Totals.ImageBytes += file.size;
+      });
+    }
+
+    if (Totals.ImageBytes > bytesPerImage(P.GbPerImage)) {
+      // The day does not fit. Alone, it makes an image by itself; otherwise it starts the next one.
+      // ImageBytes keeps its bytes either way, so the next pass leaves the loop.
+      if (Days.recordCount() == 1) {
+        view.showMessage(kTooMuchForOneImage);
+      } else if (Days.recordCount() > 1) {
+        Days.removeLast();
+      }
+    }
+    current += std::chrono::days{1};
+  }
+
+  Totals.ImageBytes = 0;
+  Totals.ImageFiles = 0;
+  for (const DayRecord& day : Days.records()) {
+    Totals.ImageBytes += day.ByteCount;
+    Totals.ImageFiles += day.FileCount;
+  }
+  Totals.ImageFirstDay = Days.empty() ? kZeroDay : Days.records().front().DayDate;
+  Totals.ImageLastDay = Days.empty() ? kZeroDay : Days.last().DayDate;
+  const Day today = s_.clock.today();
+  if (Totals.ImageFirstDay < kEarliestDay) Totals.ImageFirstDay = today;
+  if (Totals.ImageLastDay < kEarliestDay) Totals.ImageLastDay = today;
+
+  view.setSizeSummary(planSizeSummary(Totals.ImageBytes, Totals.ImageFiles, s_.locale));
+  view.setDateRange(planDateRange(Totals.ImageFirstDay, Totals.ImageLastDay, today, s_.locale));
+}
+
+}  // namespace halvecor

@@ -1,0 +1,83 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "util/DirectoryLister.h"
+
+namespace halvecor {
+
+namespace {
+
+bool isDotName(const char* name) {
+  return name[0] == '.';
+}
+
+bool isSelfOrParent(const char* name) {
+  return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
+
+// The last component of a path, also when the path ends with a separator.
+Path lastName(const Path& path) {
+  return path.has_filename() ? path.filename() : path.parent_path().filename();
+}
+
+}  // namespace
+
+struct DirectoryLister::Impl {
+  DIR* dir = nullptr;
+
+  Impl() = default;
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+  ~Impl() { close(); }
+
+  void close() {
+    if (dir != nullptr) closedir(dir);
+    dir = nullptr;
+  }
+};
+
+DirectoryLister::DirectoryLister(const Path& folder) : impl_(std::make_unique<Impl>()) {
+  if (!folder.empty()) impl_->dir = opendir(folder.c_str());
+}
+
+DirectoryLister::~DirectoryLister() = default;
+
+std::optional<DirEntry> DirectoryLister::next() {
+  DIR* const dir = impl_->dir;
+  if (dir == nullptr) return std::nullopt;
+  while (const dirent* d = readdir(dir)) {
+    if (isSelfOrParent(d->d_name)) continue;
+    DirEntry entry;
+    entry.name = Path(d->d_name);
+    entry.hidden = isDotName(d->d_name);
+    if (d->d_type == DT_DIR) {
+      // A real folder: its type is known without a stat, and a folder has no size here.
+      entry.isDirectory = true;
+      return entry;
+    }
+    // A link is followed for its type and size; a dangling link (or an entry gone since the
+    // listing) is a plain entry of size 0, never a folder.
+    struct stat st {};
+    if (fstatat(dirfd(dir), d->d_name, &st, 0) == 0) {
+      entry.isDirectory = S_ISDIR(st.st_mode);
+      entry.size = entry.isDirectory ? 0 : static_cast<ByteCount>(st.st_size);
+    }
+    return entry;
+  }
+  // The end (or a failing read): release the handle now rather than with the lister.
+  impl_->close();
+  return std::nullopt;
+}
+
+bool isVisibleFolder(const Path& path) {
+  if (path.empty()) return false;
+  const auto name = lastName(path);
+  if (!name.empty() && isDotName(name.c_str())) return false;
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace halvecor

@@ -1,0 +1,92 @@
+#include <windows.h>
+
+#include <string>
+
+#include "util/DirectoryLister.h"
+
+namespace halvecor {
+
+namespace {
+
+// The form of a path the wide-character calls accept beyond MAX_PATH: an absolute path gets the
+// "\\?\" prefix ("\\?\UNC\" for a network path), which also turns off the parsing of "/" and of "."
+// and "..", so the path is made canonical with backslashes first. Relative paths and paths that
+// already carry a prefix are left as they are.
+std::wstring longForm(const Path& path) {
+  const std::wstring& given = path.native();
+  // 12: room for the "\*" of a search pattern and an 8.3 name within MAX_PATH.
+  if (given.size() < static_cast<std::size_t>(MAX_PATH) - 12 || !path.is_absolute()) return given;
+  if (given.rfind(L"\\\\?\\", 0) == 0 || given.rfind(L"\\\\.\\", 0) == 0) return given;
+  const std::wstring text = path.lexically_normal().make_preferred().native();
+  if (text.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + text.substr(2);
+  return L"\\\\?\\" + text;
+}
+
+bool isSelfOrParent(const wchar_t* name) {
+  return (name[0] == L'.' && name[1] == L'\0') || (name[0] == L'.' && name[1] == L'.' && name[2] == L'\0');
+}
+
+}  // namespace
+
+struct DirectoryLister::Impl {
+  HANDLE find = INVALID_HANDLE_VALUE;
+  WIN32_FIND_DATAW data{};
+  bool pending = false;  // data holds an entry not yet returned
+
+  Impl() = default;
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+  ~Impl() { close(); }
+
+  void close() {
+    if (find != INVALID_HANDLE_VALUE) FindClose(find);
+    find = INVALID_HANDLE_VALUE;
+    pending = false;
+  }
+};
+
+DirectoryLister::DirectoryLister(const Path& folder) : impl_(std::make_unique<Impl>()) {
+  if (folder.empty()) return;
+  std::wstring pattern = longForm(folder);
+  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L'*';
+  impl_->find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &impl_->data, FindExSearchNameMatch,
+                                 nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  impl_->pending = impl_->find != INVALID_HANDLE_VALUE;
+}
+
+DirectoryLister::~DirectoryLister() = default;
+
+std::optional<DirEntry> DirectoryLister::next() {
+  Impl& in = *impl_;
+  while (in.find != INVALID_HANDLE_VALUE) {
+    if (!in.pending && !FindNextFileW(in.find, &in.data)) {
+      in.close();
+      break;
+    }
+    in.pending = false;
+    const WIN32_FIND_DATAW& d = in.data;
+    if (isSelfOrParent(d.cFileName)) continue;
+    DirEntry entry;
+    entry.name = Path(std::wstring(d.cFileName));
+    entry.isDirectory = (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.hidden = (d.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    entry.system = (d.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM) != 0;
+    if (!entry.isDirectory) {
+      entry.size = static_cast<ByteCount>((static_cast<ULONGLONG>(d.nFileSizeHigh) << 32) |
+                                          static_cast<ULONGLONG>(d.nFileSizeLow));
+    }
+    return entry;
+  }
+  return std::nullopt;
+}
+
+bool isVisibleFolder(const Path& path) {
+  if (path.empty()) return false;
+  const DWORD attributes = GetFileAttributesW(longForm(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+         (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
+}
+
+}  // namespace halvecor
