@@ -60,7 +60,9 @@ struct DamagedCase {
   Values expected;
 };
 
-void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class RegFileDamaged : public testing::TestWithParam<DamagedCase> {};
 

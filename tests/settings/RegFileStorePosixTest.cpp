@@ -213,7 +213,9 @@ struct DamagedFile {
   bool countReadable;      // whether "DVD's To Make" reads
 };
 
-void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const DamagedFile& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class RegFileStoreDamaged : public RegFileStoreTest, public testing::WithParamInterface<DamagedFile> {};
 

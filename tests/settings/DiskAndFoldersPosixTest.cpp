@@ -9,26 +9,13 @@
 
 #include "settings/DefaultFolders.h"
 #include "settings/DiskSpace.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace halvecor {
 namespace {
 
-// Sets or clears an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 TEST(DiskFigures, AFolderNotYetCreatedCountsOnItsNearestExistingFolder) {
   test::TempDir dir;
@@ -60,7 +47,7 @@ TEST(DefaultFolders, LieInTheHomeFolder) {
 TEST(DefaultFolders, WithoutHomeTheUsersEntryGivesIt) {
   const passwd* entry = getpwuid(getuid());
   ASSERT_NE(entry, nullptr);
-  for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
+  for (const auto& unset : {std::optional<std::string>(), std::optional<std::string>("")}) {
     ScopedEnv home("HOME", unset);
     EXPECT_EQ(homeFolder(), Path(entry->pw_dir));
   }
