@@ -161,7 +161,8 @@ TEST(LoadSettings, AKeyThatCannotBeOpenedStillGivesAJob) {
   h.store.failOpen = true;
   h.model.LoadSettings();
   EXPECT_EQ(h.model.P.FirstDay, "03/21/2012");
-  EXPECT_EQ(h.model.P.TargetPath, defaultTargetFolder());
+  EXPECT_EQ(h.model.P.TargetPath, h.target) << "the checks apply to the values held before";
+  EXPECT_TRUE(std::filesystem::is_directory(h.target));
   EXPECT_TRUE(h.view.boxes.empty());
 }
 

@@ -58,6 +58,7 @@ TEST(WMStartup, AnUnreadableFirstDayStopsStartUpWithAnErrorNamingIt) {
   HomeHarness h;
   h.storeFullKey();
   h.store.values["First Day"] = "15.03.2012x"s;
+  h.store.values["Delete Prior"] = std::uint32_t{0};  // its click would measure the drive while loading
   h.model.P.DeleteEnabled = true;
   h.model.P.DeletePrior = false;
   try {
@@ -67,7 +68,7 @@ TEST(WMStartup, AnUnreadableFirstDayStopsStartUpWithAnErrorNamingIt) {
     EXPECT_NE(std::string(e.what()).find("15.03.2012x"), std::string::npos);
   }
   EXPECT_FALSE(h.model.StartupDone);
-  EXPECT_EQ(h.view.imageSpace, "");
+  EXPECT_EQ(h.model.Disk.TargetDiskSize, 0) << "the drive is not measured";
   // The count rule of the number box stays off for good.
   h.model.P.ImagesToMake = 50;
   h.disk = {1, 1};
