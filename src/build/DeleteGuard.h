@@ -13,9 +13,6 @@ namespace halvecor {
 // of the same folder are seen through. A folder that does not exist is nothing to delete (nullopt).
 std::optional<std::string> deleteRefusal(const Path& folder, const Path& source, const Path& home);
 
-// The user's home folder: $HOME elsewhere, %USERPROFILE% on Windows; empty when not set.
-Path homeFolder();
-
 // Whether folder (an existing folder, canonical) is the root of a drive or of a mounted file system.
 bool isFileSystemRoot(const Path& folder);
 

@@ -6,14 +6,6 @@
 
 namespace halvecor {
 
-Path homeFolder() {
-  const DWORD length = GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0);
-  if (length == 0) return {};
-  std::vector<wchar_t> buffer(length);
-  const DWORD got = GetEnvironmentVariableW(L"USERPROFILE", buffer.data(), length);
-  return got > 0 && got < length ? Path(std::wstring(buffer.data(), got)) : Path();
-}
-
 bool isFileSystemRoot(const Path& folder) {
   // The volume path of a drive's root or of a folder a volume is mounted on is that folder itself.
   std::wstring path = folder.native();

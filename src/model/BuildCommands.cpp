@@ -7,6 +7,7 @@
 #include "build/WholeFile.h"
 #include "inventory/DayFolderWalk.h"
 #include "model/MainModel.h"
+#include "settings/DefaultFolders.h"
 #include "util/DirectoryLister.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
