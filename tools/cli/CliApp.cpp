@@ -10,7 +10,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/Interrupt.h"
 #include "cli/PlanReport.h"
-#include "cli/WriteFilterStore.h"
+#include "cli/RunStore.h"
 #include "common/UsageError.h"
 #include "model/MainModel.h"
 
@@ -20,19 +20,38 @@ namespace {
 
 constexpr std::string_view kOutOfSpace = "Out of space. Operation Stopped.";
 
-// The model on the user's store, seen through a filter that lets only the named values be written.
+Services services(SettingsStore& store, const CliEnvironment& env, const Clock& clock, RunView& view) {
+  // The process priority is the command line's own business (-lp), not the recorder's.
+  return Services{store,       clock,          env.locale, view, [](std::string_view) { return false; },
+                  [](bool) {}, env.diskFigures};
+}
+
+// The model on the user's store as a run sees it (RunStore).
 struct Session {
-  Session(const CliEnvironment& env, const Clock& clock, RunView& view, std::vector<std::string> writable)
-      : store(env.store, std::move(writable)),
-        model(Services{store, clock, env.locale, view, [](std::string_view) { return false; }, [](bool) {},
-                       env.diskFigures}) {}
-  WriteFilterStore store;
+  Session(const CliEnvironment& env, const Clock& clock, RunView& view, SettingsValues others,
+          bool keepFirstDay)
+      : store(env.store, std::move(others), keepFirstDay), model(services(store, env, clock, view)) {}
+  RunStore store;
   MainModel model;
 };
 
+// What the window would save, "First Day" aside, if it were opened now and closed: the stored
+// settings after the start-up rules, without this run's options.
+SettingsValues windowSettings(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
+  std::ostream silent(nullptr);
+  ConsoleView view(silent, silent, false, false);
+  CapturingStore store(env.store);
+  MainModel model(services(store, env, clock, view));
+  CliOptions stored;
+  stored.firstDay = options.firstDay;  // not saved here; spares an unreadable stored day the error
+  startModel(model, stored, false, silent);
+  model.SaveSettings(false);
+  return store.written();
+}
+
 int plan(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
   ConsoleView view(env.out, env.err, env.terminal, false);
-  Session session(env, clock, view, {});
+  Session session(env, clock, view, {}, false);
   startModel(session.model, options, false, env.out);
   const auto result = planDiscs(session.model.P, session.model.Disk, clock, env.locale, options.adjust);
   writePlanReport(env.out, session.model.P, result, clock.today(), env.locale);
@@ -44,7 +63,7 @@ int plan(const CliOptions& options, const CliEnvironment& env, const Clock& cloc
 int make(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
   ConsoleView view(env.out, env.err, env.terminal, options.adjust);
   // "First Day" after each disc, as the window saves it; nothing of this run's options.
-  Session session(env, clock, view, {"First Day"});
+  Session session(env, clock, view, windowSettings(options, env, clock), true);
   MainModel& model = session.model;
   view.onInterrupt([&model] { model.BtnCancelClick(); });
   startModel(model, options, true, env.out);
@@ -66,7 +85,7 @@ int make(const CliOptions& options, const CliEnvironment& env, const Clock& cloc
 
 int label(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
   ConsoleView view(env.out, env.err, env.terminal, false);
-  Session session(env, clock, view, {});
+  Session session(env, clock, view, {}, false);
   startModel(session.model, options, false, env.out);
   session.model.BtnMakeInfClick();
   view.finish();

@@ -1,5 +1,7 @@
 #include "cli/CliStartup.h"
 
+#include <system_error>
+
 #include "common/UsageError.h"
 #include "settings/FirstDay.h"
 #include "util/Folders.h"
@@ -7,20 +9,34 @@
 
 namespace halvecor::tools {
 
+namespace {
+
+// A folder named relative to the working folder, as a shell gives it, made absolute: the drive
+// figures and the window (which shares the store) know absolute folders only.
+Path absoluteFolder(const Path& folder) {
+  std::error_code ec;
+  const Path absolute = std::filesystem::absolute(folder, ec);
+  return ec ? folder : absolute.lexically_normal();
+}
+
+}  // namespace
+
 void startModel(MainModel& model, const CliOptions& o, bool createTarget, std::ostream& notes) {
   JobParameters& p = model.P;
   model.LoadSettings();
 
   // The window's own texts for a folder it would not take.
   if (o.source) {
-    if (!DirectoryExists(*o.source))
-      throw UsageError("option --source: Source directory does not exist: " + pathText(*o.source));
-    p.SourcePath = *o.source;
+    const Path source = absoluteFolder(*o.source);
+    if (!DirectoryExists(source))
+      throw UsageError("option --source: Source directory does not exist: " + pathText(source));
+    p.SourcePath = source;
   }
   if (o.target) {
-    if (createTarget && !ForceDirectories(*o.target))
-      throw UsageError("option --target: Target directory cannot be created! " + pathText(*o.target));
-    p.TargetPath = *o.target;
+    const Path target = absoluteFolder(*o.target);
+    if (createTarget && !ForceDirectories(target))
+      throw UsageError("option --target: Target directory cannot be created! " + pathText(target));
+    p.TargetPath = target;
   }
 
   if (o.firstDay) {

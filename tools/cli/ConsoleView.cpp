@@ -8,7 +8,8 @@ void ConsoleView::say(std::string_view text) {
   // A text of several lines (a box's) keeps its lines.
   while (!text.empty()) {
     const auto end = text.find('\n');
-    display_.line(text.substr(0, end));
+    lastSaid_ = text.substr(0, end);
+    display_.line(lastSaid_);
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
@@ -22,7 +23,8 @@ void ConsoleView::setStatusLine(std::string_view text) {
 }
 
 void ConsoleView::setStatusBar(std::string_view text) {
-  if (text.empty()) return;
+  // The window shows some texts in both places ("Completing current file copy..."): once is enough.
+  if (text.empty() || text == lastSaid_) return;
   // The file being copied is the progress display's, not a line of its own.
   if (text.starts_with("Copying ")) {
     display_.activity(text);

@@ -57,6 +57,7 @@ class ConsoleView : public RunView {
   bool cancelSent_ = false;
   int errors_ = 0;
   std::string lastStatus_;
+  std::string lastSaid_;
 };
 
 }  // namespace halvecor::tools

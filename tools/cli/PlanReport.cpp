@@ -51,7 +51,7 @@ std::string endText(const DiscPlan& plan, const LocaleFormat& locale) {
 void writePlanReport(std::ostream& out, const JobParameters& p, const DiscPlan& plan, Day today,
                      const LocaleFormat& locale) {
   out << "Plan of up to " << plan.requested << (plan.requested == 1 ? " disc" : " discs") << " of "
-      << format::oneDecimal(p.GbPerImage, locale) << " GB (" << format::grouped(plan.bytesPerDisc, locale)
+      << format::general(p.GbPerImage, locale) << " GB (" << format::grouped(plan.bytesPerDisc, locale)
       << " bytes) from " << format::date(p.MonthCalendar, locale) << ", today being "
       << format::date(today, locale) << "\n";
   out << "  Source: " << pathText(p.SourcePath) << "\n";

@@ -35,17 +35,24 @@ void ProgressDisplay::activity(std::string_view text) {
 
 void ProgressDisplay::fileProgress(double percent) {
   const int now = wholePercent(percent);
-  if (now == file_ && shown_) return;
+  if (now == file_) return;
   file_ = now;
-  if (terminal_) redraw();
+  if (shown_) redraw();
 }
 
 void ProgressDisplay::totalProgress(double percent) {
   const int now = wholePercent(percent);
   if (terminal_) {
-    if (now == total_ && shown_) return;
-    total_ = now;
-    redraw();
+    if (now == 0) {
+      // A new disc: the line comes back with its first file.
+      erase();
+      shown_ = false;
+      file_ = total_ = 0;
+      activity_.clear();
+    } else if (now != total_) {
+      total_ = now;
+      if (shown_) redraw();
+    }
     return;
   }
   total_ = now;
@@ -67,7 +74,7 @@ void ProgressDisplay::finish() {
 }
 
 void ProgressDisplay::redraw() {
-  std::string text = "File" + padded(file_) + "  Disc" + padded(total_);
+  std::string text = "File " + padded(file_) + "  Disc " + padded(total_);
   if (!activity_.empty()) {
     const std::size_t room = kWidth > text.size() + 2 ? kWidth - text.size() - 2 : 0;
     std::string_view shown = activity_;
