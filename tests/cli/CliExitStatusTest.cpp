@@ -129,5 +129,24 @@ TEST(CliExitStatus, AFirstDayThatCannotBeSavedFailsTheRun) {
   EXPECT_EQ(h.discsMade().size(), 1u);
 }
 
+TEST(CliExitStatus, DeleteFirstClearsTheTargetButNeverTheHomeFolder) {
+  CliHarness h;
+  h.smallArchive();
+  ArchiveBuilder(h.discs).any("old job/0001.au", 10);
+  const auto made = h.run({"make", kToday, "--delete-first"});
+  EXPECT_EQ(made.status, tools::kExitComplete) << made.out << made.err;
+  EXPECT_FALSE(std::filesystem::exists(h.discs / "old job"));
+  EXPECT_EQ(h.discsMade().size(), 1u);
+  EXPECT_EQ(h.store.integer("Delete Prior"), 0u);
+
+  ArchiveBuilder(h.home).any("letter.txt", 10);
+  for (const char* command : {"plan", "make"}) {
+    const auto refused = h.run({command, kToday, "--delete-first", "--target", pathText(h.home)});
+    EXPECT_EQ(refused.status, tools::kExitNoSpace) << command;
+    EXPECT_FALSE((refused.out + refused.err).empty()) << command;
+    EXPECT_TRUE(std::filesystem::exists(h.home / "letter.txt")) << command;
+  }
+}
+
 }  // namespace
 }  // namespace halvecor::test

@@ -38,6 +38,7 @@ struct CliHarness {
   TempDir dir;
   Path home = dir / "home";
   ScopedEnv homeEnv{"HOME", pathText(home)};
+  ScopedEnv profileEnv{"USERPROFILE", pathText(home)};  // the home folder on Windows
   Path archive = dir / "archive";
   Path discs = dir / "discs";
   MemoryStore store;

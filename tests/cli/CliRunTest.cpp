@@ -63,8 +63,9 @@ TEST(CliRun, PlanFlagsADayLargerThanADiscAndFilesOfFourGibibytes) {
   const auto second = plan.out.substr(plan.out.find("Disc 2:"));
   EXPECT_NE(second.find("There is more data for this date than can fit on a single piece of media."),
             std::string::npos);
-  EXPECT_NE(second.find("needs a UDF disc: Line02/20120221/huge.au (4,294,967,296 bytes)"), std::string::npos)
-      << second;
+  const std::string flagged =
+      "needs a UDF disc: " + pathText(Path("Line02") / "20120221" / "huge.au") + " (4,294,967,296 bytes)";
+  EXPECT_NE(second.find(flagged), std::string::npos) << second;
   const auto first = plan.out.substr(0, plan.out.find("Disc 2:"));
   EXPECT_EQ(first.find("UDF"), std::string::npos);
   EXPECT_EQ(first.find("more data"), std::string::npos);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <system_error>
 
+#include "build/DeleteGuard.h"
 #include "cli/Interrupt.h"
 #include "inventory/DayFolderWalk.h"
 #include "model/MainModel.h"
+#include "settings/DefaultFolders.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
 
@@ -123,6 +125,13 @@ DiscPlan planDiscs(const JobParameters& parameters, const DiskFigures& disk, con
   plan.bytesPerDisc = bytesPerImage(p.GbPerImage);
   plan.disk = disk;
   plan.nextFirstDay = p.MonthCalendar;
+  if (p.DeletePrior) {
+    if (auto refusal = deleteRefusal(p.TargetPath, p.SourcePath, homeFolder())) {
+      plan.refusal = std::move(*refusal);
+      plan.refused = true;
+      return plan;
+    }
+  }
   checkSpace(p, disk, adjust, plan);
   if (plan.refused && !plan.spaceCheckAsks) return plan;
   // Past the question, the plan shows what Yes would make.
