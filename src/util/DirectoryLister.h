@@ -9,11 +9,11 @@ namespace halvecor {
 
 // One entry of a folder listing. "." and ".." are never returned.
 struct DirEntry {
-  Path name;             // the entry's own name
+  Path name;  // the entry's own name
   bool isDirectory = false;
-  bool hidden = false;   // Windows' hidden attribute; elsewhere a name that begins with "."
-  bool system = false;   // Windows' system attribute; never elsewhere
-  ByteCount size = 0;    // bytes of a file, 0 for a folder
+  bool hidden = false;  // Windows' hidden attribute; elsewhere a name that begins with "."
+  bool system = false;  // Windows' system attribute; never elsewhere
+  ByteCount size = 0;   // bytes of a file, 0 for a folder
 };
 
 // Lists one folder an entry at a time, so a caller can pump and test Cancel between entries. A folder

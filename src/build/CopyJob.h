@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+#include "build/FileErrors.h"
+#include "util/Types.h"
+
+namespace halvecor {
+
+// What the thread that moves one file's bytes shares with the caller's thread, which raises the
+// events and pumps the window while it waits. The mover writes, the caller reads; the byte count is
+// read without waking the caller, so a fast copy does not pay for a wake-up per chunk.
+class CopyJob {
+ public:
+  struct Snapshot {
+    bool opened = false;
+    ByteCount size = 0;
+    ByteCount bytesCopied = 0;
+    bool done = false;
+  };
+
+  // Mover's side.
+  void opened(ByteCount size);
+  void setBytesCopied(ByteCount bytes) { bytes_.store(bytes, std::memory_order_relaxed); }
+  // The caller wants the copy given up (an event of its own failed); checked between chunks.
+  bool abandoned() const { return abandoned_.load(std::memory_order_relaxed); }
+  // The mover ended: error is empty on success.
+  void finish(std::string error);
+
+  // Caller's side. Waits until the mover ends, reports an open the caller has not seen yet
+  // (openSeen false), or timeout passes.
+  Snapshot wait(bool openSeen, std::chrono::milliseconds timeout);
+  void abandon() { abandoned_.store(true, std::memory_order_relaxed); }
+  // Valid once a snapshot said done.
+  const std::string& error() const { return error_; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool opened_ = false;
+  ByteCount size_ = 0;
+  bool done_ = false;
+  std::string error_;
+  std::atomic<ByteCount> bytes_{0};
+  std::atomic<bool> abandoned_{false};
+};
+
+// Bytes moved per system call, and the buffer of the read/write path: large enough to run at the
+// speed of the disk, small enough that memory does not depend on the size of the file.
+inline constexpr ByteCount kCopyChunk = ByteCount{1} << 20;
+
+// The name a file is copied under before it is renamed to destination: a dot-name in the same
+// folder, so the rename stays on one file system and a copy cut short never looks whole.
+Path partialCopyPath(const Path& destination);
+
+// The platform's part: copies source to destination through partialCopyPath(destination), carrying
+// the last-write time over and replacing an existing destination by a rename. Reports the open
+// (with the source's size) and the bytes as they move. On failure, or when the caller abandons the
+// job, the temporary file is removed and the destination is left as it was. Returns the error text
+// (naming the file and the system's reason), empty on success. Does not throw.
+std::string copyFileContents(const Path& source, const Path& destination, CopyJob& job);
+
+}  // namespace halvecor

@@ -1,0 +1,131 @@
+#include "build/FileCopier.h"
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "build/CopyJob.h"
+
+namespace halvecor {
+
+namespace {
+
+// How long the caller's thread waits for the mover before it pumps the window again. Well under the
+// 50 ms at which a window starts to feel sticky, and long enough that pumping costs nothing.
+constexpr std::chrono::milliseconds kPumpInterval{15};
+
+constexpr std::string_view kPartialSuffix = ".halvecor-part";
+// Longest file name most file systems take (bytes elsewhere, UTF-16 units on Windows).
+constexpr std::size_t kMaxNameLength = 255;
+
+// Runs the mover and makes sure it has ended before the job it writes to goes away, whichever way
+// the caller leaves.
+class MoverThread {
+ public:
+  MoverThread(CopyJob& job, std::function<void()> body) : job_(job), thread_(std::move(body)) {}
+  ~MoverThread() {
+    if (thread_.joinable()) {
+      job_.abandon();
+      thread_.join();
+    }
+  }
+  MoverThread(const MoverThread&) = delete;
+  MoverThread& operator=(const MoverThread&) = delete;
+  void join() { thread_.join(); }
+
+ private:
+  CopyJob& job_;
+  std::thread thread_;
+};
+
+}  // namespace
+
+void CopyJob::opened(ByteCount size) {
+  {
+    std::lock_guard lock(mutex_);
+    opened_ = true;
+    size_ = size;
+  }
+  changed_.notify_one();
+}
+
+void CopyJob::finish(std::string error) {
+  {
+    std::lock_guard lock(mutex_);
+    error_ = std::move(error);
+    done_ = true;
+  }
+  changed_.notify_one();
+}
+
+CopyJob::Snapshot CopyJob::wait(bool openSeen, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, timeout, [&] { return done_ || (opened_ && !openSeen); });
+  return {opened_, size_, bytes_.load(std::memory_order_relaxed), done_};
+}
+
+Path partialCopyPath(const Path& destination) {
+  const auto name = destination.filename().native();
+  using Char = Path::value_type;
+  const std::basic_string<Char> suffix(kPartialSuffix.begin(), kPartialSuffix.end());
+  std::basic_string<Char> partial = Char('.') + name + suffix;
+  if (partial.size() > kMaxNameLength) {
+    // Too long to decorate: a name made from a hash of the destination's name stays unique enough in
+    // one folder, and the copy is renamed at once anyway.
+    const auto hash = std::hash<std::basic_string<Char>>{}(name);
+    const auto digits = std::to_string(hash);
+    partial = Char('.') + std::basic_string<Char>(digits.begin(), digits.end()) + suffix;
+  }
+  return destination.parent_path() / partial;
+}
+
+// The bytes move on a helper thread; this thread raises the events and pumps the window at least
+// every kPumpInterval, also while a read or a write blocks. Every file gets at least one pump
+// between its open event and its end event, where the operator's Cancel sees a copy in progress.
+void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events) {
+  CopyJob job;
+  MoverThread mover(job, [&] {
+    std::string error;
+    try {
+      error = copyFileContents(source, destination, job);
+    } catch (const std::exception& e) {
+      error = cannotWriteText(destination, e.what());
+    }
+    job.finish(std::move(error));
+  });
+
+  bool openSeen = false;
+  ByteCount reported = -1;
+  try {
+    for (;;) {
+      const auto now = job.wait(openSeen, kPumpInterval);
+      if (now.opened && !openSeen) {
+        openSeen = true;
+        events.beforeOpen(now.size);
+      }
+      if (openSeen && now.bytesCopied != reported) {
+        reported = now.bytesCopied;
+        events.progress(reported);
+      }
+      events.pump();
+      if (now.done) break;
+    }
+  } catch (...) {
+    // An event of the caller failed: give the copy up (the mover removes its partial file), still
+    // end the copy as its contract says, and let the caller's error go on.
+    job.abandon();
+    mover.join();
+    try {
+      events.afterCopy();
+    } catch (...) {
+    }
+    throw;
+  }
+  mover.join();
+  events.afterCopy();
+  if (!job.error().empty()) throw CopyError(job.error());
+}
+
+}  // namespace halvecor

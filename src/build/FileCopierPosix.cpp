@@ -1,0 +1,198 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <memory>
+
+#include "build/CopyJob.h"
+#include "build/SystemReason.h"
+
+namespace halvecor {
+
+namespace {
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() { close(); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // 0 or the errno of a failed close (a network file system may report a lost write only here).
+  int close() {
+    if (fd_ < 0) return 0;
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0 || errno == EINTR ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+// Removes the partial copy unless the copy was renamed into place.
+class PartialFile {
+ public:
+  explicit PartialFile(Path path) : path_(std::move(path)) {}
+  ~PartialFile() {
+    if (!kept_) ::unlink(path_.c_str());
+  }
+  PartialFile(const PartialFile&) = delete;
+  PartialFile& operator=(const PartialFile&) = delete;
+  void keep() { kept_ = true; }
+
+ private:
+  Path path_;
+  bool kept_ = false;
+};
+
+constexpr ByteCount kToEnd = std::numeric_limits<ByteCount>::max();
+constexpr const char* kAbandoned = "The copy was abandoned.";
+
+// Copies source to destination, both opened; holes of a sparse source are skipped and come back
+// through the final length, so a large sparse file neither takes its full size on the target nor
+// the time to write it.
+class ByteMover {
+ public:
+  ByteMover(int in, int out, const Path& source, const Path& destination, CopyJob& job)
+      : in_(in), out_(out), source_(source), destination_(destination), job_(job) {}
+
+  std::string run() {
+    ByteCount position = 0;
+    for (;;) {
+      if (job_.abandoned()) return kAbandoned;
+      ByteCount dataStart = position, dataEnd = kToEnd;
+      if (seekHoles_) {
+        const off_t data = ::lseek(in_, position, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) break;  // nothing but a hole up to the end
+        if (data < 0) {
+          seekHoles_ = false;
+        } else {
+          dataStart = data;
+          const off_t hole = ::lseek(in_, data, SEEK_HOLE);
+          dataEnd = hole < 0 ? kToEnd : hole;
+        }
+      }
+      job_.setBytesCopied(dataStart);
+      bool atEnd = false;
+      position = dataStart;
+      if (auto error = copyRange(position, dataEnd, atEnd); !error.empty()) return error;
+      if (atEnd || !seekHoles_) break;
+    }
+    // The length, for a source that ends in a hole.
+    struct stat st {};
+    if (::fstat(in_, &st) != 0)
+      return cannotReadText(source_, systemReason(static_cast<unsigned long>(errno)));
+    if (st.st_size > position) {
+      if (::ftruncate(out_, st.st_size) != 0)
+        return cannotWriteText(destination_, systemReason(static_cast<unsigned long>(errno)));
+      job_.setBytesCopied(st.st_size);
+    }
+    return {};
+  }
+
+ private:
+  // Copies [position, end) or up to the end of the source, whichever comes first; atEnd tells the
+  // latter. position ends where the copy stopped.
+  std::string copyRange(ByteCount& position, ByteCount end, bool& atEnd) {
+    while (position < end) {
+      if (job_.abandoned()) return kAbandoned;
+      const auto want = static_cast<std::size_t>(std::min(kCopyChunk, end - position));
+      ByteCount moved = 0;
+      if (inKernel_) {
+        off_t inOffset = position, outOffset = position;
+        const ssize_t n = ::copy_file_range(in_, &inOffset, out_, &outOffset, want, 0);
+        if (n < 0) {
+          const int error = errno;
+          if (error == EINTR) continue;
+          if (error == ENOSPC || error == EFBIG || error == EDQUOT || error == EROFS)
+            return cannotWriteText(destination_, systemReason(static_cast<unsigned long>(error)));
+          // Anything else (a pair of files the kernel cannot serve, an old kernel, an input error): the
+          // read/write path copies the rest, and if a side fails, it tells which one and why.
+          inKernel_ = false;
+          continue;
+        }
+        moved = n;
+      } else {
+        auto result = readWrite(position, want, moved);
+        if (!result.empty()) return result;
+      }
+      if (moved == 0) {
+        atEnd = true;
+        return {};
+      }
+      position += moved;
+      job_.setBytesCopied(position);
+    }
+    return {};
+  }
+
+  std::string readWrite(ByteCount position, std::size_t want, ByteCount& moved) {
+    if (!buffer_) buffer_ = std::make_unique<char[]>(static_cast<std::size_t>(kCopyChunk));
+    ssize_t got;
+    do {
+      got = ::pread(in_, buffer_.get(), want, position);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return cannotReadText(source_, systemReason(static_cast<unsigned long>(errno)));
+    for (ssize_t written = 0; written < got;) {
+      const ssize_t n = ::pwrite(out_, buffer_.get() + written, static_cast<std::size_t>(got - written),
+                                 position + written);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return cannotWriteText(destination_, systemReason(static_cast<unsigned long>(errno)));
+      if (n == 0) return cannotWriteText(destination_, systemReason(ENOSPC));
+      written += n;
+    }
+    moved = got;
+    return {};
+  }
+
+  int in_, out_;
+  const Path& source_;
+  const Path& destination_;
+  CopyJob& job_;
+  bool inKernel_ = true;
+  bool seekHoles_ = true;
+  std::unique_ptr<char[]> buffer_;
+};
+
+std::string reasonOf(int error) {
+  return systemReason(static_cast<unsigned long>(error));
+}
+
+}  // namespace
+
+std::string copyFileContents(const Path& source, const Path& destination, CopyJob& job) {
+  FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!in.valid()) return cannotOpenText(source, reasonOf(errno));
+  struct stat st {};
+  if (::fstat(in.get(), &st) != 0) return cannotOpenText(source, reasonOf(errno));
+  // Only a regular file is copied: a folder or a device of the same name is not a recording.
+  if (S_ISDIR(st.st_mode)) return cannotOpenText(source, reasonOf(EISDIR));
+  if (!S_ISREG(st.st_mode)) return cannotOpenText(source, reasonOf(EINVAL));
+  ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
+  ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  job.opened(st.st_size);
+
+  const Path partial = partialCopyPath(destination);
+  ::unlink(partial.c_str());  // left over from a copy that was cut off by a crash
+  FileDescriptor out(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+  if (!out.valid()) return cannotCreateText(destination, reasonOf(errno));
+  PartialFile guard(partial);
+
+  if (auto error = ByteMover(in.get(), out.get(), source, destination, job).run(); !error.empty())
+    return error;
+  // The last-write time to the nanosecond; the access time is left to the system.
+  const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  if (::futimens(out.get(), times) != 0) return cannotWriteText(destination, reasonOf(errno));
+  if (const int error = out.close(); error != 0) return cannotWriteText(destination, reasonOf(error));
+  if (job.abandoned()) return kAbandoned;
+  if (::rename(partial.c_str(), destination.c_str()) != 0)
+    return cannotCreateText(destination, reasonOf(errno));
+  guard.keep();
+  return {};
+}
+
+}  // namespace halvecor

@@ -1,0 +1,104 @@
+#include <windows.h>
+
+#include <memory>
+
+#include "build/CopyJob.h"
+#include "build/LongPath.h"
+#include "build/SystemReason.h"
+
+namespace halvecor {
+
+namespace {
+
+class Handle {
+ public:
+  explicit Handle(HANDLE h) : h_(h) {}
+  ~Handle() { close(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return h_; }
+  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+  // 0 or the error of a failed close.
+  DWORD close() {
+    if (h_ == INVALID_HANDLE_VALUE) return 0;
+    const BOOL ok = CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+    return ok ? 0 : GetLastError();
+  }
+
+ private:
+  HANDLE h_;
+};
+
+// Removes the partial copy unless the copy was renamed into place.
+class PartialFile {
+ public:
+  explicit PartialFile(std::wstring path) : path_(std::move(path)) {}
+  ~PartialFile() {
+    if (!kept_) DeleteFileW(path_.c_str());
+  }
+  PartialFile(const PartialFile&) = delete;
+  PartialFile& operator=(const PartialFile&) = delete;
+  void keep() { kept_ = true; }
+
+ private:
+  std::wstring path_;
+  bool kept_ = false;
+};
+
+constexpr const char* kAbandoned = "The copy was abandoned.";
+
+std::string lastReason() {
+  return systemReason(GetLastError());
+}
+
+}  // namespace
+
+std::string copyFileContents(const Path& source, const Path& destination, CopyJob& job) {
+  const std::wstring sourceW = longPathW(source);
+  Handle in(CreateFileW(sourceW.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!in.valid()) return cannotOpenText(source, lastReason());
+  LARGE_INTEGER size{};
+  FILETIME lastWrite{};
+  if (!GetFileSizeEx(in.get(), &size) || !GetFileTime(in.get(), nullptr, nullptr, &lastWrite))
+    return cannotOpenText(source, lastReason());
+  job.opened(size.QuadPart);
+
+  const std::wstring destinationW = longPathW(destination);
+  const std::wstring partialW = longPathW(partialCopyPath(destination));
+  DeleteFileW(partialW.c_str());  // left over from a copy that was cut off by a crash
+  Handle out(CreateFileW(partialW.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!out.valid()) return cannotCreateText(destination, lastReason());
+  PartialFile guard(partialW);
+
+  const auto buffer = std::make_unique<char[]>(static_cast<std::size_t>(kCopyChunk));
+  ByteCount copied = 0;
+  for (;;) {
+    if (job.abandoned()) return kAbandoned;
+    DWORD got = 0;
+    if (!ReadFile(in.get(), buffer.get(), static_cast<DWORD>(kCopyChunk), &got, nullptr))
+      return cannotReadText(source, lastReason());
+    if (got == 0) break;
+    for (DWORD written = 0; written < got;) {
+      DWORD n = 0;
+      if (!WriteFile(out.get(), buffer.get() + written, got - written, &n, nullptr))
+        return cannotWriteText(destination, lastReason());
+      if (n == 0) return cannotWriteText(destination, systemReason(ERROR_DISK_FULL));
+      written += n;
+    }
+    copied += got;
+    job.setBytesCopied(copied);
+  }
+  if (!SetFileTime(out.get(), nullptr, nullptr, &lastWrite))
+    return cannotWriteText(destination, lastReason());
+  if (const DWORD error = out.close(); error != 0) return cannotWriteText(destination, systemReason(error));
+  if (job.abandoned()) return kAbandoned;
+  if (!MoveFileExW(partialW.c_str(), destinationW.c_str(), MOVEFILE_REPLACE_EXISTING))
+    return cannotCreateText(destination, lastReason());
+  guard.keep();
+  return {};
+}
+
+}  // namespace halvecor

@@ -1,0 +1,26 @@
+#include "build/FileErrors.h"
+
+namespace halvecor {
+
+namespace {
+
+std::string text(const char* what, const Path& file, const std::string& reason) {
+  return std::string("Cannot ") + what + " file \"" + pathText(file) + "\". " + reason;
+}
+
+}  // namespace
+
+std::string cannotOpenText(const Path& file, const std::string& reason) {
+  return text("open", file, reason);
+}
+std::string cannotCreateText(const Path& file, const std::string& reason) {
+  return text("create", file, reason);
+}
+std::string cannotReadText(const Path& file, const std::string& reason) {
+  return text("read", file, reason);
+}
+std::string cannotWriteText(const Path& file, const std::string& reason) {
+  return text("write", file, reason);
+}
+
+}  // namespace halvecor

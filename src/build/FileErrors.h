@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "util/Types.h"
+
+namespace halvecor {
+
+// The texts of file errors, each naming the file and the system's reason:
+// Cannot open file "<path>". <reason>   (and create, read, write)
+std::string cannotOpenText(const Path& file, const std::string& reason);
+std::string cannotCreateText(const Path& file, const std::string& reason);
+std::string cannotReadText(const Path& file, const std::string& reason);
+std::string cannotWriteText(const Path& file, const std::string& reason);
+
+}  // namespace halvecor

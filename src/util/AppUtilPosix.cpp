@@ -1,0 +1,196 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "util/AppUtil.h"
+
+// The tree is removed with *at calls relative to open folders, so its depth is not bounded by the
+// longest path the system takes, and a symbolic link met inside is unlinked, never entered. Only the
+// folder being emptied is held open: the walk climbs back through ".." and checks it arrived where
+// it came from, so a tree deeper than the limit of open files is removed as well.
+namespace halvecor {
+
+namespace {
+
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { reset(); }
+  Fd(Fd&& other) noexcept : fd_(other.release()) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = other.release();
+    }
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+struct Identity {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool operator==(const Identity&) const = default;
+};
+
+std::optional<Identity> identityOf(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return std::nullopt;
+  return Identity{st.st_dev, st.st_ino};
+}
+
+// One folder of the walk: what it is, the name it has in its parent, and the subfolders still to do.
+struct Level {
+  Identity id;
+  std::string name;
+  std::vector<std::string> folders;
+};
+
+// Removes every entry of the open folder fd that is not a folder, and returns the names of its
+// subfolders. ok turns false when an entry could not be removed or the folder could not be read.
+std::vector<std::string> clearFiles(int fd, bool& ok) {
+  std::vector<std::string> folders;
+  const int listFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  DIR* dir = listFd < 0 ? nullptr : fdopendir(listFd);
+  if (dir == nullptr) {
+    if (listFd >= 0) ::close(listFd);
+    ok = false;
+    return folders;
+  }
+  // Names first, removal after: removing entries while the listing runs may make it skip some.
+  std::vector<std::string> others;
+  errno = 0;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    bool isFolder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      isFolder = fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+    }
+    (isFolder ? folders : others).emplace_back(name);
+    errno = 0;
+  }
+  if (errno != 0) ok = false;
+  closedir(dir);
+  for (const auto& name : others) {
+    if (unlinkat(fd, name.c_str(), 0) == 0 || errno == ENOENT) continue;
+    if (errno == EISDIR) {
+      folders.push_back(name);
+    } else {
+      ok = false;
+    }
+  }
+  return folders;
+}
+
+// Removes the folder name inside the open folder parent, and everything beneath it.
+bool removeTree(int parent, const std::string& name) {
+  bool ok = true;
+  Fd current(openat(parent, name.c_str(), kOpenFolder | O_NOFOLLOW));
+  if (!current) {
+    if (errno == ENOENT) return true;
+    if (errno == ENOTDIR || errno == ELOOP) return unlinkat(parent, name.c_str(), 0) == 0 || errno == ENOENT;
+    return false;
+  }
+  const auto rootId = identityOf(current.get());
+  if (!rootId) return false;
+  std::vector<Level> levels;
+  levels.push_back({*rootId, name, clearFiles(current.get(), ok)});
+
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (!level.folders.empty()) {
+      const std::string child = std::move(level.folders.back());
+      level.folders.pop_back();
+      Fd next(openat(current.get(), child.c_str(), kOpenFolder | O_NOFOLLOW));
+      if (!next) {
+        if (errno == ENOTDIR || errno == ELOOP) {
+          if (unlinkat(current.get(), child.c_str(), 0) != 0 && errno != ENOENT) ok = false;
+        } else if (errno != ENOENT) {
+          ok = false;
+        }
+        continue;
+      }
+      const auto id = identityOf(next.get());
+      if (!id) {
+        ok = false;
+        continue;
+      }
+      current = std::move(next);
+      levels.push_back({*id, child, clearFiles(current.get(), ok)});
+      continue;
+    }
+
+    // The folder is empty as far as this walk can make it: climb to its parent and remove it there.
+    const std::string done = std::move(level.name);
+    levels.pop_back();
+    if (levels.empty()) {
+      current.reset();
+      if (unlinkat(parent, done.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) ok = false;
+      break;
+    }
+    Fd up(openat(current.get(), "..", kOpenFolder));
+    if (!up || identityOf(up.get()) != levels.back().id) return false;  // the tree moved: stop here
+    current = std::move(up);
+    if (unlinkat(current.get(), done.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) ok = false;
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool TAppUtil::DeleteFolder(const Path& path, bool /*confirm: nothing here asks questions*/) {
+  std::string text = path.native();
+  if (text.size() > 1 && text.back() == '/') text.pop_back();
+  if (text.empty()) return true;
+
+  // Open the parent one component at a time, so a path longer than the system's limit still works.
+  std::vector<std::string> parts;
+  for (std::size_t start = 0; start <= text.size();) {
+    const auto end = std::min(text.find('/', start), text.size());
+    if (end > start) parts.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  if (parts.empty()) return false;  // the file-system root is never removed
+  const std::string last = parts.back();
+  parts.pop_back();
+  if (last == "." || last == "..") return false;
+
+  Fd parent(open(text.front() == '/' ? "/" : ".", kOpenFolder));
+  if (!parent) return false;
+  for (const auto& part : parts) {
+    Fd next(openat(parent.get(), part.c_str(), kOpenFolder));
+    if (!next) return errno == ENOENT || errno == ENOTDIR;  // no such folder: nothing to do
+    parent = std::move(next);
+  }
+  return removeTree(parent.get(), last);
+}
+
+}  // namespace halvecor
