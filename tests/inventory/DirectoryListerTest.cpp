@@ -55,7 +55,7 @@ TEST_F(DirectoryListerTest, ListsEveryEntryWithTypeAndSize) {
   const std::string longName(255, 'n');
   tree.any("a.au", 5)
       .any("with  two blanks.xml", 7)
-      .any("Zürich ☎ Notes.dat", 11)
+      .any(pathFromText("Zürich ☎ Notes.dat"), 11)
       .any("-dash (1) ~x", 2)
       .any(longName, 1)
       .any("Sub/inner.au", 100)
@@ -140,14 +140,18 @@ TEST_F(DirectoryListerTest, WhatIsNoFolderListsNothing) {
 }
 
 TEST_F(DirectoryListerTest, VisibleFolderIsAnExistingFolderWithoutADotName) {
-  tree.folder("Line 1").folder(".cache").folder("Zürich").any("file", 1);
+  tree.folder("Line 1").folder(".cache").folder(pathFromText("Zürich")).any("file", 1);
   struct Case {
     Path path;
     bool visible;
   };
   std::vector<Case> cases = {
-      {dir / "Line 1", true}, {dir / "Zürich", true},   {dir / "Line 1" / "", true},
-      {dir / "file", false},  {dir / "missing", false}, {dir / "file" / "x", false},
+      {dir / "Line 1", true},
+      {dir / pathFromText("Zürich"), true},
+      {dir / "Line 1" / "", true},
+      {dir / "file", false},
+      {dir / "missing", false},
+      {dir / "file" / "x", false},
       {Path{}, false},
   };
 #ifndef _WIN32
