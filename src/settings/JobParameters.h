@@ -11,21 +11,21 @@ namespace halvecor {
 struct JobParameters {
   Path SourcePath;
   Path TargetPath;
-  std::string FirstDay;            // the stored first-day text, "mm/dd/yyyy" with the locale's separator
-  double GbPerImage = 4.3;         // EdtMaxGB, as it reads (0.5 to 100 once committed)
-  int ImagesToMake = 1;            // SEdtNumber, 1 to 50
-  int MaxDaysPerImage = 1;         // SedMaxDays (hidden, stored only), 1 to 50
-  bool LimitDays = false;          // CbxLimitDays (hidden, stored only)
-  bool MakeInfFiles = true;        // CbxMakeInfFiles
-  bool BreakAtEndOfMonth = true;   // CbxMonthBreak
-  bool DeletePrior = false;        // CbxDelete
+  std::string FirstDay;           // the stored first-day text, "mm/dd/yyyy" with the locale's separator
+  double GbPerImage = 4.3;        // EdtMaxGB, as it reads (0.5 to 100 once committed)
+  int ImagesToMake = 1;           // SEdtNumber, 1 to 50
+  int MaxDaysPerImage = 1;        // SedMaxDays (hidden, stored only), 1 to 50
+  bool LimitDays = false;         // CbxLimitDays (hidden, stored only)
+  bool MakeInfFiles = true;       // CbxMakeInfFiles
+  bool BreakAtEndOfMonth = true;  // CbxMonthBreak
+  bool DeletePrior = false;       // CbxDelete
   std::string FileExtension = ".au";
-  std::string DefaultDvdSize;      // texts in the general or "###.#" form, empty when never set
+  std::string DefaultDvdSize;  // texts in the general or "###.#" form, empty when never set
   std::string DefaultBluRaySize;
 
   // Control state.
-  Day MonthCalendar{};             // the picker's date: the first day of the next image
-  bool DeleteEnabled = true;       // whether CbxDelete may be used (the delete-option rule)
+  Day MonthCalendar{};        // the picker's date: the first day of the next image
+  bool DeleteEnabled = true;  // whether CbxDelete may be used (the delete-option rule)
 };
 
 // Held ranges of the spin boxes.

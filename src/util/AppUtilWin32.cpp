@@ -57,6 +57,8 @@ bool TAppUtil::DeleteFolder(const Path& path, bool confirm) {
   if (ec) text = Path(path).make_preferred().wstring();
   if (!text.empty() && text.back() == L'\\') text.pop_back();
   if (text.empty()) return true;
+  // A drive or share root is never removed ("C:" alone would name the drive's current folder).
+  if (Path(text).relative_path().empty()) return false;
 
   if (text.size() >= MAX_PATH) {
     const std::wstring longPath = extendedPath(text);

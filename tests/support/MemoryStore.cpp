@@ -9,33 +9,44 @@ class MemoryKey : public SettingsKey {
   explicit MemoryKey(MemoryStore& store) : store_(store) {}
 
   std::string readString(std::string_view name) override {
-    const auto it = store_.values.find(name);
-    if (it == store_.values.end()) return {};
-    if (const auto* s = std::get_if<std::string>(&it->second)) return *s;
+    const auto* value = find(name);
+    if (!value) return {};
+    if (const auto* s = std::get_if<std::string>(value)) return *s;
     throw SettingsError("Invalid data type for '" + std::string(name) + "'");
   }
   std::uint32_t readInteger(std::string_view name) override {
-    const auto it = store_.values.find(name);
-    if (it == store_.values.end()) throw SettingsError("Value '" + std::string(name) + "' is missing");
-    if (const auto* n = std::get_if<std::uint32_t>(&it->second)) return *n;
+    const auto* value = find(name);
+    if (!value) throw SettingsError("Value '" + std::string(name) + "' is missing");
+    if (const auto* n = std::get_if<std::uint32_t>(value)) return *n;
     throw SettingsError("Invalid data type for '" + std::string(name) + "'");
   }
   void writeString(std::string_view name, std::string_view value) override {
     check(name);
-    store_.values[std::string(name)] = std::string(value);
+    pending_[std::string(name)] = std::string(value);
   }
   void writeInteger(std::string_view name, std::uint32_t value) override {
     check(name);
-    store_.values[std::string(name)] = value;
+    pending_[std::string(name)] = value;
   }
-  void commit() override {}
+  void commit() override {
+    if (store_.failCommit) throw SettingsError("Cannot save the settings: commit refused");
+    for (auto& [name, value] : pending_) store_.values.insert_or_assign(name, value);
+    pending_.clear();
+    ++store_.commits;
+  }
 
  private:
+  const MemoryStore::Value* find(std::string_view name) const {
+    if (const auto it = pending_.find(name); it != pending_.end()) return &it->second;
+    if (const auto it = store_.values.find(name); it != store_.values.end()) return &it->second;
+    return nullptr;
+  }
   void check(std::string_view name) {
     if (!store_.failWriteOf.empty() && name == store_.failWriteOf)
       throw SettingsError("Failed to set data for '" + std::string(name) + "'");
   }
   MemoryStore& store_;
+  std::map<std::string, MemoryStore::Value, std::less<>> pending_;
 };
 
 }  // namespace

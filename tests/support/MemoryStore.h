@@ -12,14 +12,18 @@
 namespace halvecor::test {
 
 // A settings store in memory with the registry's semantics, for tests of the rules that read and
-// write settings. failOpen makes openKey fail; failWriteOf names a value whose write throws.
+// write settings. As the interface says, a key keeps its writes until commit(), so a rule that forgets
+// to commit stores nothing here either. failOpen makes openKey fail; failWriteOf names a value whose
+// write throws; failCommit makes commit() throw without storing anything.
 class MemoryStore : public SettingsStore {
  public:
   using Value = std::variant<std::string, std::uint32_t>;
   std::map<std::string, Value, std::less<>> values;
   bool failOpen = false;
   std::string failWriteOf;
+  bool failCommit = false;
   int opens = 0;
+  int commits = 0;  // successful commits
 
   std::unique_ptr<SettingsKey> openKey() override;
 

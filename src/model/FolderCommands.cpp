@@ -1,0 +1,87 @@
+#include "model/MainModel.h"
+#include "settings/DefaultFolders.h"
+#include "util/Folders.h"
+#include "util/Formats.h"
+
+namespace halvecor {
+
+namespace {
+
+// Characters, not bytes: a root such as "C:\" is three whatever the letters are.
+std::size_t characterCount(const Path& path) {
+  std::size_t count = 0;
+  for (const char c : pathText(path))
+    if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) ++count;
+  return count;
+}
+
+}  // namespace
+
+void MainModel::BtnSourceClick(const std::optional<Path>& chosen) {
+  // A cancelled browse leaves the source alone, whatever the browser last showed.
+  if (!chosen || chosen->empty()) return;
+  P.SourcePath = *chosen;
+  s_.view.parametersChanged();
+  SaveSettings(false);
+}
+
+void MainModel::BtnTargetClick(const std::optional<Path>& chosen) {
+  if (!chosen || chosen->empty()) return;
+  Path target = *chosen;
+  if (!ForceDirectories(target)) {
+    s_.view.showError("Unable to write to " + pathText(target));
+    target = defaultTargetFolder();
+  }
+  P.TargetPath = target;
+  s_.view.parametersChanged();
+  UpdateDiskSpace();
+  SaveSettings(false);
+  applyDeleteOptionRule();
+}
+
+bool MainModel::EdtSourceExit(const std::string& text) {
+  const Path source = pathFromText(text);
+  if (!DirectoryExists(source)) {
+    s_.view.showMessage("Source directory does not exist");
+    return false;
+  }
+  P.SourcePath = source;
+  SaveSettings(false);
+  return true;
+}
+
+bool MainModel::EdtTargetExit(const std::string& text) {
+  const Path target = pathFromText(text);
+  // An empty text makes ForceDirectories throw; that error is the caller's to show.
+  const bool created = ForceDirectories(target);
+  if (created) {
+    P.TargetPath = target;
+    SaveSettings(false);
+  } else {
+    s_.view.showMessage("Target directory cannot be created!");
+  }
+  applyDeleteOptionRule();
+  return created;
+}
+
+void MainModel::MonthCalendarCloseUp(Day picked) {
+  P.MonthCalendar = picked;
+  P.FirstDay = format::date(picked, s_.locale);
+  SaveSettings(true);
+}
+
+void MainModel::CbxFileTypeChange(const std::string& extension) {
+  P.FileExtension = extension;
+}
+
+void MainModel::applyDeleteOptionRule() {
+  if (characterCount(P.TargetPath) > 3) {
+    P.DeleteEnabled = true;
+  } else {
+    setDeletePrior(false);
+    P.DeleteEnabled = false;
+  }
+  s_.view.parametersChanged();
+}
+
+}  // namespace halvecor

@@ -1,0 +1,103 @@
+#include <algorithm>
+
+#include "model/MainModel.h"
+#include "util/Formats.h"
+
+namespace halvecor {
+
+namespace {
+
+constexpr double kDvdSize = 4.3;
+constexpr double kBluRaySize = 23.2;
+
+// Holds the count within what the free space takes, then shows the space the job needs. The rule
+// only lowers the count. A capacity that reads as 0 (a lone 0 typed on the way to 0.8) fits any
+// number of images, so the count is left alone rather than divided by zero.
+void applyCountRule(MainModel& m, ByteCount freeBytes) {
+  const ByteCount perImage = bytesPerImage(m.P.GbPerImage);
+  if (perImage > 0) {
+    const ByteCount fit = freeBytes / perImage;
+    if (m.P.ImagesToMake > fit)
+      m.setImagesToMake(static_cast<int>(std::clamp<ByteCount>(fit, 0, kMaxImages)));
+  }
+  m.UpdateImageSpace();
+}
+
+}  // namespace
+
+void MainModel::UpdateDiskSpace() {
+  Disk = s_.diskFigures(P.TargetPath);
+}
+
+void MainModel::UpdateImageSpace() {
+  s_.view.setImageSpace(format::gigabytes(static_cast<double>(P.ImagesToMake) * P.GbPerImage));
+}
+
+void MainModel::SEdtNumberChange() {
+  if (!StartupDone) return;
+  applyCountRule(*this, Disk.TargetDiskFree);
+}
+
+void MainModel::EdtMaxGBChange() {
+  applyCountRule(*this, Disk.TargetDiskFree);
+}
+
+void MainModel::setImagesToMake(int count) {
+  const int held = std::clamp(count, kMinImages, kMaxImages);
+  if (held == P.ImagesToMake) return;
+  P.ImagesToMake = held;
+  s_.view.parametersChanged();
+  SEdtNumberChange();
+}
+
+void MainModel::setGbPerImage(double gb) {
+  const double held = std::clamp(gb, kMinGbPerImage, kMaxGbPerImage);
+  if (held == P.GbPerImage) return;
+  P.GbPerImage = held;
+  s_.view.parametersChanged();
+  EdtMaxGBChange();
+}
+
+void MainModel::DvdDefaultClick() {
+  setGbPerImage(format::parseReal(P.DefaultDvdSize, s_.locale).value_or(kDvdSize));
+}
+
+void MainModel::BluRayDefaultClick() {
+  setGbPerImage(format::parseReal(P.DefaultBluRaySize, s_.locale).value_or(kBluRaySize));
+}
+
+void MainModel::SetDefaultDVDClick() {
+  P.DefaultDvdSize = format::general(P.GbPerImage, s_.locale);
+  SaveDefaultSizes();
+}
+
+void MainModel::SetDefaultBluRayClick() {
+  P.DefaultBluRaySize = format::general(P.GbPerImage, s_.locale);
+  SaveDefaultSizes();
+}
+
+void MainModel::ResetTodefaultDVDClick() {
+  setGbPerImage(kDvdSize);
+  P.DefaultDvdSize = format::oneDecimal(P.GbPerImage, s_.locale);
+  SaveDefaultSizes();
+}
+
+void MainModel::ResetToDefaultBluRayClick() {
+  setGbPerImage(kBluRaySize);
+  P.DefaultBluRaySize = format::oneDecimal(P.GbPerImage, s_.locale);
+  SaveDefaultSizes();
+}
+
+void MainModel::CbxDeleteClick() {
+  UpdateDiskSpace();
+  s_.view.pump();
+}
+
+void MainModel::setDeletePrior(bool checked) {
+  if (checked == P.DeletePrior) return;
+  P.DeletePrior = checked;
+  s_.view.parametersChanged();
+  CbxDeleteClick();
+}
+
+}  // namespace halvecor

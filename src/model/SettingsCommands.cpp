@@ -1,0 +1,138 @@
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <string_view>
+
+#include "model/MainModel.h"
+#include "settings/DefaultFolders.h"
+#include "settings/FirstDay.h"
+#include "util/Folders.h"
+#include "util/Formats.h"
+
+namespace halvecor {
+
+namespace {
+
+// Value names under the key.
+constexpr std::string_view kFirstDay = "First Day";
+constexpr std::string_view kSourcePath = "SourcePath";
+constexpr std::string_view kTargetPath = "TargetPath";
+constexpr std::string_view kGbPerDvd = "GB Per DVD";
+constexpr std::string_view kDvdsToMake = "DVD's To Make";
+constexpr std::string_view kMaxDaysPerImage = "Max Days Per Image";
+constexpr std::string_view kLimitDays = "Limit Days";
+constexpr std::string_view kMakeInfFiles = "Make inf files";
+constexpr std::string_view kBreakAtEndOfMonth = "Break at End of Month";
+constexpr std::string_view kDeletePrior = "Delete Prior";
+constexpr std::string_view kExtension = "Extension";
+constexpr std::string_view kDefaultDvdSize = "Default DVD Size";
+constexpr std::string_view kDefaultBluRaySize = "Default Blu-ray Size";
+
+constexpr double kDvdSize = 4.3;
+constexpr double kBluRaySize = 23.2;
+
+// A stored number as the spin boxes take it: the registry's 32 bits are a signed integer.
+int signedValue(std::uint32_t stored) {
+  return static_cast<std::int32_t>(stored);
+}
+
+// A stored default size that does not read as at least 0.5 gives way to the standard size.
+std::string checkedDefaultSize(std::string text, double standard, const LocaleFormat& locale) {
+  if (format::parseReal(text, locale).value_or(0.0) >= kMinGbPerImage) return text;
+  return format::oneDecimal(standard, locale);
+}
+
+void commitShowingErrors(SettingsKey* key, RunView& view) {
+  if (!key) return;
+  try {
+    key->commit();
+  } catch (const std::exception& e) {
+    view.showError(e.what());
+  }
+}
+
+}  // namespace
+
+void MainModel::LoadSettings() {
+  const std::string fallbackFirstDay = defaultFirstDay(s_.clock.today(), s_.locale);
+  // The first error ends the reading: what was read stays, the rest keeps its value, and the first
+  // day falls back, since a key that cannot be read whole may belong to an older program.
+  try {
+    const auto key = s_.store.openKey();
+    if (!key) {
+      P.FirstDay = fallbackFirstDay;
+    } else {
+      P.FirstDay = key->readString(kFirstDay);
+      P.SourcePath = pathFromText(key->readString(kSourcePath));
+      P.TargetPath = pathFromText(key->readString(kTargetPath));
+      // The capacity before the count: its change handler may lower the count, which the stored
+      // count then replaces.
+      setGbPerImage(format::parseReal(key->readString(kGbPerDvd), s_.locale).value_or(kDvdSize));
+      setImagesToMake(signedValue(key->readInteger(kDvdsToMake)));
+      P.MaxDaysPerImage = std::clamp(signedValue(key->readInteger(kMaxDaysPerImage)), kMinImages, kMaxImages);
+      P.LimitDays = key->readInteger(kLimitDays) != 0;
+      P.MakeInfFiles = key->readInteger(kMakeInfFiles) != 0;
+      P.BreakAtEndOfMonth = key->readInteger(kBreakAtEndOfMonth) != 0;
+      setDeletePrior(key->readInteger(kDeletePrior) != 0);
+      P.FileExtension = key->readString(kExtension);
+      P.DefaultDvdSize = checkedDefaultSize(key->readString(kDefaultDvdSize), kDvdSize, s_.locale);
+      P.DefaultBluRaySize = checkedDefaultSize(key->readString(kDefaultBluRaySize), kBluRaySize, s_.locale);
+      if (P.FileExtension.empty()) P.FileExtension = ".au";
+    }
+  } catch (const std::exception&) {
+    P.FirstDay = fallbackFirstDay;
+  }
+
+  if (P.FirstDay.empty()) P.FirstDay = fallbackFirstDay;
+  if (P.SourcePath.empty()) P.SourcePath = defaultSourceFolder();
+  if (P.TargetPath.empty()) P.TargetPath = defaultTargetFolder();
+  if (!DirectoryExists(P.SourcePath)) P.SourcePath = defaultSourceFolder();
+  if (!ForceDirectories(P.TargetPath)) P.TargetPath = defaultTargetFolder();
+  s_.view.parametersChanged();
+}
+
+void MainModel::SaveSettings(bool SaveFirstDay) {
+  std::unique_ptr<SettingsKey> key;
+  try {
+    key = s_.store.openKey();
+    if (!key) return;
+    if (SaveFirstDay && readFirstDay(P.FirstDay, s_.locale) > kEarliestDay)
+      key->writeString(kFirstDay, P.FirstDay);
+    key->writeString(kSourcePath, pathText(P.SourcePath));
+    key->writeString(kTargetPath, pathText(P.TargetPath));
+    key->writeString(kGbPerDvd, format::general(P.GbPerImage, s_.locale));
+    key->writeInteger(kDvdsToMake, static_cast<std::uint32_t>(P.ImagesToMake));
+    key->writeInteger(kMaxDaysPerImage, static_cast<std::uint32_t>(P.MaxDaysPerImage));
+    key->writeInteger(kLimitDays, P.LimitDays ? 1u : 0u);
+    key->writeInteger(kMakeInfFiles, P.MakeInfFiles ? 1u : 0u);
+    key->writeInteger(kBreakAtEndOfMonth, P.BreakAtEndOfMonth ? 1u : 0u);
+    key->writeString(kExtension, P.FileExtension);
+    key->writeString(kDefaultDvdSize, P.DefaultDvdSize);
+    key->writeString(kDefaultBluRaySize, P.DefaultBluRaySize);
+    // A capacity typed below the minimum was written as it reads; the box then takes 4.5.
+    if (P.GbPerImage < kMinGbPerImage) setGbPerImage(4.5);
+    key->writeInteger(kDeletePrior, P.DeletePrior ? 1u : 0u);
+  } catch (const std::exception& e) {
+    s_.view.showError(e.what());
+  }
+  // What was written before an error is stored all the same, as the registry would have it.
+  commitShowingErrors(key.get(), s_.view);
+}
+
+void MainModel::SaveDefaultSizes() {
+  std::unique_ptr<SettingsKey> key;
+  try {
+    key = s_.store.openKey();
+    if (!key) {
+      s_.view.showMessage("Cannot save settings");
+      return;
+    }
+    key->writeString(kDefaultDvdSize, P.DefaultDvdSize);
+    key->writeString(kDefaultBluRaySize, P.DefaultBluRaySize);
+  } catch (const std::exception& e) {
+    s_.view.showError(e.what());
+  }
+  commitShowingErrors(key.get(), s_.view);
+}
+
+}  // namespace halvecor

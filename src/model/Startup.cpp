@@ -1,0 +1,26 @@
+#include "model/MainModel.h"
+#include "settings/FirstDay.h"
+#include "util/Process.h"
+
+namespace halvecor {
+
+void MainModel::WMStartup(const std::vector<std::string>& args) {
+  LoadSettings();
+  const bool recorderRunning = s_.isProcessRunning && s_.isProcessRunning(kRecorderExe);
+  if (s_.setBelowNormalPriority) s_.setBelowNormalPriority(recorderRunning || hasLowPrioritySwitch(args));
+  s_.view.parametersChanged();
+  // An unreadable first day ends start-up here: StartupDone stays false, so the count rule of the
+  // number box stays off for the rest of the program.
+  P.MonthCalendar = readFirstDay(P.FirstDay, s_.locale);
+  s_.view.parametersChanged();
+  applyDeleteOptionRule();
+  UpdateDiskSpace();
+  StartupDone = true;
+  SEdtNumberChange();
+}
+
+void MainModel::FormCloseQuery() {
+  SaveSettings(true);
+}
+
+}  // namespace halvecor

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "settings/SettingsStore.h"
+#include "util/Types.h"
+
+namespace halvecor {
+
+// A settings store kept in one file in the registry-export syntax (settings/RegFile.h).
+//
+// openKey creates the folder, and the file with no values when it is missing, then reads a snapshot;
+// it never rewrites an existing file. A file that cannot be read whole (damaged, truncated, binary)
+// gives the values that can be read; a file larger than readLimit gives none. Writes are kept by the
+// key until commit(), which, under an advisory lock on the sibling file "<name>.lock", reads the file
+// again, lays the written values over it one by one and replaces the file atomically (a temporary
+// file in the same folder, flushed, then renamed over it). Two programs writing at once therefore lose
+// only the other's value of the same name.
+class RegFileStore final : public SettingsStore {
+ public:
+  static constexpr std::size_t kDefaultReadLimit = std::size_t{1} << 20;
+
+  explicit RegFileStore(Path file, std::size_t readLimit = kDefaultReadLimit);
+
+  // nullptr when the folder or the file can be neither opened nor created.
+  std::unique_ptr<SettingsKey> openKey() override;
+
+  const Path& file() const { return file_; }
+
+ private:
+  Path file_;
+  std::size_t readLimit_;
+};
+
+}  // namespace halvecor

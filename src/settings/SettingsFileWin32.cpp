@@ -1,0 +1,128 @@
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+
+#include "settings/SettingsFile.h"
+#include "settings/SettingsStore.h"
+
+namespace halvecor::settingsfile {
+
+namespace {
+
+std::string reason(DWORD error) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = length && buffer ? std::wstring(buffer, length) : L"error " + std::to_wstring(error);
+  if (buffer) LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L'.'))
+    text.pop_back();
+  return pathText(Path(text));
+}
+
+// Closes a handle once.
+class Handle {
+ public:
+  explicit Handle(HANDLE h) : h_(h) {}
+  ~Handle() { close(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return h_; }
+  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+  bool close() {
+    if (h_ == INVALID_HANDLE_VALUE) return true;
+    const BOOL ok = CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+    return ok != FALSE;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+[[noreturn]] void fail(const Path& file, DWORD error) {
+  throw SettingsError("Cannot save the settings to " + pathText(file) + ": " + reason(error));
+}
+
+}  // namespace
+
+ReadResult readCapped(const Path& file, std::size_t limit) {
+  ReadResult result;
+  Handle h(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.valid()) {
+    const DWORD error = GetLastError();
+    const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    result.status = missing ? ReadResult::Missing : ReadResult::Unreadable;
+    result.error = reason(error);
+    return result;
+  }
+  if (GetFileType(h.get()) != FILE_TYPE_DISK) {
+    result.status = ReadResult::Unreadable;
+    result.error = "not a regular file";
+    return result;
+  }
+  char buffer[16384];
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(h.get(), buffer, sizeof buffer, &n, nullptr)) {
+      result = {ReadResult::Unreadable, {}, reason(GetLastError())};
+      return result;
+    }
+    if (n == 0) break;
+    if (result.text.size() + n > limit) {
+      result = {ReadResult::TooLarge, {}, {}};
+      return result;
+    }
+    result.text.append(buffer, n);
+  }
+  result.status = ReadResult::Read;
+  return result;
+}
+
+void replaceAtomically(const Path& file, std::string_view contents) {
+  static std::atomic<unsigned> counter{0};
+  Path temporary = file;
+  temporary += L"." + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(++counter) + L".tmp";
+
+  DWORD error = ERROR_SUCCESS;
+  {
+    Handle h(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr));
+    if (!h.valid()) fail(file, GetLastError());
+    while (error == ERROR_SUCCESS && !contents.empty()) {
+      const DWORD chunk = contents.size() > 1u << 20 ? 1u << 20 : static_cast<DWORD>(contents.size());
+      DWORD written = 0;
+      if (!WriteFile(h.get(), contents.data(), chunk, &written, nullptr)) error = GetLastError();
+      contents.remove_prefix(written);
+    }
+    if (error == ERROR_SUCCESS && !FlushFileBuffers(h.get())) error = GetLastError();
+    if (!h.close() && error == ERROR_SUCCESS) error = GetLastError();
+  }
+  if (error == ERROR_SUCCESS &&
+      !MoveFileExW(temporary.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    error = GetLastError();
+  if (error != ERROR_SUCCESS) {
+    DeleteFileW(temporary.c_str());
+    fail(file, error);
+  }
+}
+
+SettingsFileLock::SettingsFileLock(const Path& lockFile) : handle_(-1) {
+  HANDLE h = CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE)
+    throw SettingsError("Cannot lock the settings file " + pathText(lockFile) + ": " +
+                        reason(GetLastError()));
+  handle_ = reinterpret_cast<std::intptr_t>(h);
+  OVERLAPPED at{};
+  LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at);
+}
+
+SettingsFileLock::~SettingsFileLock() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));  // closing releases the lock
+}
+
+}  // namespace halvecor::settingsfile

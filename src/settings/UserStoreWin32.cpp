@@ -1,0 +1,114 @@
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "settings/SettingsStore.h"
+#include "util/Types.h"
+
+namespace halvecor {
+
+namespace {
+
+constexpr const wchar_t* kKeyPath = L"Software\\Kestrum\\Halvecor";
+
+std::wstring wide(std::string_view utf8) {
+  return pathFromText(utf8).native();
+}
+std::string utf8(const std::wstring& text) {
+  return pathText(Path(text));
+}
+
+// An open registry key, closed once.
+class RegistryKey final : public SettingsKey {
+ public:
+  explicit RegistryKey(HKEY key) : key_(key) {}
+  ~RegistryKey() override { RegCloseKey(key_); }
+  RegistryKey(const RegistryKey&) = delete;
+  RegistryKey& operator=(const RegistryKey&) = delete;
+
+  std::string readString(std::string_view name) override {
+    const std::wstring wname = wide(name);
+    for (;;) {
+      DWORD type = 0;
+      DWORD bytes = 0;
+      LONG rc = RegQueryValueExW(key_, wname.c_str(), nullptr, &type, nullptr, &bytes);
+      if (rc == ERROR_FILE_NOT_FOUND) return {};
+      if (rc != ERROR_SUCCESS) fail(name, rc);
+      if (type != REG_SZ && type != REG_EXPAND_SZ) throw SettingsError(invalidType(name));
+      std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
+      DWORD got = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+      rc = RegQueryValueExW(key_, wname.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &got);
+      if (rc == ERROR_MORE_DATA) continue;  // it grew meanwhile
+      if (rc == ERROR_FILE_NOT_FOUND) return {};
+      if (rc != ERROR_SUCCESS) fail(name, rc);
+      if (type != REG_SZ && type != REG_EXPAND_SZ) throw SettingsError(invalidType(name));
+      text.resize(got / sizeof(wchar_t));
+      while (!text.empty() && text.back() == L'\0') text.pop_back();
+      return utf8(text);
+    }
+  }
+
+  std::uint32_t readInteger(std::string_view name) override {
+    DWORD type = 0;
+    DWORD value = 0;
+    DWORD bytes = sizeof value;
+    const LONG rc =
+        RegQueryValueExW(key_, wide(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes);
+    if (rc == ERROR_FILE_NOT_FOUND) throw SettingsError("Value '" + std::string(name) + "' is missing");
+    if (rc == ERROR_MORE_DATA || (rc == ERROR_SUCCESS && (type != REG_DWORD || bytes != sizeof value)))
+      throw SettingsError(invalidType(name));
+    if (rc != ERROR_SUCCESS) fail(name, rc);
+    return value;
+  }
+
+  void writeString(std::string_view name, std::string_view value) override {
+    const std::wstring text = wide(value);
+    const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
+    const LONG rc = RegSetValueExW(key_, wide(name).c_str(), 0, REG_SZ,
+                                   reinterpret_cast<const BYTE*>(text.c_str()), bytes);
+    if (rc != ERROR_SUCCESS) failWrite(name);
+  }
+
+  void writeInteger(std::string_view name, std::uint32_t value) override {
+    const DWORD number = value;
+    const LONG rc = RegSetValueExW(key_, wide(name).c_str(), 0, REG_DWORD,
+                                   reinterpret_cast<const BYTE*>(&number), sizeof number);
+    if (rc != ERROR_SUCCESS) failWrite(name);
+  }
+
+  // The registry stores each write as it is made.
+  void commit() override {}
+
+ private:
+  static std::string invalidType(std::string_view name) {
+    return "Invalid data type for '" + std::string(name) + "'";
+  }
+  [[noreturn]] static void fail(std::string_view name, LONG) {
+    throw SettingsError("Failed to get data for '" + std::string(name) + "'");
+  }
+  [[noreturn]] static void failWrite(std::string_view name) {
+    throw SettingsError("Failed to set data for '" + std::string(name) + "'");
+  }
+
+  HKEY key_;
+};
+
+class RegistryStore final : public SettingsStore {
+ public:
+  std::unique_ptr<SettingsKey> openKey() override {
+    HKEY key = nullptr;
+    const LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                    KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
+    if (rc != ERROR_SUCCESS) return nullptr;
+    return std::make_unique<RegistryKey>(key);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<SettingsStore> openUserSettingsStore() {
+  return std::make_unique<RegistryStore>();
+}
+
+}  // namespace halvecor

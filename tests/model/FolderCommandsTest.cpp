@@ -1,0 +1,179 @@
+// The folder browse buttons and edits, the date picker, the file type and the delete-option rule.
+#include <gtest/gtest.h>
+
+#include "HomeHarness.h"
+#include "settings/DefaultFolders.h"
+
+namespace halvecor::test {
+namespace {
+
+using namespace std::string_literals;
+
+// A started job with a stored first day, so a save that writes it can be told from one that does not.
+struct Folders : HomeHarness {
+  Folders() {
+    model.P.FirstDay = "03/15/2012";
+    store.values["First Day"] = "01/05/2011"s;
+    disk = {ByteCount{7} * kGigabyte, ByteCount{3} * kGigabyte};
+  }
+  bool saved() const { return store.string("SourcePath").has_value(); }
+  std::optional<std::string> storedFirstDay() const { return store.string("First Day"); }
+  // A path that cannot be created: its parent is a file.
+  Path uncreatable() {
+    ArchiveBuilder::writePatternFile(dir / "plain", 1);
+    return dir / "plain" / "discs";
+  }
+};
+
+TEST(BrowseFolders, ACancelledBrowseChangesNothing) {
+  Folders h;
+  h.model.BtnSourceClick(std::nullopt);
+  h.model.BtnTargetClick(std::nullopt);
+  EXPECT_EQ(h.model.P.SourcePath, h.source);
+  EXPECT_EQ(h.model.P.TargetPath, h.target);
+  EXPECT_EQ(h.store.commits, 0);
+  EXPECT_EQ(h.model.Disk.TargetDiskSize, 0);
+}
+
+TEST(BrowseFolders, AChosenSourceIsTakenAndSavedWithoutTheFirstDay) {
+  Folders h;
+  const Path chosen = h.dir / pathFromText("Aufnahmen \xC3\xBC");  // need not exist
+  h.model.BtnSourceClick(chosen);
+  EXPECT_EQ(h.model.P.SourcePath, chosen);
+  EXPECT_EQ(h.store.string("SourcePath"), pathText(chosen));
+  EXPECT_EQ(h.storedFirstDay(), "01/05/2011");
+}
+
+TEST(BrowseFolders, AChosenTargetIsCreatedMeasuredAndSaved) {
+  Folders h;
+  const Path chosen = h.dir / "new" / pathFromText("\xE6\x97\xA5\xE6\x9C\xAC");
+  h.model.BtnTargetClick(chosen);
+  EXPECT_TRUE(std::filesystem::is_directory(chosen));
+  EXPECT_EQ(h.model.P.TargetPath, chosen);
+  EXPECT_EQ(h.model.Disk.TargetDiskFree, 3 * kGigabyte);
+  EXPECT_EQ(h.store.string("TargetPath"), pathText(chosen));
+  EXPECT_EQ(h.storedFirstDay(), "01/05/2011");
+  EXPECT_TRUE(h.model.P.DeleteEnabled);
+}
+
+TEST(BrowseFolders, ATargetThatCannotBeCreatedGivesTheDefaultTarget) {
+  Folders h;
+  const Path bad = h.uncreatable();
+  h.model.BtnTargetClick(bad);
+  ASSERT_EQ(h.view.boxes.size(), 1u);
+  EXPECT_EQ(h.view.boxes[0].kind, RecorderView::Box::Error);
+  EXPECT_EQ(h.view.boxes[0].text, "Unable to write to " + pathText(bad));
+  EXPECT_EQ(h.model.P.TargetPath, defaultTargetFolder());
+  EXPECT_EQ(h.store.string("TargetPath"), pathText(defaultTargetFolder()));
+}
+
+TEST(BrowseFolders, ADriveRootUnchecksAndDisablesDeleteOldFiles) {
+  Folders h;
+  h.model.setDeletePrior(true);
+  const int pumps = h.view.pumps;
+  h.disk = {1, 1};
+  const Path root = std::filesystem::current_path().root_path();  // "/" or "C:\"
+  h.model.BtnTargetClick(root);
+  EXPECT_FALSE(h.model.P.DeletePrior);
+  EXPECT_FALSE(h.model.P.DeleteEnabled);
+  EXPECT_EQ(h.view.pumps, pumps + 1) << "unchecking raised the check box's click";
+  EXPECT_EQ(h.store.integer("Delete Prior"), 1u) << "saved before the rule unchecked it";
+}
+
+TEST(EditFolders, ATypedSourceMustExist) {
+  Folders h;
+  const auto before = h.model.P.SourcePath;
+  EXPECT_FALSE(h.model.EdtSourceExit(pathText(h.dir / "missing")));
+  EXPECT_EQ(h.view.boxTexts(), std::vector<std::string>{"Source directory does not exist"});
+  EXPECT_EQ(h.view.boxes[0].kind, RecorderView::Box::Message);
+  EXPECT_EQ(h.model.P.SourcePath, before);
+  EXPECT_FALSE(h.saved());
+
+  const Path other = h.dir / pathFromText("\xC3\xA9t\xC3\xA9");
+  std::filesystem::create_directories(other);
+  EXPECT_TRUE(h.model.EdtSourceExit(pathText(other)));
+  EXPECT_EQ(h.model.P.SourcePath, other);
+  EXPECT_EQ(h.store.string("SourcePath"), pathText(other));
+  EXPECT_EQ(h.storedFirstDay(), "01/05/2011");
+}
+
+TEST(EditFolders, ATypedTargetIsCreatedAndSavedWithoutMeasuringTheDrive) {
+  Folders h;
+  const Path typed = h.dir / "a" / "b";
+  EXPECT_TRUE(h.model.EdtTargetExit(pathText(typed)));
+  EXPECT_TRUE(std::filesystem::is_directory(typed));
+  EXPECT_EQ(h.model.P.TargetPath, typed);
+  EXPECT_EQ(h.store.string("TargetPath"), pathText(typed));
+  EXPECT_EQ(h.model.Disk.TargetDiskSize, 0);
+  EXPECT_TRUE(h.model.P.DeleteEnabled);
+}
+
+TEST(EditFolders, ATypedTargetThatCannotBeCreatedKeepsTheOldOne) {
+  Folders h;
+  h.model.P.TargetPath = "C:\\";  // a drive root: the rule still runs after the failure
+  h.model.P.DeleteEnabled = true;
+  EXPECT_FALSE(h.model.EdtTargetExit(pathText(h.uncreatable())));
+  EXPECT_EQ(h.view.boxTexts(), std::vector<std::string>{"Target directory cannot be created!"});
+  EXPECT_EQ(h.model.P.TargetPath, Path("C:\\"));
+  EXPECT_FALSE(h.model.P.DeleteEnabled);
+  EXPECT_FALSE(h.saved());
+}
+
+TEST(EditFolders, AnEmptyTargetRaisesTheFolderCreationError) {
+  Folders h;
+  h.model.P.DeleteEnabled = false;
+  try {
+    h.model.EdtTargetExit("");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Unable to create directory");
+  }
+  EXPECT_TRUE(h.view.boxes.empty());
+  EXPECT_EQ(h.model.P.TargetPath, h.target);
+  EXPECT_FALSE(h.model.P.DeleteEnabled) << "the rule does not run";
+}
+
+struct RuleCase {
+  std::string target;
+  bool checkedBefore;
+  bool checked, enabled;
+};
+
+TEST(DeleteOptionRule, OnlyATargetLongerThanThreeCharactersMayBeDeletedFirst) {
+  for (const auto& c :
+       {RuleCase{"C:\\", true, false, false}, RuleCase{"C:\\x", true, true, true},
+        RuleCase{"C:\\x", false, false, true}, RuleCase{"", true, false, false},
+        RuleCase{"/\xC3\xA9/", true, false, false}, RuleCase{"/\xC3\xA9/x", true, true, true}}) {
+    Folders h;
+    h.model.P.TargetPath = pathFromText(c.target);
+    h.model.P.DeletePrior = c.checkedBefore;
+    h.model.P.DeleteEnabled = !c.enabled;
+    h.model.applyDeleteOptionRule();
+    EXPECT_EQ(h.model.P.DeletePrior, c.checked) << c.target;
+    EXPECT_EQ(h.model.P.DeleteEnabled, c.enabled) << c.target;
+  }
+}
+
+TEST(DatePicker, APickedDayIsSavedAndWrittenWhenLaterThan1990) {
+  Folders h;
+  h.model.MonthCalendarCloseUp(makeDay(1985, 1, 1));
+  EXPECT_EQ(h.model.P.FirstDay, "01/01/1985");
+  EXPECT_EQ(h.model.P.MonthCalendar, makeDay(1985, 1, 1));
+  EXPECT_TRUE(h.saved());
+  EXPECT_EQ(h.storedFirstDay(), "01/05/2011");
+
+  h.model.MonthCalendarCloseUp(makeDay(2012, 3, 1));
+  EXPECT_EQ(h.storedFirstDay(), "03/01/2012");
+}
+
+TEST(FileType, TheChosenExtensionIsTakenAndSavedLater) {
+  Folders h;
+  h.model.CbxFileTypeChange(".wav");
+  EXPECT_EQ(h.model.P.FileExtension, ".wav");
+  EXPECT_FALSE(h.saved());
+  h.model.FormCloseQuery();
+  EXPECT_EQ(h.store.string("Extension"), ".wav");
+}
+
+}  // namespace
+}  // namespace halvecor::test

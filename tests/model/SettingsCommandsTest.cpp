@@ -1,0 +1,340 @@
+// Loading and saving the job: defaults, held ranges, keys of older programs, the first-day rules.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "HomeHarness.h"
+#include "settings/DefaultFolders.h"
+#include "settings/RegFileStore.h"
+
+namespace halvecor::test {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(LoadSettings, AFirstRunGivesTheDefaultsAndCreatesTheTargetFolder) {
+  HomeHarness h;
+  h.model.LoadSettings();
+  const auto& P = h.model.P;
+  EXPECT_EQ(P.FirstDay, "03/21/2012");
+  EXPECT_EQ(P.SourcePath, defaultSourceFolder());
+  EXPECT_EQ(P.TargetPath, defaultTargetFolder());
+  EXPECT_TRUE(std::filesystem::is_directory(h.home / "DVD Images"));
+  EXPECT_DOUBLE_EQ(P.GbPerImage, 4.3);
+  EXPECT_EQ(P.ImagesToMake, 1);
+  EXPECT_TRUE(P.MakeInfFiles);
+  EXPECT_TRUE(P.BreakAtEndOfMonth);
+  EXPECT_FALSE(P.DeletePrior);
+  EXPECT_EQ(P.FileExtension, ".au");
+  EXPECT_EQ(P.DefaultDvdSize, "");
+  EXPECT_EQ(P.DefaultBluRaySize, "");
+  EXPECT_TRUE(h.store.values.empty()) << "loading never writes";
+  EXPECT_TRUE(h.view.boxes.empty());
+}
+
+TEST(LoadSettings, AStoredKeyIsLoadedWhole) {
+  HomeHarness h;
+  h.storeFullKey();
+  h.model.LoadSettings();
+  const auto& P = h.model.P;
+  EXPECT_EQ(P.FirstDay, "03/15/2012");
+  EXPECT_EQ(P.SourcePath, h.source);
+  EXPECT_EQ(P.TargetPath, h.target);
+  EXPECT_TRUE(std::filesystem::is_directory(h.target));
+  EXPECT_DOUBLE_EQ(P.GbPerImage, 4.7);
+  EXPECT_EQ(P.ImagesToMake, 3) << "the stored count survives the capacity's change handler";
+  EXPECT_EQ(P.MaxDaysPerImage, 2);
+  EXPECT_TRUE(P.LimitDays);
+  EXPECT_FALSE(P.MakeInfFiles);
+  EXPECT_FALSE(P.BreakAtEndOfMonth);
+  EXPECT_TRUE(P.DeletePrior);
+  EXPECT_EQ(P.FileExtension, ".wav");
+  EXPECT_EQ(P.DefaultDvdSize, "4.7");
+  EXPECT_EQ(P.DefaultBluRaySize, "25");
+}
+
+struct HeldCase {
+  const char* what;
+  const char* name;
+  std::optional<MemoryStore::Value> stored;  // nullopt: the value is missing
+  double gb;
+  int count;
+  std::string dvd, bluRay;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class LoadSettingsHeld : public testing::TestWithParam<HeldCase> {};
+
+TEST_P(LoadSettingsHeld, ValuesAreHeldWithinTheirRanges) {
+  const auto& c = GetParam();
+  HomeHarness h;
+  h.storeFullKey();
+  if (c.stored)
+    h.store.values[c.name] = *c.stored;
+  else
+    h.store.values.erase(c.name);
+  h.model.LoadSettings();
+  EXPECT_DOUBLE_EQ(h.model.P.GbPerImage, c.gb);
+  EXPECT_EQ(h.model.P.ImagesToMake, c.count);
+  EXPECT_EQ(h.model.P.DefaultDvdSize, c.dvd);
+  EXPECT_EQ(h.model.P.DefaultBluRaySize, c.bluRay);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadSettingsHeld,
+    testing::Values(HeldCase{"GB not a number", "GB Per DVD", "abc"s, 4.3, 3, "4.7", "25"},
+                    HeldCase{"GB missing", "GB Per DVD", std::nullopt, 4.3, 3, "4.7", "25"},
+                    HeldCase{"GB below the range", "GB Per DVD", "0.2"s, 0.5, 3, "4.7", "25"},
+                    HeldCase{"GB above the range", "GB Per DVD", "250"s, 100, 3, "4.7", "25"},
+                    HeldCase{"count 0", "DVD's To Make", std::uint32_t{0}, 4.7, 1, "4.7", "25"},
+                    HeldCase{"count 80", "DVD's To Make", std::uint32_t{80}, 4.7, 50, "4.7", "25"},
+                    HeldCase{"count negative", "DVD's To Make", std::uint32_t{0xFFFFFFFF}, 4.7, 1, "4.7",
+                             "25"},
+                    HeldCase{"DVD default too small", "Default DVD Size", "0.3"s, 4.7, 3, "4.3", "25"},
+                    HeldCase{"DVD default not a number", "Default DVD Size", "x"s, 4.7, 3, "4.3", "25"},
+                    HeldCase{"DVD default large", "Default DVD Size", "200"s, 4.7, 3, "200", "25"},
+                    HeldCase{"Blu-ray default empty", "Default Blu-ray Size", ""s, 4.7, 3, "4.7", "23.2"}));
+
+TEST(LoadSettings, AnOlderKeyWithoutDeletePriorLoadsUpToIt) {
+  HomeHarness h;
+  h.storeFullKey();
+  h.store.values.erase("Delete Prior");
+  h.model.LoadSettings();
+  const auto& P = h.model.P;
+  EXPECT_EQ(P.ImagesToMake, 3);
+  EXPECT_FALSE(P.BreakAtEndOfMonth) << "values before the missing one are loaded";
+  EXPECT_FALSE(P.DeletePrior);
+  EXPECT_EQ(P.FileExtension, ".au");
+  EXPECT_EQ(P.DefaultDvdSize, "");
+  EXPECT_EQ(P.DefaultBluRaySize, "");
+  EXPECT_EQ(P.FirstDay, "03/21/2012") << "an unfinished read falls back to 30 days before today";
+  EXPECT_EQ(P.SourcePath, h.source);
+  EXPECT_TRUE(h.view.boxes.empty());
+}
+
+TEST(LoadSettings, AWrongTypedValueEndsTheReadingThere) {
+  HomeHarness h;
+  h.storeFullKey();
+  h.store.values["DVD's To Make"] = "3"s;
+  h.model.LoadSettings();
+  EXPECT_DOUBLE_EQ(h.model.P.GbPerImage, 4.7);
+  EXPECT_EQ(h.model.P.ImagesToMake, 1);
+  EXPECT_FALSE(h.model.P.DeletePrior);
+  EXPECT_EQ(h.model.P.FirstDay, "03/21/2012");
+
+  // A default size of the wrong type fails after the extension was read: an empty one stays empty.
+  HomeHarness g;
+  g.storeFullKey();
+  g.store.values["Extension"] = ""s;
+  g.store.values["Default DVD Size"] = std::uint32_t{4};
+  g.model.LoadSettings();
+  EXPECT_EQ(g.model.P.FileExtension, "");
+  EXPECT_TRUE(g.model.P.DeletePrior);
+}
+
+TEST(LoadSettings, EmptyOrWaveExtension) {
+  for (const auto& [stored, expected] : {std::pair{""s, ".au"s}, std::pair{".wav"s, ".wav"s}}) {
+    HomeHarness h;
+    h.storeFullKey();
+    h.store.values["Extension"] = stored;
+    h.model.LoadSettings();
+    EXPECT_EQ(h.model.P.FileExtension, expected);
+  }
+}
+
+TEST(LoadSettings, GoneFoldersGiveTheDefaults) {
+  HomeHarness h;
+  h.storeFullKey();
+  std::filesystem::remove(h.source);
+  ArchiveBuilder::writePatternFile(h.dir / "plain", 1);
+  h.store.values["TargetPath"] = pathText(h.dir / "plain" / "discs");  // cannot be created
+  h.model.LoadSettings();
+  EXPECT_EQ(h.model.P.SourcePath, defaultSourceFolder());
+  EXPECT_EQ(h.model.P.TargetPath, defaultTargetFolder());
+}
+
+TEST(LoadSettings, AKeyThatCannotBeOpenedStillGivesAJob) {
+  HomeHarness h;
+  h.store.failOpen = true;
+  h.model.LoadSettings();
+  EXPECT_EQ(h.model.P.FirstDay, "03/21/2012");
+  EXPECT_EQ(h.model.P.TargetPath, h.target) << "the checks apply to the values held before";
+  EXPECT_TRUE(std::filesystem::is_directory(h.target));
+  EXPECT_TRUE(h.view.boxes.empty());
+}
+
+struct FirstDayCase {
+  std::string firstDay;
+  bool written;
+};
+
+TEST(SaveSettings, TheFirstDayIsWrittenOnlyWhenLaterThan1990) {
+  for (const auto& c : {FirstDayCase{"01/01/1990", false}, FirstDayCase{"01/02/1990", true},
+                        FirstDayCase{"01/01/1985", false}, FirstDayCase{"03/15/2012", true}}) {
+    HomeHarness h;
+    h.model.P.FirstDay = c.firstDay;
+    h.model.SaveSettings(true);
+    EXPECT_EQ(h.store.string("First Day").has_value(), c.written) << c.firstDay;
+    EXPECT_EQ(h.store.string("SourcePath"), pathText(h.source)) << c.firstDay;
+  }
+}
+
+TEST(SaveSettings, WithoutTheFirstDayWritesEverythingElse) {
+  HomeHarness h;
+  auto& P = h.model.P;
+  P.FirstDay = "03/15/2012";
+  P.GbPerImage = 23.2;
+  P.ImagesToMake = 4;
+  P.MaxDaysPerImage = 7;
+  P.LimitDays = true;
+  P.MakeInfFiles = false;
+  P.DeletePrior = true;
+  P.FileExtension = ".wav";
+  P.DefaultBluRaySize = "25";
+  P.SourcePath = h.dir / pathFromText("Aufnahmen j\xC3\xB6rg");
+  h.model.SaveSettings(false);
+
+  EXPECT_EQ(h.store.values, (std::map<std::string, MemoryStore::Value, std::less<>>{
+                                {"SourcePath", pathText(h.dir / pathFromText("Aufnahmen j\xC3\xB6rg"))},
+                                {"TargetPath", pathText(h.target)},
+                                {"GB Per DVD", "23.2"s},
+                                {"DVD's To Make", std::uint32_t{4}},
+                                {"Max Days Per Image", std::uint32_t{7}},
+                                {"Limit Days", std::uint32_t{1}},
+                                {"Make inf files", std::uint32_t{0}},
+                                {"Break at End of Month", std::uint32_t{1}},
+                                {"Extension", ".wav"s},
+                                {"Default DVD Size", ""s},
+                                {"Default Blu-ray Size", "25"s},
+                                {"Delete Prior", std::uint32_t{1}}}));
+  EXPECT_TRUE(h.view.boxes.empty());
+}
+
+TEST(SaveSettings, ACapacityBelowTheMinimumIsWrittenAsItReadsThenBecomes4Point5) {
+  HomeHarness h;
+  h.model.P.GbPerImage = 0.3;
+  h.model.SaveSettings(false);
+  EXPECT_EQ(h.store.string("GB Per DVD"), "0.3");
+  EXPECT_DOUBLE_EQ(h.model.P.GbPerImage, 4.5);
+}
+
+TEST(SaveSettings, AnUnreadableFirstDayIsShownAndNothingIsWritten) {
+  HomeHarness h;
+  h.model.P.FirstDay = "someday";
+  h.model.SaveSettings(true);
+  ASSERT_EQ(h.view.boxes.size(), 1u);
+  EXPECT_EQ(h.view.boxes[0].kind, RecorderView::Box::Error);
+  EXPECT_NE(h.view.boxes[0].text.find("someday"), std::string::npos);
+  EXPECT_TRUE(h.store.values.empty());
+}
+
+TEST(SaveSettings, AFailedWriteIsShownAndWhatCameBeforeIsStored) {
+  HomeHarness h;
+  h.store.failWriteOf = "Extension";
+  h.model.SaveSettings(false);
+  EXPECT_EQ(h.view.boxTexts(), std::vector<std::string>{"Failed to set data for 'Extension'"});
+  EXPECT_TRUE(h.store.integer("Break at End of Month").has_value());
+  EXPECT_FALSE(h.store.string("Default DVD Size").has_value());
+  EXPECT_FALSE(h.store.integer("Delete Prior").has_value());
+}
+
+TEST(SaveSettings, FailuresOfTheStore) {
+  HomeHarness h;
+  h.store.failOpen = true;
+  h.model.SaveSettings(true);
+  EXPECT_TRUE(h.view.boxes.empty()) << "a key that cannot be opened is not reported";
+
+  h.store.failOpen = false;
+  h.store.failCommit = true;
+  h.model.SaveSettings(false);
+  ASSERT_EQ(h.view.boxes.size(), 1u);
+  EXPECT_EQ(h.view.boxes[0].kind, RecorderView::Box::Error);
+  EXPECT_TRUE(h.store.values.empty());
+}
+
+TEST(SaveDefaultSizes, WritesBothSizesOnly) {
+  HomeHarness h;
+  h.model.P.DefaultDvdSize = "4.7";
+  h.model.SaveDefaultSizes();
+  EXPECT_EQ(h.store.values, (std::map<std::string, MemoryStore::Value, std::less<>>{
+                                {"Default DVD Size", "4.7"s}, {"Default Blu-ray Size", ""s}}));
+  h.store.failOpen = true;
+  h.model.SaveDefaultSizes();
+  ASSERT_EQ(h.view.boxes.size(), 1u);
+  EXPECT_EQ(h.view.boxes[0].kind, RecorderView::Box::Message);
+  EXPECT_EQ(h.view.boxes[0].text, "Cannot save settings");
+}
+
+LocaleFormat british() {
+  LocaleFormat l;
+  l.decimalSeparator = ",";
+  l.groupSeparator = ".";
+  l.dateSeparator = "/";
+  l.dateOrder = DateOrder::DayMonthYear;
+  return l;
+}
+
+// A model of the harness's parts under another locale.
+MainModel modelUnder(HomeHarness& h, const LocaleFormat& locale) {
+  return MainModel{Services{h.store, h.clock, locale, h.view, [](std::string_view) { return false; },
+                            [](bool) {}, [&h](const Path&) { return h.disk; }}};
+}
+
+TEST(Settings, UnderADayFirstLocaleTheNextStartResumesOnTheSameDay) {
+  HomeHarness h;
+  {
+    auto m = modelUnder(h, british());
+    m.LoadSettings();
+    m.P.SourcePath = h.source;
+    m.P.TargetPath = h.target;
+    m.setGbPerImage(23.2);
+    m.MonthCalendarCloseUp(makeDay(2012, 2, 3));
+  }
+  EXPECT_EQ(h.store.string("First Day"), "02/03/2012");
+  EXPECT_EQ(h.store.string("GB Per DVD"), "23,2");
+  auto m = modelUnder(h, british());
+  m.WMStartup({});
+  EXPECT_EQ(m.P.MonthCalendar, makeDay(2012, 2, 3));
+  EXPECT_DOUBLE_EQ(m.P.GbPerImage, 23.2);
+}
+
+TEST(Settings, AJobSavedToTheSettingsFileLoadsBackTheSame) {
+  HomeHarness h;
+  RegFileStore file(h.dir / "config" / "Halvecor.reg");
+  std::filesystem::create_directories(h.source);
+  const Path target = h.dir / pathFromText("\xE6\x97\xA5\xE6\x9C\xAC discs");
+  JobParameters saved;
+  {
+    MainModel m{Services{file, h.clock, LocaleFormat::fallback(), h.view, {}, {}, [](const Path&) {
+                           return DiskFigures{-1, -1};
+                         }}};
+    m.LoadSettings();
+    m.P.SourcePath = h.source;
+    m.EdtTargetExit(pathText(target));
+    m.setGbPerImage(8.5);
+    m.setImagesToMake(7);
+    m.P.BreakAtEndOfMonth = false;
+    m.P.DefaultDvdSize = "4.7";
+    m.MonthCalendarCloseUp(makeDay(2011, 12, 31));
+    saved = m.P;
+  }
+  MainModel m{Services{file, h.clock, LocaleFormat::fallback(), h.view, {}, {}, [](const Path&) {
+                         return DiskFigures{-1, -1};
+                       }}};
+  m.LoadSettings();
+  EXPECT_EQ(m.P.FirstDay, "12/31/2011");
+  EXPECT_EQ(m.P.SourcePath, saved.SourcePath);
+  EXPECT_EQ(m.P.TargetPath, target);
+  EXPECT_DOUBLE_EQ(m.P.GbPerImage, 8.5);
+  EXPECT_EQ(m.P.ImagesToMake, 7);
+  EXPECT_FALSE(m.P.BreakAtEndOfMonth);
+  EXPECT_EQ(m.P.DefaultDvdSize, "4.7");
+  EXPECT_EQ(m.P.DefaultBluRaySize, "23.2");
+  EXPECT_TRUE(h.view.boxes.empty());
+}
+
+}  // namespace
+}  // namespace halvecor::test

@@ -1,0 +1,42 @@
+// Reading the stored first day back, in the pattern it was written in before the locale's own order.
+#include "settings/FirstDay.h"
+
+#include <gtest/gtest.h>
+
+#include "support/ArchiveBuilder.h"
+
+namespace halvecor {
+namespace {
+
+LocaleFormat british() {
+  LocaleFormat l;
+  l.decimalSeparator = ",";
+  l.groupSeparator = ".";
+  l.dateSeparator = "/";
+  l.dateOrder = DateOrder::DayMonthYear;
+  return l;
+}
+
+TEST(FirstDay, ThePatternWinsOverTheLocalesOrder) {
+  EXPECT_EQ(readFirstDay("02/03/2012", british()), test::makeDay(2012, 2, 3));
+  EXPECT_EQ(readFirstDay("02/03/2012", LocaleFormat::fallback()), test::makeDay(2012, 2, 3));
+  // Not in the pattern (a short date the run may store): the locale reads it.
+  EXPECT_EQ(readFirstDay("25/12/2011", british()), test::makeDay(2011, 12, 25));
+}
+
+TEST(FirstDay, AnUnreadableTextIsAnErrorNamingIt) {
+  try {
+    readFirstDay("13/45/20x", LocaleFormat::fallback());
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("13/45/20x"), std::string::npos);
+  }
+}
+
+TEST(FirstDay, TheDefaultIsThirtyDaysBeforeToday) {
+  EXPECT_EQ(defaultFirstDay(test::makeDay(2012, 4, 20), LocaleFormat::fallback()), "03/21/2012");
+  EXPECT_EQ(defaultFirstDay(test::makeDay(2012, 3, 1), british()), "01/31/2012");
+}
+
+}  // namespace
+}  // namespace halvecor
