@@ -41,17 +41,17 @@ std::vector<std::string> dayNames(Day first, Day last) {
 }
 
 struct PlanCase {
-  std::string name;
-  std::function<void(ArchiveBuilder&)> build;
-  Day start;
+  std::string name{};
+  std::function<void(ArchiveBuilder&)> build{};
+  Day start{};
   double gb = 4.3;
   bool monthBreak = true;
   Day today = makeDay(2012, 4, 20);
-  std::vector<std::string> days;
+  std::vector<std::string> days{};
   ByteCount bytes = 0;
   FileCount files = 0;
-  std::string summary;
-  std::string range;
+  std::string summary{};
+  std::string range{};
   bool warned = false;
 };
 
@@ -226,7 +226,9 @@ std::vector<PlanCase> planCases() {
   return c;
 }
 
-void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PlanCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Planning : public ::testing::TestWithParam<PlanCase> {};
 
@@ -263,7 +265,7 @@ TEST_P(Planning, PlansTheNextImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, Planning, ::testing::ValuesIn(planCases()),
-                         [](const ::testing::TestParamInfo<PlanCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<PlanCase>& row) { return row.param.name; });
 
 // The next image starts on the day after the last planned day, and takes the day left over.
 TEST(PlanningInSequence, TheDayLeftOverStartsTheNextImage) {
@@ -315,7 +317,9 @@ struct CancelCase {
   std::string summary, range;         // "previous" when FindDays leaves them
 };
 
-void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CancelCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CancelledPlanning : public ::testing::TestWithParam<CancelCase> {};
 
@@ -366,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                    8 + 1,
                    "Found: 0.0MB  (30 bytes) 3 files",
                    "Date Range: 03/01/2012 to 03/01/2012"}),
-    [](const ::testing::TestParamInfo<CancelCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<CancelCase>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace halvecor
