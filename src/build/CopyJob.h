@@ -31,9 +31,8 @@ class CopyJob {
   // The mover ended: error is empty on success.
   void finish(std::string error);
 
-  // Caller's side. Waits until the mover ends, reports an open the caller has not seen yet
-  // (openSeen false), or timeout passes.
-  Snapshot wait(bool openSeen, std::chrono::milliseconds timeout);
+  // Caller's side. Waits until the mover ends or timeout passes.
+  Snapshot wait(std::chrono::milliseconds timeout);
   void abandon() { abandoned_.store(true, std::memory_order_relaxed); }
   // Valid once a snapshot said done.
   const std::string& error() const { return error_; }

@@ -43,12 +43,10 @@ class MoverThread {
 }  // namespace
 
 void CopyJob::opened(ByteCount size) {
-  {
-    std::lock_guard lock(mutex_);
-    opened_ = true;
-    size_ = size;
-  }
-  changed_.notify_one();
+  // No wake-up: the caller learns of the open at its next look, so a small file costs it one wake-up.
+  std::lock_guard lock(mutex_);
+  opened_ = true;
+  size_ = size;
 }
 
 void CopyJob::finish(std::string error) {
@@ -60,9 +58,9 @@ void CopyJob::finish(std::string error) {
   changed_.notify_one();
 }
 
-CopyJob::Snapshot CopyJob::wait(bool openSeen, std::chrono::milliseconds timeout) {
+CopyJob::Snapshot CopyJob::wait(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  changed_.wait_for(lock, timeout, [&] { return done_ || (opened_ && !openSeen); });
+  changed_.wait_for(lock, timeout, [&] { return done_; });
   return {opened_, size_, bytes_.load(std::memory_order_relaxed), done_};
 }
 
@@ -100,7 +98,7 @@ void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& e
   ByteCount reported = -1;
   try {
     for (;;) {
-      const auto now = job.wait(openSeen, kPumpInterval);
+      const auto now = job.wait(kPumpInterval);
       if (now.opened && !openSeen) {
         openSeen = true;
         events.beforeOpen(now.size);

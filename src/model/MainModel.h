@@ -108,15 +108,34 @@ class MainModel {
 
   // --- image building (model/BuildCommands.cpp) --------------------------------------------------
   void CopyImage();
-  bool WriteAutorunFiles();
+  bool WriteAutorunFiles();  // throws when a file cannot be written
   void BtnMakeInfClick();
+  // Returns at once while a run is active. Errors of the copy escape it; the window stays busy.
   void BtnStartClick();
   void MakeNextImage();
+  // The events of VrCopyFile, raised for every file CopyImage copies.
+  void VrCopyFileBeforeOpen(ByteCount Size);
+  void VrCopyFileProgress(ByteCount BytesCopied);
+  void VrCopyFileAfterCopy();
 
  private:
   Services s_;
   TAppUtil AppUtil;
   FileCopier VrCopyFile;
+
+  // Hands VrCopyFile's events to the handlers above and its pumps to the view.
+  class CopyFileEvents final : public CopyEvents {
+   public:
+    explicit CopyFileEvents(MainModel& model) : m_(model) {}
+    void beforeOpen(ByteCount size) override { m_.VrCopyFileBeforeOpen(size); }
+    void progress(ByteCount bytesCopied) override { m_.VrCopyFileProgress(bytesCopied); }
+    void afterCopy() override { m_.VrCopyFileAfterCopy(); }
+    void pump() override { m_.s_.view.pump(); }
+
+   private:
+    MainModel& m_;
+  };
+  CopyFileEvents VrCopyFileEvents{*this};
 };
 
 }  // namespace halvecor

@@ -1,0 +1,52 @@
+#include "build/DeleteGuard.h"
+
+#include <system_error>
+
+namespace halvecor {
+
+namespace {
+
+// Whether folder is inner or one of the folders above it.
+bool holds(const Path& folder, const Path& inner) {
+  std::error_code ec;
+  if (inner.empty()) return false;
+  Path p = std::filesystem::canonical(inner, ec);
+  if (ec) return false;
+  for (;;) {
+    if (std::filesystem::equivalent(p, folder, ec)) return true;
+    const Path parent = p.parent_path();
+    if (parent == p || parent.empty()) return false;
+    p = parent;
+  }
+}
+
+bool same(const Path& a, const Path& b) {
+  std::error_code ec;
+  return !b.empty() && std::filesystem::equivalent(a, b, ec);
+}
+
+}  // namespace
+
+std::optional<std::string> deleteRefusal(const Path& folder, const Path& source, const Path& home) {
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return std::nullopt;
+  const Path target = std::filesystem::canonical(folder, ec);
+  if (ec) return std::nullopt;
+
+  const char* why = nullptr;
+  if (target == target.root_path() || isFileSystemRoot(target))
+    why = "the root of a drive or file system";
+  else if (same(target, source))
+    why = "the source folder";
+  else if (holds(target, source))
+    why = "a folder that holds the source folder";
+  else if (same(target, home))
+    why = "your home folder";
+  else if (holds(target, home))
+    why = "a folder that holds your home folder";
+  if (!why) return std::nullopt;
+  return "Delete Old Files First will not delete \"" + pathText(folder) + "\": it is " + why +
+         ". Choose another target folder, or clear Delete Old Files First.";
+}
+
+}  // namespace halvecor

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "util/Types.h"
+
+namespace halvecor {
+
+// Why "Delete Old Files First" must not delete folder, as a text for the operator; nullopt when it
+// may. Refused: the root of a drive or file system (a mount point included), the home folder or a
+// folder that holds it, the source folder or a folder that holds it. Symbolic links and other names
+// of the same folder are seen through. A folder that does not exist is nothing to delete (nullopt).
+std::optional<std::string> deleteRefusal(const Path& folder, const Path& source, const Path& home);
+
+// Whether folder (an existing folder, canonical) is the root of a drive or of a mounted file system.
+bool isFileSystemRoot(const Path& folder);
+
+}  // namespace halvecor

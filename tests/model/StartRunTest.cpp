@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "build/FileCopier.h"
+#include "support/ModelHarness.h"
+#include "support/ScopedEnv.h"
+
+namespace halvecor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr ByteCount kGiB = ByteCount{1} << 30;
+
+// A Start on the harness's archive, "today" being 20 April 2012.
+struct StartRunTest : ::testing::Test {
+  ModelHarness h;
+  MainModel& m = h.model;
+
+  void SetUp() override {
+    m.P.MonthCalendar = makeDay(2012, 3, 15);
+    m.P.ImagesToMake = 1;
+    m.P.GbPerImage = 4.3;
+    m.P.MakeInfFiles = true;
+    m.P.BreakAtEndOfMonth = true;
+  }
+
+  std::size_t countOf(const std::vector<std::string>& texts, std::string_view text) const {
+    return static_cast<std::size_t>(std::count(texts.begin(), texts.end(), text));
+  }
+  bool scanned() const { return countOf(h.view.statusLines, "Searching for files...") > 0; }
+  std::vector<std::string> images() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(h.target, ec))
+      if (e.is_directory()) names.push_back(pathText(e.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  Path copied(const std::string& image, const std::string& line, const std::string& day,
+              const std::string& name) const {
+    return h.target / image / line / day / name;
+  }
+};
+
+// --- the space check ---------------------------------------------------------------------------
+
+struct SpaceCase {
+  const char* name;
+  bool deletePrior;
+  ByteCount size, free;
+  int images;
+  double gb;
+  std::optional<RecorderView::Box> box;  // the one box shown, answered No
+  bool runs;
+};
+
+void PrintTo(const SpaceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SpaceCheck : public StartRunTest, public ::testing::WithParamInterface<SpaceCase> {};
+
+TEST_P(SpaceCheck, AsksOrRefusesBeforeGoingBusy) {
+  const SpaceCase& c = GetParam();
+  h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
+  m.P.DeletePrior = c.deletePrior;
+  m.P.ImagesToMake = c.images;
+  m.P.GbPerImage = c.gb;
+  h.disk = {c.size, c.free};
+  h.view.yesAnswers = {false};
+
+  m.BtnStartClick();
+
+  // Only the starting date has been shown when the check ends the command (the plan replaces it).
+  if (!c.runs) EXPECT_EQ(h.view.dateRange, "Starting Date: 03/15/2012");
+  ASSERT_EQ(h.view.boxes.size(), c.box ? 1u : 0u);
+  if (c.box) {
+    EXPECT_EQ(h.view.boxes[0].kind, c.box->kind);
+    EXPECT_EQ(h.view.boxes[0].text, c.box->text);
+  }
+  EXPECT_EQ(scanned(), c.runs);
+  EXPECT_EQ(h.view.statusLine, c.runs ? "Operaton Complete" : "");
+  EXPECT_FALSE(h.view.busy);
+}
+
+const RecorderView::Box kNotEnough{RecorderView::Box::Error,
+                                   "There is not enough free space on the target path."};
+const RecorderView::Box kAskFree{RecorderView::Box::Warning,
+                                 "There is not enough free space to make the requested DVD sources.\n"
+                                 "Adjust the amount and continue?"};
+const RecorderView::Box kAskDisk{RecorderView::Box::Warning,
+                                 "The disk is not big enough to make the requested DVD sources.\n"
+                                 "Adjust the amount and continue?"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpaceCheck,
+    ::testing::Values(
+        SpaceCase{"RequiredEqualsFree", false, 100 * kGiB, 2 * kGiB, 2, 1.0, std::nullopt, true},
+        SpaceCase{"NinetyNineBytesFree", false, 100 * kGiB, 99, 1, 4.3, kNotEnough, false},
+        SpaceCase{"HundredBytesFree", false, 100 * kGiB, 100, 1, 4.3, kAskFree, false},
+        SpaceCase{"UnreadableDriveWithDelete", true, -1, -1, 1, 4.3, kAskDisk, false},
+        SpaceCase{"UnreadableDriveWithoutDelete", false, -1, -1, 1, 4.3, kNotEnough, false},
+        // With delete the drive's size counts; the loop then needs one image's space free.
+        SpaceCase{"DeleteCountsTheDriveSize", true, 10 * kGiB, 5 * kGiB, 2, 4.3, std::nullopt, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- adjust mode and running out of space ------------------------------------------------------
+
+// 20 GB free, 4.3 GB per image, 10 requested: the count becomes 4 before the first image and is lowered
+// again before each later image whose required bytes pass the free space, which shrinks by one image
+// per image made.
+TEST_F(StartRunTest, AdjustModeLowersTheCountAsTheFreeSpaceShrinks) {
+  for (unsigned month = 1; month <= 4; ++month)
+    h.archive.file("Line01", dayName(2012, month, 5), "a.au", 100);
+  m.P.MonthCalendar = makeDay(2012, 1, 1);
+  m.P.ImagesToMake = 10;
+  h.disk = {100 * kGiB, 20 * kGiB};
+  std::vector<int> counts;
+  h.view.onPump = [&](int) {
+    h.disk.TargetDiskFree = 20 * kGiB - static_cast<ByteCount>(images().size()) * bytesPerImage(4.3);
+    if (counts.empty() || counts.back() != m.P.ImagesToMake) counts.push_back(m.P.ImagesToMake);
+  };
+
+  m.BtnStartClick();
+
+  EXPECT_EQ(h.view.boxTexts(), std::vector<std::string>{kAskFree.text});
+  EXPECT_EQ(counts, (std::vector<int>{10, 4, 3, 2}));
+  EXPECT_EQ(images(), (std::vector<std::string>{"20120105 to 20120105", "20120205 to 20120205",
+                                                "20120305 to 20120305"}));
+  EXPECT_EQ(h.view.statusLine, "Operaton Complete");
+}
+
+TEST_F(StartRunTest, AdjustModeWithLessThanOneImageFreeStopsBeforeCopying) {
+  h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
+  h.disk = {100 * kGiB, kGiB};
+  m.BtnStartClick();
+  EXPECT_EQ(h.view.boxTexts(), std::vector<std::string>{kAskFree.text});
+  EXPECT_EQ(h.view.statusLine, "Out of space. Operation Stopped.");
+  EXPECT_FALSE(h.view.busy);
+  EXPECT_FALSE(scanned());
+  EXPECT_TRUE(images().empty());
+}
+
+// --- deleting the previous jobs ----------------------------------------------------------------
+
+TEST_F(StartRunTest, DeletePriorRemovesTheOldImagesFirst) {
+  h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
+  ArchiveBuilder(h.target / "20110101 to 20110131").any("old.au", 10);
+  m.P.DeletePrior = true;
+  m.BtnStartClick();
+  EXPECT_EQ(countOf(h.view.statusLines, "Deleting previous jobs"), 1u);
+  EXPECT_EQ(images(), std::vector<std::string>{"20120315 to 20120315"});
+}
+
+TEST_F(StartRunTest, DeletePriorWithTheTargetMissingDeletesNothing) {
+  h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
+  m.P.DeletePrior = true;
+  m.BtnStartClick();
+  EXPECT_EQ(countOf(h.view.statusLines, "Deleting previous jobs"), 0u);
+  EXPECT_EQ(images(), std::vector<std::string>{"20120315 to 20120315"});
+}
+
+// The target folder of "Delete Old Files First" is never a root, the home folder or the archive: Start
+// refuses with a box naming the folder, and nothing is deleted.
+struct RefusedCase {
+  const char* name;
+  const char* why;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RefusedDelete : public StartRunTest, public ::testing::WithParamInterface<RefusedCase> {
+ protected:
+  Path home = h.dir / "home";
+  ScopedEnv homeEnv{"HOME", pathText(home)};
+  ScopedEnv profileEnv{"USERPROFILE", pathText(home)};
+};
+
+TEST_P(RefusedDelete, StartRefusesAndDeletesNothing) {
+  const std::string which = GetParam().name;
+  h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
+  ArchiveBuilder(home).any("mine.txt", 3);
+  const Path folder = which == "Source" ? h.source : which == "HoldsSource" ? h.dir.path() : home;
+  m.P.TargetPath = folder;
+  m.P.DeletePrior = true;
+
+  m.BtnStartClick();
+
+  ASSERT_EQ(h.view.boxes.size(), 1u);
+  EXPECT_EQ(h.view.boxes[0].kind, RecorderView::Box::Error);
+  EXPECT_NE(h.view.boxes[0].text.find("\"" + pathText(folder) + "\""), std::string::npos)
+      << h.view.boxes[0].text;
+  EXPECT_NE(h.view.boxes[0].text.find(GetParam().why), std::string::npos) << h.view.boxes[0].text;
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(h.source / "Line01" / dayName(2012, 3, 15) / "a.au", 100));
+  EXPECT_TRUE(fs::exists(home / "mine.txt"));
+  EXPECT_FALSE(scanned());
+  EXPECT_FALSE(h.view.busy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, RefusedDelete,
+                         ::testing::Values(RefusedCase{"Source", "the source folder"},
+                                           RefusedCase{"HoldsSource",
+                                                       "a folder that holds the source folder"},
+                                           RefusedCase{"Home", "your home folder"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- the image loop and completion -------------------------------------------------------------
+
+TEST_F(StartRunTest, EachImageMovesTheCalendarAndSavesTheNextFirstDay) {
+  h.archive.file("Line01", dayName(2012, 1, 10), "a.au", 100)
+      .file("Line01", dayName(2012, 2, 10), "b.au", 100);
+  m.P.MonthCalendar = makeDay(2012, 1, 1);
+  m.P.ImagesToMake = 2;
+  m.BtnStartClick();
+  EXPECT_EQ(images(), (std::vector<std::string>{"20120110 to 20120110", "20120210 to 20120210"}));
+  EXPECT_EQ(m.P.MonthCalendar, makeDay(2012, 2, 11));
+  EXPECT_EQ(m.P.FirstDay, "02/11/2012");
+  EXPECT_EQ(h.store.string("First Day"), "02/11/2012");
+  EXPECT_EQ(countOf(h.view.statusLines, "Ready for DVD"), 2u);
+  EXPECT_EQ(h.view.statusBar, "Complete and autorun.inf files created");
+  EXPECT_TRUE(fs::exists(h.target / "20120210 to 20120210" / "autorun.inf"));
+  EXPECT_EQ(h.view.statusLine, "Operaton Complete");
+  EXPECT_FALSE(h.view.busy);
+  EXPECT_FALSE(m.Run.RunActive);
+}
+
+// Three images asked for, the calendar the day before yesterday: the image takes that day, the
+// calendar shows yesterday, and the loop ends without another pass.
+TEST_F(StartRunTest, TheLoopEndsOnceTheNextFirstDayIsYesterday) {
+  h.archive.file("Line01", dayName(2012, 4, 18), "a.au", 100);
+  m.P.MonthCalendar = makeDay(2012, 4, 18);
+  m.P.ImagesToMake = 3;
+  m.BtnStartClick();
+  EXPECT_EQ(countOf(h.view.statusLines, "Searching for files..."), 1u);
+  EXPECT_EQ(m.P.MonthCalendar, makeDay(2012, 4, 19));
+  EXPECT_EQ(images(), std::vector<std::string>{"20120418 to 20120418"});
+}
+
+// A pass with no day to plan leaves the calendar where it was and saves no first day.
+TEST_F(StartRunTest, APassWithNothingToPlanLeavesTheCalendar) {
+  h.archive.file("Line01", dayName(2012, 4, 1), "a.au", 100);
+  m.P.MonthCalendar = makeDay(2012, 4, 10);
+  m.P.FirstDay = "04/10/2012";
+  m.P.ImagesToMake = 2;
+  m.BtnStartClick();
+  EXPECT_EQ(m.P.MonthCalendar, makeDay(2012, 4, 10));
+  EXPECT_EQ(m.P.FirstDay, "04/10/2012");
+  EXPECT_EQ(h.store.string("First Day"), std::nullopt);
+  EXPECT_TRUE(images().empty());
+  EXPECT_EQ(h.view.statusBar, "Complete");
+  EXPECT_EQ(h.view.statusLine, "Operaton Complete");
+}
+
+TEST_F(StartRunTest, NoLinesIsSaidForEveryImageAndTheRunCompletes) {
+  m.P.ImagesToMake = 2;
+  m.BtnStartClick();
+  EXPECT_EQ(h.view.boxTexts(), (std::vector<std::string>{"No lines found", "No lines found"}));
+  EXPECT_EQ(h.view.statusBar, "Complete");
+  EXPECT_EQ(h.view.statusLine, "Operaton Complete");
+}
+
+TEST_F(StartRunTest, WithoutAutorunFilesTheStatusBarKeepsItsText) {
+  h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
+  m.P.MakeInfFiles = false;
+  m.BtnStartClick();
+  EXPECT_EQ(h.view.statusBars.back(), "");
+  EXPECT_EQ(countOf(h.view.statusBars, "Complete"), 0u);
+  EXPECT_FALSE(fs::exists(h.target / "20120315 to 20120315" / "autorun.inf"));
+  EXPECT_EQ(h.view.statusLine, "Operaton Complete");
+}
+
+// --- cancel ------------------------------------------------------------------------------------
+
+struct CancelRun : StartRunTest {
+  std::string d1 = dayName(2012, 3, 15), d2 = dayName(2012, 3, 16), d3 = dayName(2012, 3, 17);
+  std::string image = "20120315 to 20120317";
+  void SetUp() override {
+    StartRunTest::SetUp();
+    h.archive.file("Line01", d1, "a.au", 3000).file("Line01", d2, "b.au", ByteCount{4} << 20);
+    h.archive.file("Line01", d3, "c.au", 3000).file("Line02", d1, "z.au", 10);
+  }
+  std::string copying(const std::string& day, const std::string& name) const {
+    return "Copying " + pathText(h.source / "Line01" / day / name);
+  }
+  void expectCancelledAfter(const std::vector<std::string>& present, const std::vector<std::string>& absent) {
+    EXPECT_EQ(h.view.statusLine, "Cancelled");
+    EXPECT_EQ(h.view.statusBar, "");
+    EXPECT_FALSE(h.view.busy);
+    EXPECT_FALSE(m.Run.RunActive);
+    EXPECT_GE(countOf(h.view.statusLines, "Operation Cancelled."), 1u);
+    EXPECT_EQ(h.store.string("First Day"), std::nullopt);
+    EXPECT_FALSE(fs::exists(h.target / image / "autorun.inf"));
+    for (const auto& name : present) EXPECT_TRUE(fs::exists(h.target / image / name)) << name;
+    for (const auto& name : absent) EXPECT_FALSE(fs::exists(h.target / image / name)) << name;
+  }
+};
+
+TEST_F(CancelRun, DuringTheScanTheWindowIsIdleAtOnce) {
+  bool pressed = false;
+  h.view.onPump = [&](int) {
+    if (pressed || h.view.statusLine != "Searching for files...") return;
+    pressed = true;
+    m.BtnCancelClick();
+    EXPECT_FALSE(h.view.busy);
+    EXPECT_EQ(h.view.statusLine, "Operation Cancelled.");
+  };
+  m.BtnStartClick();
+  ASSERT_TRUE(pressed);
+  EXPECT_TRUE(h.view.boxes.empty()) << "a cut-short scan is not \"No lines found\"";
+  EXPECT_FALSE(fs::exists(h.target));
+  EXPECT_EQ(h.view.statusLine, "Cancelled");
+  EXPECT_EQ(h.store.string("First Day"), std::nullopt);
+}
+
+TEST_F(CancelRun, BetweenFilesNoFurtherFileIsCopied) {
+  const Path first = copied(image, "Line01", d1, "a.au");
+  bool pressed = false;
+  h.view.onPump = [&](int) {
+    if (pressed || m.Run.CopyInProgress || !fs::exists(first)) return;
+    pressed = true;
+    m.BtnCancelClick();
+    EXPECT_FALSE(h.view.busy);
+  };
+  m.BtnStartClick();
+  ASSERT_TRUE(pressed);
+  expectCancelledAfter({"Line01/" + d1 + "/a.au"}, {"Line01/" + d2, "Line02"});
+}
+
+TEST_F(CancelRun, DuringAFileThatFileIsCompletedFirst) {
+  bool pressed = false;
+  h.view.onPump = [&](int) {
+    if (pressed || !m.Run.CopyInProgress || h.view.statusBar != copying(d2, "b.au")) return;
+    pressed = true;
+    m.BtnCancelClick();
+    EXPECT_TRUE(h.view.busy);
+    EXPECT_EQ(h.view.statusLine, "Completing current file copy...");
+    EXPECT_EQ(h.view.statusBar, "Completing current file copy...");
+  };
+  m.BtnStartClick();
+  ASSERT_TRUE(pressed);
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(copied(image, "Line01", d2, "b.au"), ByteCount{4} << 20));
+  expectCancelledAfter({"Line01/" + d1 + "/a.au"}, {"Line01/" + d3, "Line02"});
+  const auto& lines = h.view.statusLines;
+  const auto completing = std::find(lines.begin(), lines.end(), "Completing current file copy...");
+  EXPECT_NE(std::find(completing, lines.end(), "Operation Cancelled."), lines.end());
+}
+
+// --- errors and re-entry -----------------------------------------------------------------------
+
+// A source file that goes away after the listing: the open error ends Start, the files before it
+// stay, and the window stays busy until Cancel.
+TEST_F(CancelRun, ACopyErrorEndsStartAndLeavesTheWindowBusyUntilCancel) {
+  const Path gone = h.source / "Line01" / d2 / "b.au";
+  h.view.onPump = [&](int) {
+    if (h.view.statusBar == copying(d2, "b.au") && !m.Run.CopyInProgress) fs::remove(gone);
+  };
+  try {
+    m.BtnStartClick();
+    FAIL() << "no error";
+  } catch (const CopyError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + pathText(gone) + "\". ", 0), 0u)
+        << e.what();
+  }
+  EXPECT_TRUE(fs::exists(h.target / image / "Line01" / d1 / "a.au"));
+  EXPECT_FALSE(fs::exists(h.target / image / "Line01" / d2 / "b.au"));
+  EXPECT_TRUE(h.view.busy);
+  EXPECT_FALSE(m.Run.RunActive);
+  EXPECT_FALSE(m.Run.CopyInProgress);
+
+  m.BtnCancelClick();
+  EXPECT_FALSE(h.view.busy);
+  EXPECT_EQ(h.view.statusLine, "Operation Cancelled.");
+}
+
+TEST_F(StartRunTest, NoSecondRunStartsInsideARun) {
+  h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
+  int nested = 0;
+  h.view.onPump = [&](int) {
+    EXPECT_TRUE(m.Run.RunActive);
+    if (nested++ == 0) m.BtnStartClick();
+  };
+  m.BtnStartClick();
+  EXPECT_GT(nested, 0);
+  EXPECT_EQ(countOf(h.view.statusLines, "Searching for files..."), 1u);
+  EXPECT_EQ(countOf(h.view.statusLines, "Operaton Complete"), 1u);
+  EXPECT_FALSE(m.Run.RunActive);
+}
+
+}  // namespace
+}  // namespace halvecor::test
