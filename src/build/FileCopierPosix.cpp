@@ -20,6 +20,10 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
+  void reset(int fd) {
+    close();
+    fd_ = fd;
+  }
   bool valid() const { return fd_ >= 0; }
   // 0 or the errno of a failed close (a network file system may report a lost write only here).
   int close() {
@@ -49,6 +53,9 @@ class PartialFile {
   bool kept_ = false;
 };
 
+// The in-kernel copy needs no buffer of ours, so it moves more per call; the caller still sees the
+// bytes move every few milliseconds.
+constexpr ByteCount kInKernelChunk = ByteCount{8} << 20;
 constexpr ByteCount kToEnd = std::numeric_limits<ByteCount>::max();
 constexpr const char* kAbandoned = "The copy was abandoned.";
 
@@ -100,7 +107,8 @@ class ByteMover {
   std::string copyRange(ByteCount& position, ByteCount end, bool& atEnd) {
     while (position < end) {
       if (job_.abandoned()) return kAbandoned;
-      const auto want = static_cast<std::size_t>(std::min(kCopyChunk, end - position));
+      const auto want =
+          static_cast<std::size_t>(std::min(inKernel_ ? kInKernelChunk : kCopyChunk, end - position));
       ByteCount moved = 0;
       if (inKernel_) {
         off_t inOffset = position, outOffset = position;
@@ -165,6 +173,7 @@ std::string reasonOf(int error) {
 }  // namespace
 
 std::string copyFileContents(const Path& source, const Path& destination, CopyJob& job) {
+  // Non-blocking, so a pipe of that name cannot hang the open; it changes nothing for a regular file.
   FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!in.valid()) return cannotOpenText(source, reasonOf(errno));
   struct stat st {};
@@ -172,13 +181,18 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   // Only a regular file is copied: a folder or a device of the same name is not a recording.
   if (S_ISDIR(st.st_mode)) return cannotOpenText(source, reasonOf(EISDIR));
   if (!S_ISREG(st.st_mode)) return cannotOpenText(source, reasonOf(EINVAL));
-  ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
-  ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   job.opened(st.st_size);
 
   const Path partial = partialCopyPath(destination);
-  ::unlink(partial.c_str());  // left over from a copy that was cut off by a crash
-  FileDescriptor out(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+  const auto create = [&] {
+    return ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  };
+  FileDescriptor out(create());
+  if (!out.valid() && errno == EEXIST) {
+    // Left over from a copy that a crash cut off.
+    ::unlink(partial.c_str());
+    out.reset(create());
+  }
   if (!out.valid()) return cannotCreateText(destination, reasonOf(errno));
   PartialFile guard(partial);
 

@@ -44,14 +44,18 @@ TEST_F(DayFolderWalkTest, GivesTheQualifyingFilesAndPassesOverSubFolders) {
       .file("L1", "20120315", ".hidden.au", 70)
       .any("L1/20120315/x.au/inner.au", 80)  // a folder whose name qualifies: neither counted nor entered
       .folder("L1/20120315/notes.dat");
-  std::filesystem::create_directory_symlink(dir / "L1", day / "link.au");
+  int listed = 9;
+#ifndef _WIN32
+  std::filesystem::create_directory_symlink(dir / "L1", day / "link.au");  // a folder too
+  ++listed;
+#endif
 
   EXPECT_EQ(walk(day), WalkResult::Completed);
 
   const std::map<std::string, ByteCount> want = {
       {"a.au", 10}, {"b.AU", 20}, {"CallNotes.DAT", 40}, {"x.XML", 60}, {".hidden.au", 70}};
   EXPECT_EQ(seen, want);
-  EXPECT_EQ(view.pumps, 10);  // one per listed entry
+  EXPECT_EQ(view.pumps, listed);  // one per listed entry
   EXPECT_EQ(cursorWhileWorking, std::vector<bool>(5, true));
   EXPECT_FALSE(view.waitCursor);
 }

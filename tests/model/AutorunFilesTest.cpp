@@ -60,9 +60,10 @@ TEST_F(AutorunFilesTest, AFileThatCannotBeWrittenIsAnErrorNamingIt) {
     h.model.BtnMakeInfClick();
     FAIL() << "no error";
   } catch (const std::exception& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create file \"" +
-                                         pathText(h.target / "20120101 to 20120131" / "autorun.inf") +
-                                         "\". Is a directory");
+    const std::string prefix =
+        "Cannot create file \"" + pathText(h.target / "20120101 to 20120131" / "autorun.inf") + "\". ";
+    EXPECT_EQ(std::string(e.what()).rfind(prefix, 0), 0u) << e.what();
+    EXPECT_GT(std::string(e.what()).size(), prefix.size()) << "the reason follows";
   }
   EXPECT_EQ(h.view.statusBar, "before");
 }

@@ -69,7 +69,7 @@ TEST_F(CopyImageTest, EveryFileKeepsItsBytesAndLastWriteTimeAndOnlyFoldersWithFi
   for (const auto& e : fs::recursive_directory_iterator(h.target)) {
     if (!e.is_regular_file()) continue;
     const Path rel = fs::relative(e.path(), image);
-    copied.push_back(pathText(rel));
+    copied.push_back(rel.generic_string());
     const Path from = h.source / rel;
     EXPECT_TRUE(ArchiveBuilder::hasPattern(e.path(), static_cast<ByteCount>(fs::file_size(from)))) << rel;
     EXPECT_EQ(fs::last_write_time(e.path()), fs::last_write_time(from)) << rel;

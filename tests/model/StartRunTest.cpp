@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
 #include "build/FileCopier.h"
 #include "support/ModelHarness.h"
+#include "support/ScopedEnv.h"
 
 namespace halvecor::test {
 namespace {
@@ -177,25 +177,15 @@ void PrintTo(const RefusedCase& c, std::ostream* os) {
 
 class RefusedDelete : public StartRunTest, public ::testing::WithParamInterface<RefusedCase> {
  protected:
-  std::optional<std::string> oldHome;
-  void SetUp() override {
-    StartRunTest::SetUp();
-    if (const char* home = std::getenv("HOME")) oldHome = home;
-  }
-  void TearDown() override {
-    if (oldHome)
-      ::setenv("HOME", oldHome->c_str(), 1);
-    else
-      ::unsetenv("HOME");
-  }
+  Path home = h.dir / "home";
+  ScopedEnv homeEnv{"HOME", pathText(home)};
+  ScopedEnv profileEnv{"USERPROFILE", pathText(home)};
 };
 
 TEST_P(RefusedDelete, StartRefusesAndDeletesNothing) {
   const std::string which = GetParam().name;
   h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
-  const Path home = h.dir / "home";
   ArchiveBuilder(home).any("mine.txt", 3);
-  ::setenv("HOME", home.c_str(), 1);
   const Path folder = which == "Source" ? h.source : which == "HoldsSource" ? h.dir.path() : home;
   m.P.TargetPath = folder;
   m.P.DeletePrior = true;
@@ -374,8 +364,8 @@ TEST_F(CancelRun, ACopyErrorEndsStartAndLeavesTheWindowBusyUntilCancel) {
     m.BtnStartClick();
     FAIL() << "no error";
   } catch (const CopyError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Cannot open file \"" + pathText(gone) + "\". No such file or directory");
+    EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + pathText(gone) + "\". ", 0), 0u)
+        << e.what();
   }
   EXPECT_TRUE(fs::exists(h.target / image / "Line01" / d1 / "a.au"));
   EXPECT_FALSE(fs::exists(h.target / image / "Line01" / d2 / "b.au"));
