@@ -13,3 +13,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+
+# GCC 12 reports -Wrestrict at -O3 inside libstdc++'s own char_traits (std::string insert and
+# concatenation), about overlaps at offsets no string can have: a false positive of the compiler
+# (GCC bugs 105329 and 105651), not of our code. Given before -Wall, it stays off while every other
+# warning stays an error.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")

@@ -21,22 +21,26 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cm
   -DCMAKE_BUILD_TYPE=Release -DHALVECOR_BUILD_GUI=OFF -DHALVECOR_WERROR=ON >/dev/null
 cmake --build "$build" -j2
 
+# A fresh Wine prefix, and an empty current folder for the tests: a deletion that goes astray hits
+# that folder, never the checkout.
 prefix=$(mktemp -d)
+scratch=$(mktemp -d)
 export WINEPREFIX="$prefix" WINEDEBUG=-all LC_ALL=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
-  rm -rf "$prefix"
+  rm -rf "$prefix" "$scratch"
 }
 trap cleanup EXIT
+trap 'exit 124' TERM INT
 
 # A running server and a booted prefix, so each test does not wait for Wine's helpers to let go.
 wineserver -p
 timeout 300 wine wineboot --init >/dev/null 2>&1 || true
 
 status=0
-for exe in "$build"/tests/halvecor_*_tests.exe; do
+for exe in "$PWD/$build"/tests/halvecor_*_tests.exe; do
   echo "== $(basename "$exe") (Windows, under Wine)"
-  timeout 600 wine "$exe" --gtest_brief=1 || status=1
+  (cd "$scratch" && timeout 600 wine "$exe" --gtest_brief=1) || status=1
 done
 exit $status

@@ -2,15 +2,15 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "settings/RegistryStore.h"
 #include "settings/SettingsStore.h"
 #include "util/Types.h"
 
 namespace halvecor {
 
 namespace {
-
-constexpr const wchar_t* kKeyPath = L"Software\\Kestrum\\Halvecor";
 
 std::wstring wide(std::string_view utf8) {
   return pathFromText(utf8).native();
@@ -96,19 +96,28 @@ class RegistryKey final : public SettingsKey {
 
 class RegistryStore final : public SettingsStore {
  public:
+  explicit RegistryStore(std::wstring keyPath) : keyPath_(std::move(keyPath)) {}
+
   std::unique_ptr<SettingsKey> openKey() override {
     HKEY key = nullptr;
-    const LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, kKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
+    const LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, keyPath_.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                     KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
     if (rc != ERROR_SUCCESS) return nullptr;
     return std::make_unique<RegistryKey>(key);
   }
+
+ private:
+  std::wstring keyPath_;
 };
 
 }  // namespace
 
+std::unique_ptr<SettingsStore> openRegistryStore(std::wstring keyPath) {
+  return std::make_unique<RegistryStore>(std::move(keyPath));
+}
+
 std::unique_ptr<SettingsStore> openUserSettingsStore() {
-  return std::make_unique<RegistryStore>();
+  return openRegistryStore(kUserKeyPath);
 }
 
 }  // namespace halvecor

@@ -4,52 +4,17 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
-#include "support/ArchiveBuilder.h"
-#include "support/TempDir.h"
-#include "util/DirectoryLister.h"
+#include "DirectoryListerFixture.h"
 
 namespace halvecor {
 namespace {
 
 namespace fs = std::filesystem;
 using test::ArchiveBuilder;
+using test::DirectoryListerTest;
+using test::expectListing;
+using test::listAll;
 using test::TempDir;
-
-std::map<std::string, DirEntry> listAll(const Path& folder) {
-  std::map<std::string, DirEntry> out;
-  DirectoryLister lister(folder);
-  while (auto e = lister.next()) out.emplace(pathText(e->name), *e);
-  return out;
-}
-
-class DirectoryListerTest : public ::testing::Test {
- protected:
-  TempDir dir;
-  ArchiveBuilder tree{dir.path()};
-};
-
-struct Want {
-  bool isDirectory;
-  bool hidden;
-  ByteCount size;
-};
-
-void expectListing(const Path& folder, const std::map<std::string, Want>& want) {
-  const auto entries = listAll(folder);
-  ASSERT_EQ(entries.size(), want.size());
-  for (const auto& [name, w] : want) {
-    const auto it = entries.find(name);
-    ASSERT_NE(it, entries.end()) << name;
-    EXPECT_EQ(it->second.isDirectory, w.isDirectory) << name;
-    EXPECT_EQ(it->second.hidden, w.hidden) << name;
-    EXPECT_EQ(it->second.size, w.size) << name;
-    EXPECT_FALSE(it->second.system) << name;
-  }
-}
 
 TEST_F(DirectoryListerTest, ListsEveryEntryWithTypeAndSize) {
   const std::string longName(255, 'n');
@@ -70,44 +35,6 @@ TEST_F(DirectoryListerTest, ListsEveryEntryWithTypeAndSize) {
                                 {"empty", {false, false, 0}},
                             });
 }
-
-#ifndef _WIN32
-TEST_F(DirectoryListerTest, DotNamesAreHiddenAndLinksAreFollowed) {
-  tree.any(".hidden.au", 3).any("star*? \\back", 2).any("Sub/inner.au", 100).any("a.au", 5).folder(".dot");
-  fs::create_directory_symlink(dir / "Sub", dir / "LinkToSub");
-  fs::create_symlink(dir / "a.au", dir / "LinkToFile");
-  fs::create_symlink(dir / "gone", dir / "Dangling");
-  expectListing(dir.path(), {
-                                {".hidden.au", {false, true, 3}},
-                                {"star*? \\back", {false, false, 2}},
-                                {"Sub", {true, false, 0}},
-                                {"a.au", {false, false, 5}},
-                                {".dot", {true, true, 0}},
-                                {"LinkToSub", {true, false, 0}},
-                                {"LinkToFile", {false, false, 5}},
-                                {"Dangling", {false, false, 0}},  // never a folder
-                            });
-}
-#else
-TEST_F(DirectoryListerTest, HiddenAndSystemComeFromTheAttributes) {
-  tree.any("h.au", 1).any("s.au", 2).folder("HiddenDir");
-  SetFileAttributesW((dir / "h.au").c_str(), FILE_ATTRIBUTE_HIDDEN);
-  SetFileAttributesW((dir / "s.au").c_str(), FILE_ATTRIBUTE_SYSTEM);
-  SetFileAttributesW((dir / "HiddenDir").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
-  if ((GetFileAttributesW((dir / "s.au").c_str()) & FILE_ATTRIBUTE_SYSTEM) == 0) {
-    GTEST_SKIP() << "this file system keeps no attributes";
-  }
-  const auto entries = listAll(dir.path());
-  ASSERT_EQ(entries.size(), 3u);
-  EXPECT_TRUE(entries.at("h.au").hidden);
-  EXPECT_FALSE(entries.at("h.au").system);
-  EXPECT_TRUE(entries.at("s.au").system);
-  EXPECT_EQ(entries.at("s.au").size, 2);
-  EXPECT_TRUE(entries.at("HiddenDir").hidden);
-  EXPECT_TRUE(entries.at("HiddenDir").isDirectory);
-  EXPECT_FALSE(isVisibleFolder(dir / "HiddenDir"));
-}
-#endif
 
 TEST_F(DirectoryListerTest, SizesBeyondFourGigabytesCountWhole) {
   const ByteCount big = (ByteCount{5} << 30) + 3;

@@ -1,3 +1,4 @@
+// Deleting a folder tree on POSIX: links, trees deeper than any path, entries that cannot go.
 #include "util/AppUtil.h"
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DeleteTree.h"
 #include "support/ArchiveBuilder.h"
 #include "support/TempDir.h"
 
@@ -17,12 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ArchiveBuilder;
+using test::buildTree;
+using test::isThere;
 using test::TempDir;
-
-bool isThere(const Path& p) {
-  std::error_code ec;
-  return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
-}
 
 // A chain of folders below root, each named name, built with paths relative to open folders so the
 // whole may be longer than any path the system takes; a file at the bottom. Returns the depth.
@@ -44,39 +43,6 @@ int buildDeepChain(const Path& root, const std::string& name, std::size_t totalB
   close(fd);
   return depth;
 }
-
-// A tree with hidden entries, non-ASCII names, a read-only file and empty folders.
-void buildTree(const Path& root) {
-  ArchiveBuilder(root)
-      .file("Line 1", "20120315", "rec.au", 2048)
-      .file("Line 1", "20120315", ".hidden.au", 10)
-      .any(".hidden folder/.notes.dat", 5)
-      .any(u8"M\u00fcller/\u65e5\u672c.au", 100)
-      .folder("empty/deeper/deepest")
-      .any("read only.xml", 3);
-  fs::permissions(root / "read only.xml", fs::perms::owner_read);
-}
-
-struct DeleteCase {
-  const char* name;
-  std::string suffix;  // appended to the folder's path text
-};
-
-class DeleteFolderTest : public ::testing::TestWithParam<DeleteCase> {};
-
-TEST_P(DeleteFolderTest, RemovesTheWholeTree) {
-  TempDir dir;
-  const Path target = dir / u8"Discs \u00e9t\u00e9";
-  buildTree(target);
-  EXPECT_TRUE(TAppUtil{}.DeleteFolder(pathFromText(pathText(target) + GetParam().suffix), false));
-  EXPECT_FALSE(isThere(target));
-  EXPECT_TRUE(fs::is_directory(dir.path()));
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, DeleteFolderTest,
-                         ::testing::Values(DeleteCase{"Plain", ""}, DeleteCase{"TrailingSeparator", "/"},
-                                           DeleteCase{"DoubledSeparator", "//"}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeleteFolderTest, NeverFollowsALinkOutOfTheTree) {
   TempDir dir;
@@ -102,16 +68,6 @@ TEST(DeleteFolderTest, ALinkGivenAsTheFolderIsRemovedNotItsTarget) {
   EXPECT_TRUE(TAppUtil{}.DeleteFolder(dir / "link", false));
   EXPECT_FALSE(isThere(dir / "link"));
   EXPECT_TRUE(ArchiveBuilder::hasPattern(dir / "real" / "a.au", 16));
-}
-
-TEST(DeleteFolderTest, AMissingFolderIsNothingToDo) {
-  TempDir dir;
-  ArchiveBuilder(dir.path()).any("a file", 4);
-  EXPECT_TRUE(TAppUtil{}.DeleteFolder(dir / "missing", false));
-  EXPECT_TRUE(TAppUtil{}.DeleteFolder(dir / "missing" / "below", false));
-  EXPECT_TRUE(TAppUtil{}.DeleteFolder(dir / "a file" / "below", false));  // a path under a file
-  EXPECT_FALSE(isThere(dir / "missing"));
-  EXPECT_TRUE(isThere(dir / "a file"));
 }
 
 // Lowers the limit of open files for one test and puts it back.

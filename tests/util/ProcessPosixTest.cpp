@@ -1,3 +1,4 @@
+// The recorder check and the priority on POSIX: real child processes and nice values.
 #include "util/Process.h"
 
 #include <gtest/gtest.h>
@@ -24,23 +25,6 @@ namespace halvecor {
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(ProcessTest, LowPrioritySwitch) {
-  struct Case {
-    std::vector<std::string> args;
-    bool low;
-  };
-  const std::vector<Case> cases = {
-      {{"-lp"}, true}, {{"/lp"}, true},   {{"/LP"}, true},   {{"-Lp"}, true},   {{"x", "/lP"}, true},
-      {{"lp"}, false}, {{"-lpx"}, false}, {{"--lp"}, false}, {{"/l"}, false},   {{"-"}, false},
-      {{""}, false},   {{}, false},       {{"\\lp"}, false}, {{" -lp"}, false},
-  };
-  for (const auto& c : cases) {
-    std::string shown;
-    for (const auto& a : c.args) shown += "[" + a + "]";
-    EXPECT_EQ(hasLowPrioritySwitch(c.args), c.low) << shown;
-  }
-}
 
 // The sleep program found along PATH.
 Path sleepProgram() {
