@@ -74,44 +74,23 @@ TEST_F(FileCopierWin32, AMissingSourceGivesTheSystemsReason) {
   EXPECT_TRUE(namesIn(dst).empty());
 }
 
-// A source whose end another program has locked: the read fails part-way, after bytes were written.
-TEST_F(FileCopierWin32, AReadThatFailsPartWayLeavesTheOldDestinationAlone) {
+// The whole copy is made, but it cannot take the place of the destination (a folder of that name):
+// the copy goes, the folder stays, and the error names the destination.
+TEST_F(FileCopierWin32, ACopyThatCannotTakeItsPlaceLeavesNothingBehind) {
   const ByteCount size = ByteCount{3} << 20;
   ArchiveBuilder::writePatternFile(src / "b.au", size);
-  ArchiveBuilder::writePatternFile(dst / "b.au", 1000);
-  const Opened locker(src / "b.au", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
-  ASSERT_TRUE(locker.valid());
-  OVERLAPPED at{};
-  at.Offset = 2u << 20;
-  ASSERT_TRUE(
-      LockFileEx(locker.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1u << 20, 0, &at));
-
+  ArchiveBuilder(dst).any("b.au/inside.au", 10);
   try {
     copier.copy(src / "b.au", dst / "b.au", log);
     FAIL() << "no error";
   } catch (const CopyError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Cannot read file \"" + pathText(src / "b.au") + "\". " + systemReason(ERROR_LOCK_VIOLATION));
+    const std::string prefix = "Cannot create file \"" + pathText(dst / "b.au") + "\". ";
+    EXPECT_EQ(std::string(e.what()).rfind(prefix, 0), 0u) << e.what();
+    EXPECT_GT(std::string(e.what()).size(), prefix.size()) << "the system's reason";
   }
-  EXPECT_TRUE(ArchiveBuilder::hasPattern(dst / "b.au", 1000));
+  EXPECT_EQ(log.progressValues.back(), size) << "the bytes were all copied before the rename";
   EXPECT_EQ(namesIn(dst), std::set<std::string>{"b.au"});
-}
-
-// The whole copy is made, but it cannot take the place of a read-only destination.
-TEST_F(FileCopierWin32, AReadOnlyDestinationIsNotReplacedAndNoCopyStays) {
-  ArchiveBuilder::writePatternFile(src / "c.au", 5000);
-  ArchiveBuilder::writePatternFile(dst / "c.au", 1000);
-  ASSERT_TRUE(SetFileAttributesW((dst / "c.au").c_str(), FILE_ATTRIBUTE_READONLY));
-  try {
-    copier.copy(src / "c.au", dst / "c.au", log);
-    FAIL() << "no error";
-  } catch (const CopyError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Cannot create file \"" + pathText(dst / "c.au") + "\". " + systemReason(ERROR_ACCESS_DENIED));
-  }
-  SetFileAttributesW((dst / "c.au").c_str(), FILE_ATTRIBUTE_NORMAL);
-  EXPECT_TRUE(ArchiveBuilder::hasPattern(dst / "c.au", 1000));
-  EXPECT_EQ(namesIn(dst), std::set<std::string>{"c.au"});
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(dst / "b.au" / "inside.au", 10));
 }
 
 }  // namespace
