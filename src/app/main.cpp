@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/Dialogs.h"
+#include "app/QtText.h"
 #include "app/ScreenshotOption.h"
 #include "app/TFrmMain.h"
 #include "app/TFrmStatus.h"

@@ -83,7 +83,9 @@ void MainModel::LoadSettings() {
     P.FirstDay = fallbackFirstDay;
   }
 
-  if (P.FirstDay.empty()) P.FirstDay = fallbackFirstDay;
+  // A stored first day that reads as no date (a damaged file) is taken as a missing one, so
+  // start-up always ends with a calendar date.
+  if (P.FirstDay.empty() || !format::parseFirstDay(P.FirstDay, s_.locale)) P.FirstDay = fallbackFirstDay;
   if (P.SourcePath.empty()) P.SourcePath = defaultSourceFolder();
   if (P.TargetPath.empty()) P.TargetPath = defaultTargetFolder();
   if (!DirectoryExists(P.SourcePath)) P.SourcePath = defaultSourceFolder();

@@ -19,7 +19,7 @@ TEST(LoadSettings, AFirstRunGivesTheDefaultsAndCreatesTheTargetFolder) {
   EXPECT_EQ(P.FirstDay, "03/21/2012");
   EXPECT_EQ(P.SourcePath, defaultSourceFolder());
   EXPECT_EQ(P.TargetPath, defaultTargetFolder());
-  EXPECT_TRUE(std::filesystem::is_directory(h.home / "DVD Images"));
+  EXPECT_TRUE(std::filesystem::is_directory(defaultTargetFolder()));
   EXPECT_DOUBLE_EQ(P.GbPerImage, 4.3);
   EXPECT_EQ(P.ImagesToMake, 1);
   EXPECT_TRUE(P.MakeInfFiles);

@@ -54,27 +54,24 @@ TEST(WMStartup, AStoredDriveRootTargetTurnsDeleteOldFilesOff) {
   EXPECT_FALSE(h.model.P.DeleteEnabled);
 }
 
-TEST(WMStartup, AnUnreadableFirstDayStopsStartUpWithAnErrorNamingIt) {
+// A stored first day that is no date (a damaged file) is taken as a missing one: start-up ends
+// normally, silently, 30 days before today, and the count rule works.
+TEST(WMStartup, AnUnreadableFirstDayFallsBackAndStartUpEnds) {
   HomeHarness h;
   h.storeFullKey();
   h.store.values["First Day"] = "15.03.2012x"s;
-  h.store.values["Delete Prior"] = std::uint32_t{0};  // its click would measure the drive while loading
-  h.model.P.DeleteEnabled = true;
-  h.model.P.DeletePrior = false;
-  try {
-    h.model.WMStartup({});
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("15.03.2012x"), std::string::npos);
-  }
-  EXPECT_FALSE(h.model.StartupDone);
-  EXPECT_EQ(h.model.Disk.TargetDiskSize, 0) << "the drive is not measured";
-  // The count rule of the number box stays off for good.
+  h.store.values["Delete Prior"] = std::uint32_t{0};
+  h.model.WMStartup({});
+  EXPECT_TRUE(h.view.boxes.empty());
+  EXPECT_TRUE(h.model.StartupDone);
+  EXPECT_EQ(h.model.P.MonthCalendar, h.clock.today() - std::chrono::days{30});
+  EXPECT_EQ(h.model.P.FirstDay, "03/21/2012");
   h.model.P.ImagesToMake = 50;
   h.disk = {1, 1};
   h.model.UpdateDiskSpace();
   h.model.SEdtNumberChange();
-  EXPECT_EQ(h.model.P.ImagesToMake, 50);
+  EXPECT_EQ(h.model.P.ImagesToMake, 1);
+  EXPECT_EQ(h.store.string("First Day"), "15.03.2012x") << "nothing is rewritten before a save";
 }
 
 TEST(FormCloseQuery, SavesTheSettingsWithTheFirstDay) {

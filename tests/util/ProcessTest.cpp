@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -72,6 +73,18 @@ class Child {
   Child& operator=(const Child&) = delete;
   bool running() const { return pid_ > 0; }
 
+  // posix_spawn may return before the child has replaced itself with the program: wait until its
+  // executable is the program, so what the process list shows is the program's names.
+  bool waitForExec(const Path& program) const {
+    std::error_code ec;
+    const Path link = Path("/proc") / std::to_string(pid_) / "exe";
+    for (int i = 0; i < 500; ++i) {
+      if (fs::equivalent(fs::read_symlink(link, ec), program, ec)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
  private:
   pid_t pid_ = -1;
 };
@@ -103,6 +116,7 @@ TEST(ProcessTest, FindsTheRecorderByAnyOfItsNames) {
     fs::permissions(program, fs::perms::owner_all);
     const Child child(program, c.argv0.empty() ? pathText(program) : c.argv0);
     ASSERT_TRUE(child.running());
+    ASSERT_TRUE(child.waitForExec(program));
     EXPECT_EQ(IsProcessRunning(c.asked), c.running);
   }
   EXPECT_FALSE(IsProcessRunning("NoSuchProgramRunsHere-7f3a.exe"));

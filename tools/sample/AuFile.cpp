@@ -1,5 +1,6 @@
 #include "sample/AuFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -13,28 +14,33 @@ namespace halvecor::tools {
 namespace {
 
 constexpr ByteCount kFixedHeader = 24;
-constexpr std::size_t kChunk = 1 << 16;
+constexpr ByteCount kChunk = 1 << 16;
 
 void putWord(std::vector<unsigned char>& out, std::uint32_t word) {
   for (int shift = 24; shift >= 0; shift -= 8)
     out.push_back(static_cast<unsigned char>((word >> shift) & 0xFF));
 }
 
-// A block of samples that repeats without a seam: whole periods of the tone, or noise.
-std::vector<char> soundBlock(const AuSound& sound) {
+// A block of samples that repeats without a seam: whole periods of the tone, or noise. No longer than
+// the file needs, since most recordings of a sample are short.
+std::vector<char> soundBlock(const AuSound& sound, ByteCount dataSize) {
+  const auto wanted = static_cast<std::size_t>(std::clamp<ByteCount>(dataSize, 1, kChunk));
   std::vector<char> block;
   if (sound.tone) {
     const auto period = static_cast<std::size_t>(sound.periodSamples > 1 ? sound.periodSamples : 2);
-    block.resize(kChunk / period * period);
-    for (std::size_t i = 0; i < block.size(); ++i) {
-      const double phase =
-          2.0 * std::numbers::pi * static_cast<double>(i % period) / static_cast<double>(period);
-      const auto linear = static_cast<std::int16_t>(std::lround(sound.amplitude * std::sin(phase)));
-      block[i] = static_cast<char>(muLawFromLinear(linear));
+    std::vector<char> cycle(period);
+    for (std::size_t i = 0; i < period; ++i) {
+      const double phase = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(period);
+      cycle[i] = static_cast<char>(
+          muLawFromLinear(static_cast<std::int16_t>(std::lround(sound.amplitude * std::sin(phase)))));
     }
+    const std::size_t periods = std::max<std::size_t>(1, wanted / period);
+    block.reserve(periods * period);
+    for (std::size_t i = 0; i < periods; ++i) block.insert(block.end(), cycle.begin(), cycle.end());
   } else {
+    // A second of noise, repeated, sounds no different from a longer stretch.
     SampleRandom random(sound.noiseSeed);
-    block.resize(kChunk);
+    block.resize(std::min<std::size_t>(wanted, kAuSampleRate));
     for (auto& sample : block)
       sample = static_cast<char>(
           muLawFromLinear(static_cast<std::int16_t>(random.between(-sound.amplitude, sound.amplitude))));
@@ -70,7 +76,7 @@ void writeAuFile(const Path& path, ByteCount fileSize, std::string_view annotati
   const auto header = auHeader(fileSize, annotation);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
-  const auto block = soundBlock(sound);
+  const auto block = soundBlock(sound, fileSize - static_cast<ByteCount>(header.size()));
   for (ByteCount left = fileSize - static_cast<ByteCount>(header.size()); left > 0 && out;) {
     const auto n = std::min<ByteCount>(left, static_cast<ByteCount>(block.size()));
     out.write(block.data(), static_cast<std::streamsize>(n));

@@ -1,0 +1,204 @@
+// The real halvecor-cli as a child process, with its settings in a temporary folder: Ctrl-C during a
+// copy, the test-only drive figures, and a usage error.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
+#include "cli/ExitStatus.h"
+#include "support/ArchiveBuilder.h"
+#include "support/TempDir.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#endif
+
+namespace halvecor::test {
+namespace {
+
+#ifndef _WIN32
+
+// The program, its standard output read line by line, its standard error kept in a file.
+class CliProcess {
+ public:
+  CliProcess(const Path& home, std::vector<std::string> args, std::vector<std::string> environment)
+      : err_(home / "stderr.txt") {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe");
+    args.insert(args.begin(), HALVECOR_CLI_PATH);
+    environment.push_back("HOME=" + pathText(home));
+    environment.push_back("XDG_CONFIG_HOME=" + pathText(home / "config"));
+    environment.push_back("LC_ALL=C");
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], STDOUT_FILENO);
+      if (std::FILE* err = std::fopen(err_.c_str(), "w")) dup2(fileno(err), STDERR_FILENO);
+      close(fds[0]);
+      close(fds[1]);
+      std::vector<char*> argv, envp;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      for (auto& e : environment) envp.push_back(e.data());
+      envp.push_back(nullptr);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    out_ = fdopen(fds[0], "r");
+  }
+  ~CliProcess() {
+    if (pid_ > 0 && !waited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (out_) std::fclose(out_);
+  }
+  CliProcess(const CliProcess&) = delete;
+  CliProcess& operator=(const CliProcess&) = delete;
+
+  // The next line of its output, or nullopt at the end.
+  std::optional<std::string> line() {
+    std::string text;
+    for (int c; (c = std::fgetc(out_)) != EOF;) {
+      if (c == '\n') return text;
+      text += static_cast<char>(c);
+    }
+    if (!text.empty()) return text;
+    return std::nullopt;
+  }
+  std::string rest() {
+    std::string text;
+    while (const auto l = line()) text += *l + "\n";
+    return text;
+  }
+  void interrupt() { kill(pid_, SIGINT); }
+  // The exit status; -1 when it did not exit by itself.
+  int wait() {
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    waited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string errors() const {
+    std::ifstream in(err_);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  Path err_;
+  pid_t pid_ = -1;
+  std::FILE* out_ = nullptr;
+  bool waited_ = false;
+};
+
+// A file of size bytes that no two files share: a block of numbers from seed, repeated.
+void writeFile(const Path& path, ByteCount size, std::uint32_t seed) {
+  std::filesystem::create_directories(path.parent_path());
+  std::vector<std::uint32_t> block(1 << 18);
+  for (auto& word : block) word = seed = seed * 1664525u + 1013904223u;
+  std::ofstream out(path, std::ios::binary);
+  const auto blockBytes = static_cast<ByteCount>(block.size() * sizeof(std::uint32_t));
+  for (ByteCount left = size; left > 0; left -= blockBytes)
+    out.write(reinterpret_cast<const char*>(block.data()),
+              static_cast<std::streamsize>(std::min(left, blockBytes)));
+}
+
+bool sameContents(const Path& a, const Path& b) {
+  std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+  std::vector<char> bx(1 << 20), by(1 << 20);
+  for (;;) {
+    x.read(bx.data(), static_cast<std::streamsize>(bx.size()));
+    y.read(by.data(), static_cast<std::streamsize>(by.size()));
+    if (x.gcount() != y.gcount() || !std::equal(bx.begin(), bx.begin() + x.gcount(), by.begin()))
+      return false;
+    if (x.gcount() == 0) return true;
+  }
+}
+
+TEST(CliProcess, CtrlCFinishesTheCurrentFileAndEndsAsCancelled) {
+  TempDir dir;
+  const Path archive = dir / "archive", discs = dir / "discs";
+  // The first file of the first disc is most of it: the first progress line comes just before its
+  // copy begins, and the interrupt arrives while it is being copied. More days and a second disc follow.
+  writeFile(archive / "Line01" / "20120301" / "0001.au", 160 * kMegabyte, 1);
+  for (unsigned d = 2; d <= 21; ++d)
+    writeFile(archive / "Line01" / dayName(2012, 3, d) / "0001.au", 4 * kMegabyte, d);
+  writeFile(archive / "Line01" / "20120402" / "0001.au", 4 * kMegabyte, 99);
+
+  CliProcess cli(dir.path(),
+                 {"make", "--today=2012-04-20", "--source", pathText(archive), "--target", pathText(discs),
+                  "--first-day", "2012-03-01", "--capacity", "0.5", "--discs", "2"},
+                 {});
+  std::string seen;
+  while (const auto line = cli.line()) {
+    seen += *line + "\n";
+    if (line->starts_with("Total Progress")) break;
+  }
+  ASSERT_NE(seen.find("Total Progress"), std::string::npos) << seen << cli.errors();
+  cli.interrupt();
+  const std::string after = cli.rest();
+  EXPECT_EQ(cli.wait(), tools::kExitCancelled) << seen << after << cli.errors();
+  EXPECT_NE(after.find("Completing current file copy..."), std::string::npos) << after;
+  EXPECT_NE(after.find("Cancelled"), std::string::npos) << after;
+  EXPECT_EQ(after.find("Operaton Complete"), std::string::npos) << after;
+
+  // Every file copied is whole, the file being copied included; the run went no further.
+  const Path firstDisc = discs / "20120301 to 20120321";
+  ASSERT_TRUE(sameContents(firstDisc / "Line01" / "20120301" / "0001.au",
+                           archive / "Line01" / "20120301" / "0001.au"));
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(discs)) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    const auto day = entry.path().parent_path().filename();
+    EXPECT_TRUE(sameContents(entry.path(), archive / "Line01" / day / "0001.au")) << pathText(entry.path());
+  }
+  EXPECT_LT(files, 21);
+  EXPECT_FALSE(std::filesystem::exists(discs / "20120401 to 20120402"));
+  // No disc was completed, so no first day was saved.
+  std::ifstream settings(dir / "config" / "Kestrum" / "Halvecor.reg");
+  const std::string stored{std::istreambuf_iterator<char>(settings), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(stored.find("First Day"), std::string::npos) << stored;
+}
+
+TEST(CliProcess, TestDriveFiguresFromTheEnvironmentRefuseTheRun) {
+  TempDir dir;
+  const Path archive = dir / "archive", discs = dir / "discs";
+  ArchiveBuilder(archive).file("Line01", "20120301", "0001.au", 1000);
+  CliProcess cli(dir.path(),
+                 {"make", "--today=2012-04-20", "--source", pathText(archive), "--target", pathText(discs),
+                  "--first-day", "2012-03-01", "--discs", "2"},
+                 {"HALVECOR_TEST_DISK_FREE=100000"});
+  const std::string out = cli.rest();
+  EXPECT_EQ(cli.wait(), tools::kExitNoSpace) << out << cli.errors();
+  EXPECT_NE(out.find("There is not enough free space to make the requested DVD sources."), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("--adjust"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::is_empty(discs));
+}
+
+TEST(CliProcess, AUsageErrorNamesTheOption) {
+  TempDir dir;
+  CliProcess cli(dir.path(), {"plan", "--month-break", "sometimes"}, {});
+  EXPECT_EQ(cli.rest(), "");
+  EXPECT_EQ(cli.wait(), tools::kExitUsage);
+  EXPECT_NE(cli.errors().find("--month-break"), std::string::npos) << cli.errors();
+}
+
+#else
+
+TEST(CliProcess, RunsWhereSignalsAre) {
+  GTEST_SKIP() << "the child-process tests send POSIX signals";
+}
+
+#endif
+
+}  // namespace
+}  // namespace halvecor::test

@@ -1,0 +1,150 @@
+// plan and make on a generated archive: the plan is what make then makes; runs resume where the last
+// one stopped, whichever front end made it; one run's options never reach the store.
+#include <gtest/gtest.h>
+
+#include "cli/CliHarness.h"
+#include "model/MainModel.h"
+#include "support/RecorderView.h"
+
+namespace halvecor::test {
+namespace {
+
+const std::string kToday = "--today=2012-04-20";
+
+std::vector<std::string> names(const std::vector<DiscOnDisk>& discs) {
+  std::vector<std::string> out;
+  for (const auto& d : discs) out.push_back(d.name);
+  return out;
+}
+
+TEST(CliRun, PlanListsDiscForDiscWhatMakeThenMakes) {
+  CliHarness h;
+  h.generateArchive();
+  const std::vector<std::string> options = {kToday, "--discs", "10"};
+
+  auto planArgs = options;
+  planArgs.insert(planArgs.begin(), "plan");
+  const auto plan = h.run(planArgs);
+  ASSERT_EQ(plan.status, 0) << plan.err;
+  EXPECT_TRUE(h.discsMade().empty()) << "plan copies nothing";
+  EXPECT_EQ(h.storedFirstDay(), "02/20/2012") << "plan saves nothing";
+
+  auto makeArgs = options;
+  makeArgs.insert(makeArgs.begin(), "make");
+  const auto make = h.run(makeArgs);
+  ASSERT_EQ(make.status, 0) << make.err;
+  EXPECT_NE(make.out.find("Operaton Complete"), std::string::npos);
+
+  const auto planned = discsPlanned(plan.out);
+  EXPECT_EQ(planned, h.discsMade());
+  // By the month's end, by capacity (five filled days; 16 to 27 March fill the disc to the byte), and
+  // by "yesterday".
+  EXPECT_EQ(names(planned),
+            (std::vector<std::string>{"20120220 to 20120229", "20120301 to 20120305", "20120306 to 20120310",
+                                      "20120311 to 20120315", "20120316 to 20120327", "20120328 to 20120331",
+                                      "20120401 to 20120418"}));
+  EXPECT_NE(plan.out.find("Next first day: 04/19/2012"), std::string::npos) << plan.out;
+  EXPECT_EQ(h.storedFirstDay(), "04/19/2012");
+}
+
+TEST(CliRun, PlanFlagsADayLargerThanADiscAndFilesOfFourGibibytes) {
+  CliHarness h;
+  ArchiveBuilder(h.archive).file("Line01", "20120220", "small.au", 1000);
+  const Path huge = h.archive / "Line02" / "20120221" / "huge.au";
+  std::filesystem::create_directories(huge.parent_path());
+  { std::ofstream create(huge, std::ios::binary); }
+  std::filesystem::resize_file(huge, static_cast<std::uintmax_t>(4 * kGigabyte));  // sparse
+
+  const auto plan = h.run({"plan", kToday, "--discs", "3"});
+  ASSERT_EQ(plan.status, 0) << plan.err;
+  const auto planned = discsPlanned(plan.out);
+  ASSERT_EQ(planned.size(), 2u) << plan.out;
+  EXPECT_EQ(planned[1].name, "20120221 to 20120221");
+  const auto second = plan.out.substr(plan.out.find("Disc 2:"));
+  EXPECT_NE(second.find("There is more data for this date than can fit on a single piece of media."),
+            std::string::npos);
+  const std::string flagged =
+      "needs a UDF disc: " + pathText(Path("Line02") / "20120221" / "huge.au") + " (4,294,967,296 bytes)";
+  EXPECT_NE(second.find(flagged), std::string::npos) << second;
+  const auto first = plan.out.substr(0, plan.out.find("Disc 2:"));
+  EXPECT_EQ(first.find("UDF"), std::string::npos);
+  EXPECT_EQ(first.find("more data"), std::string::npos);
+}
+
+TEST(CliRun, MakeResumesWhereTheLastRunOfEitherFrontEndStopped) {
+  CliHarness h;
+  h.generateArchive();
+  ASSERT_EQ(h.run({"make", kToday, "--discs", "2"}).status, 0);
+  EXPECT_EQ(h.storedFirstDay(), "03/06/2012");
+  ASSERT_EQ(h.run({"make", kToday}).status, 0);  // the stored count: one disc
+  EXPECT_EQ(h.storedFirstDay(), "03/11/2012");
+
+  {  // The window, on the same store, starts where the command line stopped and moves on by one disc.
+    FixedClock clock(makeDay(2012, 4, 20));
+    RecorderView view;
+    MainModel window(Services{h.store, clock, LocaleFormat::fallback(), view,
+                              [](std::string_view) { return false; }, [](bool) {}, h.figures});
+    window.WMStartup({});
+    EXPECT_EQ(window.P.MonthCalendar, makeDay(2012, 3, 11));
+    window.BtnStartClick();
+    ASSERT_EQ(view.statusLine, "Operaton Complete");
+  }
+  EXPECT_EQ(h.storedFirstDay(), "03/16/2012");
+  ASSERT_EQ(h.run({"make", kToday}).status, 0);
+
+  EXPECT_EQ(names(h.discsMade()),
+            (std::vector<std::string>{"20120220 to 20120229", "20120301 to 20120305", "20120306 to 20120310",
+                                      "20120311 to 20120315", "20120316 to 20120327"}));
+}
+
+TEST(CliRun, OneRunsOptionsNeverReachTheStore) {
+  CliHarness h;
+  h.generateArchive();
+  const Path otherTarget = h.dir / "elsewhere";
+  const auto before = h.store.values;
+  const auto made =
+      h.run({"make", kToday, "--first-day", "2012-03-21", "--target", pathText(otherTarget), "--capacity",
+             "1.5", "--discs", "2", "--month-break", "off", "--autorun", "off", "--extension", ".AU"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(h.storedFirstDay(), "04/19/2012");  // one disc to yesterday, with the month break off
+  auto after = h.store.values;
+  after["First Day"] = before.at("First Day");
+  EXPECT_TRUE(after == before);
+  EXPECT_TRUE(std::filesystem::is_directory(otherTarget / "20120321 to 20120418"));
+  EXPECT_FALSE(std::filesystem::exists(otherTarget / "20120321 to 20120418" / "autorun.inf"));
+}
+
+// A store the window never wrote whole (a missing number makes the window's load fall back to 30 days
+// ago): the run completes it as the window would, with the stored values and not the run's, and the
+// next run resumes after the disc just made.
+TEST(CliRun, AStoreNeverWrittenWholeIsCompletedSoTheNextRunResumes) {
+  CliHarness h;
+  h.generateArchive();
+  h.store.values = {{"SourcePath", pathText(h.archive)}, {"TargetPath", pathText(h.discs)}};
+  const auto made = h.run({"make", kToday, "--first-day", "2012-02-20", "--capacity", "0.5", "--discs", "1"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(h.storedFirstDay(), "03/01/2012");
+  EXPECT_EQ(h.store.string("GB Per DVD"), "4.3");  // the window's default, not the run's 0.5
+  EXPECT_EQ(h.store.integer("DVD's To Make"), 1u);
+
+  const auto plan = h.run({"plan", kToday, "--capacity", "0.5"});
+  ASSERT_EQ(plan.status, 0) << plan.err;
+  ASSERT_FALSE(discsPlanned(plan.out).empty()) << plan.out;
+  EXPECT_EQ(discsPlanned(plan.out)[0].name, "20120301 to 20120305");
+}
+
+TEST(CliRun, LabelWritesTheAutorunFileOfEveryDiscFolder) {
+  CliHarness h;
+  h.smallArchive();
+  ASSERT_EQ(h.run({"make", kToday, "--discs", "2", "--autorun", "off"}).status, 0);
+  ASSERT_EQ(h.discsMade().size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(h.discs / "20120220 to 20120220" / "autorun.inf"));
+  const auto label = h.run({"label", kToday});
+  EXPECT_EQ(label.status, 0) << label.err;
+  EXPECT_NE(label.out.find("Autorun.inf files created"), std::string::npos) << label.out;
+  for (const auto& disc : h.discsMade())
+    EXPECT_TRUE(std::filesystem::is_regular_file(h.discs / disc.name / "autorun.inf")) << disc.name;
+}
+
+}  // namespace
+}  // namespace halvecor::test

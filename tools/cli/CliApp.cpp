@@ -1,0 +1,142 @@
+#include "cli/CliApp.h"
+
+#include <exception>
+#include <memory>
+
+#include "cli/CliOptions.h"
+#include "cli/CliStartup.h"
+#include "cli/ConsoleView.h"
+#include "cli/DiscPlanner.h"
+#include "cli/ExitStatus.h"
+#include "cli/Interrupt.h"
+#include "cli/PlanReport.h"
+#include "cli/RunStore.h"
+#include "common/UsageError.h"
+#include "model/MainModel.h"
+
+namespace halvecor::tools {
+
+namespace {
+
+constexpr std::string_view kOutOfSpace = "Out of space. Operation Stopped.";
+
+Services services(SettingsStore& store, const CliEnvironment& env, const Clock& clock, RunView& view) {
+  // The process priority is the command line's own business (-lp), not the recorder's.
+  return Services{store,       clock,          env.locale, view, [](std::string_view) { return false; },
+                  [](bool) {}, env.diskFigures};
+}
+
+// The model on the user's store as a run sees it (RunStore).
+struct Session {
+  Session(const CliEnvironment& env, const Clock& clock, RunView& view, SettingsValues others,
+          bool keepFirstDay)
+      : store(env.store, std::move(others), keepFirstDay), model(services(store, env, clock, view)) {}
+  RunStore store;
+  MainModel model;
+};
+
+// What the window would save, "First Day" aside, if it were opened now and closed: the stored
+// settings after the start-up rules, without this run's options.
+SettingsValues windowSettings(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
+  std::ostream silent(nullptr);
+  ConsoleView view(silent, silent, false, false);
+  CapturingStore store(env.store);
+  MainModel model(services(store, env, clock, view));
+  CliOptions stored;
+  stored.firstDay = options.firstDay;  // not saved here; spares an unreadable stored day the error
+  startModel(model, stored, false, silent);
+  model.SaveSettings(false);
+  return store.written();
+}
+
+int plan(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
+  ConsoleView view(env.out, env.err, env.terminal, false);
+  Session session(env, clock, view, {}, false);
+  startModel(session.model, options, false, env.out);
+  const auto result = planDiscs(session.model.P, session.model.Disk, clock, env.locale, options.adjust);
+  writePlanReport(env.out, session.model.P, result, clock.today(), env.locale);
+  if (result.end == PlanEnd::Cancelled) return kExitCancelled;
+  if (result.refused || (result.end == PlanEnd::OutOfSpace && result.discs.empty())) return kExitNoSpace;
+  return kExitComplete;
+}
+
+int make(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
+  ConsoleView view(env.out, env.err, env.terminal, options.adjust);
+  // "First Day" after each disc, as the window saves it; nothing of this run's options.
+  Session session(env, clock, view, windowSettings(options, env, clock), true);
+  MainModel& model = session.model;
+  view.onInterrupt([&model] { model.BtnCancelClick(); });
+  startModel(model, options, true, env.out);
+  if (interruptRequested()) {
+    env.out << "Cancelled\n";
+    return kExitCancelled;
+  }
+  model.BtnStartClick();
+  view.finish();
+  if (!view.wentBusy()) {
+    // Refused before the run: the space check's question declined or its error, or the delete guard.
+    return kExitNoSpace;
+  }
+  if (model.Run.Cancelled) return kExitCancelled;
+  if (view.lastStatusLine() == kOutOfSpace) return kExitNoSpace;
+  if (view.errorsShown() > 0) return kExitFailed;  // e.g. "First Day" could not be saved
+  return kExitComplete;
+}
+
+int label(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
+  ConsoleView view(env.out, env.err, env.terminal, false);
+  Session session(env, clock, view, {}, false);
+  startModel(session.model, options, false, env.out);
+  session.model.BtnMakeInfClick();
+  view.finish();
+  return view.errorsShown() > 0 ? kExitFailed : kExitComplete;
+}
+
+}  // namespace
+
+int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
+  CliOptions options;
+  try {
+    options = parseCliOptions(args);
+  } catch (const UsageError& e) {
+    env.err << "halvecor-cli: " << e.what() << "\nTry halvecor-cli --help\n";
+    return kExitUsage;
+  }
+  if (options.command == CliCommand::Help) {
+    env.out << cliHelpText();
+    return kExitComplete;
+  }
+  if (options.lowPriority && env.lowerPriority) env.lowerPriority();
+
+  std::unique_ptr<Clock> clock;
+  if (options.today)
+    clock = std::make_unique<FixedClock>(*options.today);
+  else
+    clock = std::make_unique<SystemClock>();
+
+  try {
+    switch (options.command) {
+      case CliCommand::Plan:
+        return plan(options, env, *clock);
+      case CliCommand::Make:
+        return make(options, env, *clock);
+      case CliCommand::Label:
+        return label(options, env, *clock);
+      case CliCommand::Help:
+        break;
+    }
+    return kExitComplete;
+  } catch (const UsageError& e) {
+    env.err << "halvecor-cli: " << e.what() << "\n";
+    return kExitUsage;
+  } catch (const std::exception& e) {
+    env.out.flush();
+    env.err << "halvecor-cli: " << e.what() << "\n";
+    return kExitFailed;
+  } catch (...) {
+    env.err << "halvecor-cli: the run ended with an unknown error\n";
+    return kExitFailed;
+  }
+}
+
+}  // namespace halvecor::tools

@@ -1,0 +1,65 @@
+#include "cli/ConsoleView.h"
+
+#include "cli/Interrupt.h"
+
+namespace halvecor::tools {
+
+void ConsoleView::say(std::string_view text) {
+  // A text of several lines (a box's) keeps its lines.
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    lastSaid_ = text.substr(0, end);
+    display_.line(lastSaid_);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+}
+
+void ConsoleView::setStatusLine(std::string_view text) {
+  // The window clears the line as it turns busy or idle; a console has nothing to clear.
+  if (text.empty()) return;
+  lastStatus_ = text;
+  say(text);
+}
+
+void ConsoleView::setStatusBar(std::string_view text) {
+  // The window shows some texts in both places ("Completing current file copy..."): once is enough.
+  if (text.empty() || text == lastSaid_) return;
+  // The file being copied is the progress display's, not a line of its own.
+  if (text.starts_with("Copying ")) {
+    display_.activity(text);
+    return;
+  }
+  say(text);
+}
+
+void ConsoleView::setBusy(bool busy) {
+  busy_ = busy;
+  wentBusy_ = wentBusy_ || busy;
+}
+
+bool ConsoleView::askWarningYesNo(std::string_view text) {
+  say(text);
+  if (answerYes_) {
+    say("Yes (--adjust): as many discs as fit.");
+    return true;
+  }
+  declined_ = true;
+  say("No: the run does not start. Give --adjust to make as many discs as fit.");
+  return false;
+}
+
+void ConsoleView::showError(std::string_view text) {
+  ++errors_;
+  display_.finish();
+  err_ << text << std::endl;
+}
+
+void ConsoleView::pump() {
+  if (busy_ && !cancelSent_ && interruptRequested() && cancel_) {
+    cancelSent_ = true;
+    cancel_();
+  }
+}
+
+}  // namespace halvecor::tools

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "settings/DiskSpace.h"
+#include "util/Types.h"
+
+namespace halvecor::tools {
+
+// A file a disc of the plan holds that needs a UDF disc (ISO 9660 stops short of 4 GiB).
+inline constexpr ByteCount kUdfFileSize = ByteCount{4} * kGigabyte;
+
+struct LargeFile {
+  Path path;  // under the source folder: line / day / name
+  ByteCount bytes = 0;
+};
+
+// One disc as Start would make it.
+struct PlannedDisc {
+  std::string folderName;  // "yyyymmdd to yyyymmdd"
+  Day firstDay{};
+  Day lastDay{};
+  std::string dateRange;  // the window's texts: "Date Range: ..." and "Found: ..."
+  std::string sizeSummary;
+  ByteCount bytes = 0;
+  FileCount files = 0;
+  double percentFull = 0;          // of the capacity
+  bool dayLargerThanDisc = false;  // one day alone, more than the capacity
+  std::vector<LargeFile> largeFiles;
+};
+
+enum class PlanEnd {
+  Count,       // the discs asked for
+  Yesterday,   // the next first day is yesterday or later
+  OutOfSpace,  // the target's free space ends the run
+  NoLines,     // no line folder under the source: "No lines found"
+  NoDays,      // no recorded day from the first day to yesterday: nothing more to make
+  Cancelled,   // interrupted
+};
+
+// What Start would do now, without doing it.
+struct DiscPlan {
+  int requested = 0;  // the count Start begins with
+  ByteCount bytesPerDisc = 0;
+  DiskFigures disk;
+  // The space check before the run: empty when the discs fit; otherwise the box the window shows.
+  std::string spaceCheck;
+  bool spaceCheckAsks = false;  // a question (--adjust answers it) rather than an error
+  bool refused = false;         // make would not start
+  std::string refusal;          // why, when it is not the space check (the delete guard)
+  std::vector<PlannedDisc> discs;
+  PlanEnd end = PlanEnd::Count;
+  Day nextFirstDay{};  // the first day after the last disc
+};
+
+}  // namespace halvecor::tools
