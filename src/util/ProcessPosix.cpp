@@ -1,12 +1,11 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "util/Process.h"
@@ -40,10 +39,18 @@ bool isPid(const char* name) {
   return true;
 }
 
+// The start of a small file of /proc; empty when the process has gone meanwhile (its files then fail
+// to open or to read, which is no error here).
 std::string readSmallFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text;
-  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text(4096, '\0');
+  ssize_t n;
+  do {
+    n = read(fd, text.data(), text.size());
+  } while (n < 0 && errno == EINTR);
+  close(fd);
+  text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   return text;
 }
 
