@@ -9,6 +9,7 @@
 #include <string>
 
 #include "util/Process.h"
+#include "util/Text.h"
 
 // Processes are read from /proc. A program run under a compatibility layer shows its Windows name in
 // its command line (often with a Windows path) and in its command name, not in its executable link,
@@ -16,15 +17,6 @@
 namespace halvecor {
 
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 // The file-name part after the last separator of either kind.
 std::string_view baseName(std::string_view path) {
@@ -67,13 +59,13 @@ std::string executableName(const std::string& procDir) {
 }
 
 bool processMatches(const std::string& procDir, std::string_view exeName) {
-  if (equalsIgnoringCase(executableName(procDir), exeName)) return true;
+  if (equalsIgnoringAsciiCase(executableName(procDir), exeName)) return true;
   std::string comm = readSmallFile(procDir + "/comm");
   if (!comm.empty() && comm.back() == '\n') comm.pop_back();
-  if (equalsIgnoringCase(comm, exeName)) return true;
+  if (equalsIgnoringAsciiCase(comm, exeName)) return true;
   const std::string cmdline = readSmallFile(procDir + "/cmdline");
   const std::string_view argv0(cmdline.c_str());  // up to the first zero
-  return equalsIgnoringCase(baseName(argv0), exeName);
+  return equalsIgnoringAsciiCase(baseName(argv0), exeName);
 }
 
 // Calls f with the id of every thread of this process; false when they cannot be listed.
