@@ -37,24 +37,15 @@ constexpr int kDays = 5;
 constexpr int kRecordingsPerDay = 10;
 
 // A view that does nothing but watch its pumps while the large file is copied.
-class NullView final : public RunView {
+class NullView final : public QuietRunView {
  public:
   std::string largeFile;  // "Copying <path>" of the large file
   double longestGapMs = 0;
 
-  void setStatusLine(std::string_view) override {}
   void setStatusBar(std::string_view text) override {
     inLarge_ = text == largeFile;
     last_ = Stopwatch::now();
   }
-  void setSizeSummary(std::string_view) override {}
-  void setDateRange(std::string_view) override {}
-  void setImageSpace(std::string_view) override {}
-  void setFileProgress(double) override {}
-  void setTotalProgress(double) override {}
-  void setBusy(bool) override {}
-  void setWaitCursor(bool) override {}
-  void parametersChanged() override {}
   bool askWarningYesNo(std::string_view) override { return true; }
   void showError(std::string_view text) override { throw std::runtime_error(std::string(text)); }
   void showMessage(std::string_view text) override { throw std::runtime_error(std::string(text)); }

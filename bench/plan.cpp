@@ -34,22 +34,11 @@ using Clock = std::chrono::steady_clock;
 constexpr int kLines = 32;
 constexpr double kDiscGb = 4.3;
 
-class NullView final : public RunView {
+class NullView final : public QuietRunView {
  public:
-  void setStatusLine(std::string_view) override {}
-  void setStatusBar(std::string_view) override {}
   void setSizeSummary(std::string_view text) override { summary = text; }
   void setDateRange(std::string_view text) override { range = text; }
-  void setImageSpace(std::string_view) override {}
-  void setFileProgress(double) override {}
-  void setTotalProgress(double) override {}
-  void setBusy(bool) override {}
-  void setWaitCursor(bool) override {}
-  void parametersChanged() override {}
   bool askWarningYesNo(std::string_view) override { return true; }
-  void showError(std::string_view) override {}
-  void showMessage(std::string_view) override {}
-  void pump() override {}
 
   std::string summary, range;
 };

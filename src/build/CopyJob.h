@@ -34,6 +34,7 @@ class CopyJob {
   // Caller's side. Waits until the mover ends or timeout passes.
   Snapshot wait(std::chrono::milliseconds timeout);
   void abandon() { abandoned_.store(true, std::memory_order_relaxed); }
+  void waitUntilDone();
   // Valid once a snapshot said done.
   const std::string& error() const { return error_; }
 

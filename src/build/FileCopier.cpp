@@ -3,10 +3,10 @@
 #include <exception>
 #include <functional>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "build/CopyJob.h"
+#include "build/CopyWorker.h"
 
 namespace halvecor {
 
@@ -20,26 +20,6 @@ constexpr std::string_view kPartialSuffix = ".halvecor-part";
 // Longest file name most file systems take (bytes elsewhere, UTF-16 units on Windows).
 constexpr std::size_t kMaxNameLength = 255;
 
-// Runs the mover and makes sure it has ended before the job it writes to goes away, whichever way
-// the caller leaves.
-class MoverThread {
- public:
-  MoverThread(CopyJob& job, std::function<void()> body) : job_(job), thread_(std::move(body)) {}
-  ~MoverThread() {
-    if (thread_.joinable()) {
-      job_.abandon();
-      thread_.join();
-    }
-  }
-  MoverThread(const MoverThread&) = delete;
-  MoverThread& operator=(const MoverThread&) = delete;
-  void join() { thread_.join(); }
-
- private:
-  CopyJob& job_;
-  std::thread thread_;
-};
-
 }  // namespace
 
 void CopyJob::opened(ByteCount size) {
@@ -50,12 +30,16 @@ void CopyJob::opened(ByteCount size) {
 }
 
 void CopyJob::finish(std::string error) {
-  {
-    std::lock_guard lock(mutex_);
-    error_ = std::move(error);
-    done_ = true;
-  }
+  // Notified under the lock: once the caller sees done it may destroy the job at once.
+  std::lock_guard lock(mutex_);
+  error_ = std::move(error);
+  done_ = true;
   changed_.notify_one();
+}
+
+void CopyJob::waitUntilDone() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return done_; });
 }
 
 CopyJob::Snapshot CopyJob::wait(std::chrono::milliseconds timeout) {
@@ -79,12 +63,16 @@ Path partialCopyPath(const Path& destination) {
   return destination.parent_path() / partial;
 }
 
+FileCopier::FileCopier() = default;
+FileCopier::~FileCopier() = default;
+
 // The bytes move on a helper thread; this thread raises the events and pumps the window at least
 // every kPumpInterval, also while a read or a write blocks. Every file gets at least one pump
 // between its open event and its end event, where the operator's Cancel sees a copy in progress.
 void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events) {
+  if (!worker_) worker_ = std::make_unique<CopyWorker>();
   CopyJob job;
-  MoverThread mover(job, [&] {
+  worker_->run([&] {
     std::string error;
     try {
       error = copyFileContents(source, destination, job);
@@ -114,14 +102,13 @@ void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& e
     // An event of the caller failed: give the copy up (the mover removes its partial file), still
     // end the copy as its contract says, and let the caller's error go on.
     job.abandon();
-    mover.join();
+    job.waitUntilDone();
     try {
       events.afterCopy();
     } catch (...) {
     }
     throw;
   }
-  mover.join();
   events.afterCopy();
   if (!job.error().empty()) throw CopyError(job.error());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 
 #include "util/Types.h"
@@ -27,12 +28,23 @@ class CopyEvents {
   virtual void pump() = 0;
 };
 
+class CopyWorker;
+
 // Copies one file, synchronously to its caller: an existing destination is replaced, the last-write
 // time is carried over, and a copy that fails leaves no partial file behind (an existing destination
-// is replaced only by a whole copy). Throws CopyError.
+// is replaced only by a whole copy). Throws CopyError. The bytes move on a helper thread, started
+// with the first copy and kept until the copier goes.
 class FileCopier {
  public:
+  FileCopier();
+  ~FileCopier();
+  FileCopier(const FileCopier&) = delete;
+  FileCopier& operator=(const FileCopier&) = delete;
+
   void copy(const Path& source, const Path& destination, CopyEvents& events);
+
+ private:
+  std::unique_ptr<CopyWorker> worker_;
 };
 
 }  // namespace halvecor

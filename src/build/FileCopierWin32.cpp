@@ -30,12 +30,15 @@ class Handle {
   HANDLE h_;
 };
 
-// Removes the partial copy unless the copy was renamed into place.
+// Removes the partial copy unless the copy was renamed into place. Its handle is closed first: a
+// file open without sharing cannot be deleted.
 class PartialFile {
  public:
-  explicit PartialFile(std::wstring path) : path_(std::move(path)) {}
+  PartialFile(std::wstring path, Handle& handle) : path_(std::move(path)), handle_(handle) {}
   ~PartialFile() {
-    if (!kept_) DeleteFileW(path_.c_str());
+    if (kept_) return;
+    handle_.close();
+    DeleteFileW(path_.c_str());
   }
   PartialFile(const PartialFile&) = delete;
   PartialFile& operator=(const PartialFile&) = delete;
@@ -43,6 +46,7 @@ class PartialFile {
 
  private:
   std::wstring path_;
+  Handle& handle_;
   bool kept_ = false;
 };
 
@@ -71,7 +75,7 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   Handle out(CreateFileW(partialW.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!out.valid()) return cannotCreateText(destination, lastReason());
-  PartialFile guard(partialW);
+  PartialFile guard(partialW, out);
 
   const auto buffer = std::make_unique<char[]>(static_cast<std::size_t>(kCopyChunk));
   ByteCount copied = 0;

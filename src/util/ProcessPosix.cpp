@@ -1,15 +1,15 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "util/Process.h"
+#include "util/Text.h"
 
 // Processes are read from /proc. A program run under a compatibility layer shows its Windows name in
 // its command line (often with a Windows path) and in its command name, not in its executable link,
@@ -17,15 +17,6 @@
 namespace halvecor {
 
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 // The file-name part after the last separator of either kind.
 std::string_view baseName(std::string_view path) {
@@ -40,10 +31,18 @@ bool isPid(const char* name) {
   return true;
 }
 
+// The start of a small file of /proc; empty when the process has gone meanwhile (its files then fail
+// to open or to read, which is no error here).
 std::string readSmallFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text;
-  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text(4096, '\0');
+  ssize_t n;
+  do {
+    n = read(fd, text.data(), text.size());
+  } while (n < 0 && errno == EINTR);
+  close(fd);
+  text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   return text;
 }
 
@@ -60,13 +59,13 @@ std::string executableName(const std::string& procDir) {
 }
 
 bool processMatches(const std::string& procDir, std::string_view exeName) {
-  if (equalsIgnoringCase(executableName(procDir), exeName)) return true;
+  if (equalsIgnoringAsciiCase(executableName(procDir), exeName)) return true;
   std::string comm = readSmallFile(procDir + "/comm");
   if (!comm.empty() && comm.back() == '\n') comm.pop_back();
-  if (equalsIgnoringCase(comm, exeName)) return true;
+  if (equalsIgnoringAsciiCase(comm, exeName)) return true;
   const std::string cmdline = readSmallFile(procDir + "/cmdline");
   const std::string_view argv0(cmdline.c_str());  // up to the first zero
-  return equalsIgnoringCase(baseName(argv0), exeName);
+  return equalsIgnoringAsciiCase(baseName(argv0), exeName);
 }
 
 // Calls f with the id of every thread of this process; false when they cannot be listed.

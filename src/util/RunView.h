@@ -40,3 +40,27 @@ class RunView {
 };
 
 }  // namespace halvecor
+
+namespace halvecor {
+
+// A view that shows nothing and answers No: the base of views that care about a few of the calls
+// only (a plan preview, a benchmark).
+class QuietRunView : public RunView {
+ public:
+  void setStatusLine(std::string_view) override {}
+  void setStatusBar(std::string_view) override {}
+  void setSizeSummary(std::string_view) override {}
+  void setDateRange(std::string_view) override {}
+  void setImageSpace(std::string_view) override {}
+  void setFileProgress(double) override {}
+  void setTotalProgress(double) override {}
+  void setBusy(bool) override {}
+  void setWaitCursor(bool) override {}
+  void parametersChanged() override {}
+  bool askWarningYesNo(std::string_view) override { return false; }
+  void showError(std::string_view) override {}
+  void showMessage(std::string_view) override {}
+  void pump() override {}
+};
+
+}  // namespace halvecor

@@ -1,20 +1,12 @@
 #include <string_view>
 
 #include "util/BuildVersion.h"
+#include "util/Text.h"
 #include "util/VersionInfo.h"
 
 namespace halvecor {
 
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 // At most max characters of UTF-8 text, never splitting one.
 std::string cutCharacters(std::string_view text, std::size_t max) {
@@ -30,7 +22,7 @@ std::string cutCharacters(std::string_view text, std::size_t max) {
 
 // There are no version resources here: every file carries the version this program was built as.
 std::string GetVersionString(const Path&, std::string_view key) {
-  if (!equalsIgnoringCase(key, "FileVersion")) return {};
+  if (!equalsIgnoringAsciiCase(key, "FileVersion")) return {};
   return cutCharacters(build::kFileVersion, 20);
 }
 

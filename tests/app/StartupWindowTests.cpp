@@ -78,8 +78,8 @@ TEST(StartupWindow, ShortTargetDisablesAndUnchecksDeleteOldFiles) {
   h.writeSettings({"\"TargetPath\"=\"/\"", "\"GB Per DVD\"=\"4.3\"", "\"DVD's To Make\"=dword:00000001",
                    "\"Max Days Per Image\"=dword:00000001", "\"Limit Days\"=dword:00000000",
                    "\"Make inf files\"=dword:00000001", "\"Break at End of Month\"=dword:00000001",
-                   "\"Extension\"=\".au\"", "\"Default DVD Size\"=\"4.3\"", "\"Default Blu-ray Size\"=\"23.2\"",
-                   "\"Delete Prior\"=dword:00000001"});
+                   "\"Extension\"=\".au\"", "\"Default DVD Size\"=\"4.3\"",
+                   "\"Default Blu-ray Size\"=\"23.2\"", "\"Delete Prior\"=dword:00000001"});
   auto& w = h.start();
   EXPECT_FALSE(child<QCheckBox>(w, "CbxDelete")->isChecked());
   EXPECT_FALSE(child<QCheckBox>(w, "CbxDelete")->isEnabled());

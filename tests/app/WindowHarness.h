@@ -5,6 +5,7 @@
 #include <QString>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -30,17 +31,24 @@ class FakeDialogs : public app::Dialogs {
   std::deque<bool> yesAnswers;                       // Yes when empty
   std::deque<std::optional<QString>> browseAnswers;  // Cancel when empty
   std::vector<std::string> browseTitles;
+  std::function<void(const Box&)> onBox;  // runs as each box is shown, before it is answered
+
+  void record(std::string kind, const QString& text) {
+    boxes.push_back({std::move(kind), text.toStdString()});
+    if (onBox) onBox(boxes.back());
+  }
 
   bool askWarningYesNo(QWidget*, const QString& text) override {
-    boxes.push_back({"warning", text.toStdString()});
+    record("warning", text);
     if (yesAnswers.empty()) return true;
     const bool yes = yesAnswers.front();
     yesAnswers.pop_front();
     return yes;
   }
-  void showError(QWidget*, const QString& text) override { boxes.push_back({"error", text.toStdString()}); }
-  void showMessage(QWidget*, const QString& text) override { boxes.push_back({"message", text.toStdString()}); }
-  std::optional<QString> browseFolder(QWidget*, const QString& title, const QString&, const QString&) override {
+  void showError(QWidget*, const QString& text) override { record("error", text); }
+  void showMessage(QWidget*, const QString& text) override { record("message", text); }
+  std::optional<QString> browseFolder(QWidget*, const QString& title, const QString&,
+                                      const QString&) override {
     browseTitles.push_back(title.toStdString());
     if (browseAnswers.empty()) return std::nullopt;
     auto answer = browseAnswers.front();
@@ -104,10 +112,10 @@ struct WindowHarness {
 
   app::TFrmMain& start(std::vector<std::string> args = {}) {
     store = openUserSettingsStore();
-    window = std::make_unique<app::TFrmMain>(app::Environment{
-        *store, clock, locale, dialogs, [this](std::string_view) { return recorderRunning; },
-        [this](bool below) { belowNormal = below; }, [this](const Path&) { return disk; }, std::move(args),
-        Path("halvecor")});
+    window = std::make_unique<app::TFrmMain>(
+        app::Environment{*store, clock, locale, dialogs, [this](std::string_view) { return recorderRunning; },
+                         [this](bool below) { belowNormal = below; }, [this](const Path&) { return disk; },
+                         std::move(args), Path("halvecor")});
     window->show();
     waitUntil([this] { return window->startupRan(); });
     return *window;

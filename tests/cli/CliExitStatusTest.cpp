@@ -81,8 +81,12 @@ TEST(CliExitStatus, SpaceCheckRefusesOrAdjusts) {
     CliHarness h;
     h.smallArchive();
     h.disk = {ByteCount{1} << 40, c.free};
-    std::vector<std::string> args = {"make", kToday, "--discs", "2"};
+    std::vector<std::string> args = {"plan", kToday, "--discs", "2"};
     if (c.adjust) args.push_back("--adjust");
+    const auto plan = h.run(args);  // foretells make's status and discs
+    EXPECT_EQ(plan.status, c.status) << c.what << "\n" << plan.out;
+    if (c.status == tools::kExitComplete) EXPECT_EQ(discsPlanned(plan.out).size(), c.discsMade) << c.what;
+    args[0] = "make";
     const auto result = h.run(args);
     EXPECT_EQ(result.status, c.status) << c.what;
     EXPECT_NE((result.out + result.err).find(c.said), std::string::npos) << c.what << "\n"

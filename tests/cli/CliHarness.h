@@ -44,6 +44,7 @@ struct CliHarness {
   MemoryStore store;
   DiskFigures disk{ByteCount{1} << 40, ByteCount{1} << 40};
   std::function<DiskFigures(const Path&)> figures = [this](const Path&) { return disk; };
+  int priorityLowered = 0;
 
   CliHarness() {
     std::filesystem::create_directories(home);
@@ -65,7 +66,8 @@ struct CliHarness {
 
   CliRun run(std::vector<std::string> args) {
     std::ostringstream out, err;
-    const tools::CliEnvironment env{store, out, err, LocaleFormat::fallback(), figures, false, nullptr};
+    const tools::CliEnvironment env{
+        store, out, err, LocaleFormat::fallback(), figures, false, [this] { ++priorityLowered; }};
     tools::clearInterrupt();
     CliRun result;
     result.status = tools::runCli(args, env);

@@ -114,6 +114,28 @@ TEST(CliRun, OneRunsOptionsNeverReachTheStore) {
   EXPECT_FALSE(std::filesystem::exists(otherTarget / "20120321 to 20120418" / "autorun.inf"));
 }
 
+TEST(CliRun, WhatTheWindowSavesDuringARunStays) {
+  CliHarness h;
+  h.smallArchive();
+  // The drive figures are read before each disc: from the second one on, the window has meanwhile
+  // saved another capacity and count.
+  int reads = 0;
+  h.figures = [&](const Path&) {
+    if (++reads == 3) {
+      h.store.values["GB Per DVD"] = std::string("23.2");
+      h.store.values["DVD's To Make"] = std::uint32_t{7};
+    }
+    return h.disk;
+  };
+  const auto made = h.run({"make", kToday, "--discs", "3", "--capacity", "1"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_GE(reads, 4);
+  EXPECT_EQ(h.discsMade().size(), 3u);
+  EXPECT_EQ(h.store.string("GB Per DVD"), "23.2");
+  EXPECT_EQ(h.store.integer("DVD's To Make"), 7u);
+  EXPECT_EQ(h.storedFirstDay(), "04/02/2012");
+}
+
 // A store the window never wrote whole (a missing number makes the window's load fall back to 30 days
 // ago): the run completes it as the window would, with the stored values and not the run's, and the
 // next run resumes after the disc just made.
@@ -131,6 +153,16 @@ TEST(CliRun, AStoreNeverWrittenWholeIsCompletedSoTheNextRunResumes) {
   ASSERT_EQ(plan.status, 0) << plan.err;
   ASSERT_FALSE(discsPlanned(plan.out).empty()) << plan.out;
   EXPECT_EQ(discsPlanned(plan.out)[0].name, "20120301 to 20120305");
+}
+
+TEST(CliRun, LowersThePriorityOnlyWhenAsked) {
+  CliHarness h;
+  h.smallArchive();
+  ASSERT_EQ(h.run({"plan", kToday}).status, 0);
+  EXPECT_EQ(h.priorityLowered, 0);
+  ASSERT_EQ(h.run({"plan", kToday, "/LP"}).status, 0);
+  ASSERT_EQ(h.run({"-lp", "make", kToday}).status, 0);
+  EXPECT_EQ(h.priorityLowered, 2);
 }
 
 TEST(CliRun, LabelWritesTheAutorunFileOfEveryDiscFolder) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "inventory/PlanTexts.h"
+#include "support/TestLocales.h"
 
 namespace halvecor {
 namespace {
@@ -10,12 +11,7 @@ Day day(int y, unsigned m, unsigned d) {
 }
 
 LocaleFormat german() {
-  LocaleFormat l;
-  l.decimalSeparator = ",";
-  l.groupSeparator = ".";
-  l.dateSeparator = ".";
-  l.dateOrder = DateOrder::DayMonthYear;
-  return l;
+  return test::germanLocale();
 }
 
 TEST(PlanSizeSummary, SwitchesToGigabytesAboveOneGigabyte) {

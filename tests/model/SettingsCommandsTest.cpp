@@ -6,6 +6,7 @@
 #include "HomeHarness.h"
 #include "settings/DefaultFolders.h"
 #include "settings/RegFileStore.h"
+#include "support/TestLocales.h"
 
 namespace halvecor::test {
 namespace {
@@ -269,12 +270,7 @@ TEST(SaveDefaultSizes, WritesBothSizesOnly) {
 }
 
 LocaleFormat british() {
-  LocaleFormat l;
-  l.decimalSeparator = ",";
-  l.groupSeparator = ".";
-  l.dateSeparator = "/";
-  l.dateOrder = DateOrder::DayMonthYear;
-  return l;
+  return test::dayFirstSlashLocale();
 }
 
 // A model of the harness's parts under another locale.

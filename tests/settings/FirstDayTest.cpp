@@ -1,5 +1,6 @@
 // Reading the stored first day back, in the pattern it was written in before the locale's own order.
 #include "settings/FirstDay.h"
+#include "support/TestLocales.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,7 @@ namespace halvecor {
 namespace {
 
 LocaleFormat british() {
-  LocaleFormat l;
-  l.decimalSeparator = ",";
-  l.groupSeparator = ".";
-  l.dateSeparator = "/";
-  l.dateOrder = DateOrder::DayMonthYear;
-  return l;
+  return test::dayFirstSlashLocale();
 }
 
 TEST(FirstDay, ThePatternWinsOverTheLocalesOrder) {

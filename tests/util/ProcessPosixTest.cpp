@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -57,13 +58,15 @@ class Child {
   Child& operator=(const Child&) = delete;
   bool running() const { return pid_ > 0; }
 
-  // posix_spawn may return before the child has replaced itself with the program: wait until its
-  // executable is the program, so what the process list shows is the program's names.
+  // posix_spawn returns once the child has left the parent's memory, which can be before the
+  // kernel has set up the program's command line: wait until the process list shows the program.
   bool waitForExec(const Path& program) const {
     std::error_code ec;
-    const Path link = Path("/proc") / std::to_string(pid_) / "exe";
+    const Path proc = Path("/proc") / std::to_string(pid_);
     for (int i = 0; i < 500; ++i) {
-      if (fs::equivalent(fs::read_symlink(link, ec), program, ec)) return true;
+      std::ifstream cmdline(proc / "cmdline", std::ios::binary);
+      const bool hasCommandLine = cmdline && cmdline.peek() != std::ifstream::traits_type::eof();
+      if (hasCommandLine && fs::equivalent(fs::read_symlink(proc / "exe", ec), program, ec)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;

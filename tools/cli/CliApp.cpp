@@ -22,28 +22,29 @@ constexpr std::string_view kOutOfSpace = "Out of space. Operation Stopped.";
 
 Services services(SettingsStore& store, const CliEnvironment& env, const Clock& clock, RunView& view) {
   // The process priority is the command line's own business (-lp), not the recorder's.
-  return Services{store,       clock,          env.locale, view, [](std::string_view) { return false; },
-                  [](bool) {}, env.diskFigures};
+  const auto noRecorder = [](std::string_view) { return false; };
+  const auto keepPriority = [](bool) {};
+  return Services{store, clock, env.locale, view, noRecorder, keepPriority, env.diskFigures};
 }
 
 // The model on the user's store as a run sees it (RunStore).
-struct Session {
-  Session(const CliEnvironment& env, const Clock& clock, RunView& view, SettingsValues others,
-          bool keepFirstDay)
+struct Job {
+  Job(const CliEnvironment& env, const Clock& clock, RunView& view, SettingsValues others, bool keepFirstDay)
       : store(env.store, std::move(others), keepFirstDay), model(services(store, env, clock, view)) {}
   RunStore store;
   MainModel model;
 };
 
-// What the window would save, "First Day" aside, if it were opened now and closed: the stored
-// settings after the start-up rules, without this run's options.
+// What the window would save if it were opened now and closed ("First Day" aside): the stored
+// settings after the start-up rules, without this run's options. A run writes these where the store
+// lacks a value (RunStore).
 SettingsValues windowSettings(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
   std::ostream silent(nullptr);
   ConsoleView view(silent, silent, false, false);
   CapturingStore store(env.store);
   MainModel model(services(store, env, clock, view));
   CliOptions stored;
-  stored.firstDay = options.firstDay;  // not saved here; spares an unreadable stored day the error
+  stored.firstDay = options.firstDay;  // not saved here, and no stored day need be read
   startModel(model, stored, false, silent);
   model.SaveSettings(false);
   return store.written();
@@ -51,20 +52,21 @@ SettingsValues windowSettings(const CliOptions& options, const CliEnvironment& e
 
 int plan(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
   ConsoleView view(env.out, env.err, env.terminal, false);
-  Session session(env, clock, view, {}, false);
-  startModel(session.model, options, false, env.out);
-  const auto result = planDiscs(session.model.P, session.model.Disk, clock, env.locale, options.adjust);
-  writePlanReport(env.out, session.model.P, result, clock.today(), env.locale);
+  Job job(env, clock, view, {}, false);
+  startModel(job.model, options, false, env.out);
+  const auto result = planDiscs(job.model.P, job.model.Disk, clock, env.locale, options.adjust);
+  writePlanReport(env.out, job.model.P, result, clock.today(), env.locale);
   if (result.end == PlanEnd::Cancelled) return kExitCancelled;
-  if (result.refused || (result.end == PlanEnd::OutOfSpace && result.discs.empty())) return kExitNoSpace;
+  // What make's status would be.
+  if (result.refused || result.end == PlanEnd::OutOfSpace) return kExitNoSpace;
   return kExitComplete;
 }
 
 int make(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
   ConsoleView view(env.out, env.err, env.terminal, options.adjust);
   // "First Day" after each disc, as the window saves it; nothing of this run's options.
-  Session session(env, clock, view, windowSettings(options, env, clock), true);
-  MainModel& model = session.model;
+  Job job(env, clock, view, windowSettings(options, env, clock), true);
+  MainModel& model = job.model;
   view.onInterrupt([&model] { model.BtnCancelClick(); });
   startModel(model, options, true, env.out);
   if (interruptRequested()) {
@@ -85,9 +87,9 @@ int make(const CliOptions& options, const CliEnvironment& env, const Clock& cloc
 
 int label(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
   ConsoleView view(env.out, env.err, env.terminal, false);
-  Session session(env, clock, view, {}, false);
-  startModel(session.model, options, false, env.out);
-  session.model.BtnMakeInfClick();
+  Job job(env, clock, view, {}, false);
+  startModel(job.model, options, false, env.out);
+  job.model.BtnMakeInfClick();
   view.finish();
   return view.errorsShown() > 0 ? kExitFailed : kExitComplete;
 }

@@ -183,7 +183,7 @@ std::string cliHelpText() {
          "  0  complete\n"
          "  2  usage error (the message names the option)\n"
          "  3  refused (not enough space, or a target that may not be deleted first), or\n"
-         "     stopped out of space; for plan: make would be refused\n"
+         "     stopped out of space (for plan: make would be)\n"
          "  4  cancelled\n"
          "  5  failed: an error ended the run (printed on standard error)\n";
 }

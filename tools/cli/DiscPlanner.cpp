@@ -24,25 +24,14 @@ class NoStore : public SettingsStore {
 };
 
 // Keeps the texts the planning shows; an interrupt cancels the planning at its next check.
-class PlanView : public RunView {
+// The one box of the planning, "more data for this date than can fit", is in the plan itself.
+class PlanView : public QuietRunView {
  public:
   RunState* run = nullptr;
   std::string sizeSummary, dateRange;
 
-  void setStatusLine(std::string_view) override {}
-  void setStatusBar(std::string_view) override {}
   void setSizeSummary(std::string_view text) override { sizeSummary = text; }
   void setDateRange(std::string_view text) override { dateRange = text; }
-  void setImageSpace(std::string_view) override {}
-  void setFileProgress(double) override {}
-  void setTotalProgress(double) override {}
-  void setBusy(bool) override {}
-  void setWaitCursor(bool) override {}
-  void parametersChanged() override {}
-  bool askWarningYesNo(std::string_view) override { return false; }
-  void showError(std::string_view) override {}
-  // The one box of the planning, "more data for this date than can fit", is in the plan itself.
-  void showMessage(std::string_view) override {}
   void pump() override {
     if (run && interruptRequested()) run->Cancelled = true;
   }

@@ -1,5 +1,7 @@
 #include "cli/RunStore.h"
 
+#include <exception>
+
 namespace halvecor::tools {
 
 namespace {
@@ -32,11 +34,24 @@ class RunKey : public SettingsKey {
   void writeOther(std::string_view name) {
     const auto it = others_.find(name);
     if (it == others_.end()) return;
-    if (const auto* text = std::get_if<std::string>(&it->second))
+    const auto* text = std::get_if<std::string>(&it->second);
+    if (holds(name, text != nullptr)) return;
+    if (text)
       inner_->writeString(name, *text);
     else
       inner_->writeInteger(name, std::get<std::uint32_t>(it->second));
     wrote_ = true;
+  }
+
+  // Whether the store holds a usable value of that name: a number, or a text that is not empty.
+  bool holds(std::string_view name, bool isText) {
+    try {
+      if (isText) return !inner_->readString(name).empty();
+      inner_->readInteger(name);
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
   }
 
   std::unique_ptr<SettingsKey> inner_;

@@ -8,10 +8,11 @@ namespace halvecor::tools {
 
 // The user's store as a command-line run sees it. Reads pass. The model saves every setting after
 // each disc; through this store "First Day" is written as the run saves it (when keepFirstDay), so the
-// next run of either front end resumes there, and every other value is written as `others` gives it:
-// what the window would save without this run's options. So no option of one run reaches the store,
-// and a store the window never wrote whole is completed as the window would complete it. A value not
-// in `others` is not written.
+// next run of either front end resumes there, and nothing else the store holds is written: no option
+// of one run reaches the store, and what the window changes meanwhile stays. A value the store lacks
+// (missing, empty, or of the wrong type) is written as `others` gives it, what the window would save
+// without this run's options: a store the window never wrote whole would make the next start-up fall
+// back to a first day 30 days ago, and resuming needs it whole.
 class RunStore : public SettingsStore {
  public:
   RunStore(SettingsStore& inner, SettingsValues others, bool keepFirstDay)
