@@ -1,4 +1,6 @@
 // Drive figures on Windows: the drive is the path's first letter, in either case.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include "settings/DiskSpace.h"
@@ -18,6 +20,19 @@ TEST(DiskFigures, APathWithoutADriveLetterHasNone) {
     const auto figures = queryDiskFigures(p);
     EXPECT_EQ(figures.TargetDiskSize, -1) << p;
     EXPECT_EQ(figures.TargetDiskFree, -1) << p;
+  }
+}
+
+TEST(DiskFigures, ADriveLetterNoDriveAnswersToHasNone) {
+  const DWORD drives = GetLogicalDrives();
+  wchar_t letter = L'Y';
+  while (letter > L'D' && (drives & (1u << (letter - L'A'))) != 0) --letter;
+  if (letter == L'D') GTEST_SKIP() << "every drive letter is taken";
+  for (const std::wstring& path : {std::wstring(1, letter) + L":\\DVD Images",
+                                   std::wstring(1, static_cast<wchar_t>(letter - L'A' + L'a')) + L":\\x"}) {
+    const auto figures = queryDiskFigures(Path(path));
+    EXPECT_EQ(figures.TargetDiskSize, -1) << pathText(Path(path));
+    EXPECT_EQ(figures.TargetDiskFree, -1) << pathText(Path(path));
   }
 }
 
