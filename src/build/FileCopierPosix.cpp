@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "build/CopyJob.h"
-#include "build/SystemReason.h"
+#include "util/SystemReason.h"
 
 namespace halvecor {
 

@@ -4,37 +4,18 @@
 
 #include "build/CopyJob.h"
 #include "build/LongPath.h"
-#include "build/SystemReason.h"
+#include "util/SystemReason.h"
+#include "util/WinHandle.h"
 
 namespace halvecor {
 
 namespace {
 
-class Handle {
- public:
-  explicit Handle(HANDLE h) : h_(h) {}
-  ~Handle() { close(); }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return h_; }
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-  // 0 or the error of a failed close.
-  DWORD close() {
-    if (h_ == INVALID_HANDLE_VALUE) return 0;
-    const BOOL ok = CloseHandle(h_);
-    h_ = INVALID_HANDLE_VALUE;
-    return ok ? 0 : GetLastError();
-  }
-
- private:
-  HANDLE h_;
-};
-
 // Removes the partial copy unless the copy was renamed into place. Its handle is closed first: a
 // file open without sharing cannot be deleted.
 class PartialFile {
  public:
-  PartialFile(std::wstring path, Handle& handle) : path_(std::move(path)), handle_(handle) {}
+  PartialFile(std::wstring path, WinHandle& handle) : path_(std::move(path)), handle_(handle) {}
   ~PartialFile() {
     if (kept_) return;
     handle_.close();
@@ -46,7 +27,7 @@ class PartialFile {
 
  private:
   std::wstring path_;
-  Handle& handle_;
+  WinHandle& handle_;
   bool kept_ = false;
 };
 
@@ -60,8 +41,8 @@ std::string lastReason() {
 
 std::string copyFileContents(const Path& source, const Path& destination, CopyJob& job) {
   const std::wstring sourceW = longPathW(source);
-  Handle in(CreateFileW(sourceW.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  WinHandle in(CreateFileW(sourceW.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!in.valid()) return cannotOpenText(source, lastReason());
   LARGE_INTEGER size{};
   FILETIME lastWrite{};
@@ -72,8 +53,8 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   const std::wstring destinationW = longPathW(destination);
   const std::wstring partialW = longPathW(partialCopyPath(destination));
   DeleteFileW(partialW.c_str());  // left over from a copy that was cut off by a crash
-  Handle out(CreateFileW(partialW.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  WinHandle out(CreateFileW(partialW.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!out.valid()) return cannotCreateText(destination, lastReason());
   PartialFile guard(partialW, out);
 

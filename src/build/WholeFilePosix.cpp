@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "build/FileErrors.h"
-#include "build/SystemReason.h"
+#include "util/SystemReason.h"
 
 namespace halvecor {
 

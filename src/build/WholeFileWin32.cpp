@@ -6,7 +6,7 @@
 
 #include "build/FileErrors.h"
 #include "build/LongPath.h"
-#include "build/SystemReason.h"
+#include "util/SystemReason.h"
 
 namespace halvecor {
 

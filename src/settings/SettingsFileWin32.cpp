@@ -5,58 +5,28 @@
 
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
+#include "util/SystemReason.h"
+#include "util/WinHandle.h"
 
 namespace halvecor::settingsfile {
 
 namespace {
 
-std::string reason(DWORD error) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = length && buffer ? std::wstring(buffer, length) : L"error " + std::to_wstring(error);
-  if (buffer) LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L'.'))
-    text.pop_back();
-  return pathText(Path(text));
-}
-
-// Closes a handle once.
-class Handle {
- public:
-  explicit Handle(HANDLE h) : h_(h) {}
-  ~Handle() { close(); }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return h_; }
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-  bool close() {
-    if (h_ == INVALID_HANDLE_VALUE) return true;
-    const BOOL ok = CloseHandle(h_);
-    h_ = INVALID_HANDLE_VALUE;
-    return ok != FALSE;
-  }
-
- private:
-  HANDLE h_;
-};
-
 [[noreturn]] void fail(const Path& file, DWORD error) {
-  throw SettingsError("Cannot save the settings to " + pathText(file) + ": " + reason(error));
+  throw SettingsError("Cannot save the settings to " + pathText(file) + ": " + systemReason(error));
 }
 
 }  // namespace
 
 ReadResult readCapped(const Path& file, std::size_t limit) {
   ReadResult result;
-  Handle h(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  WinHandle h(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) {
     const DWORD error = GetLastError();
     const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     result.status = missing ? ReadResult::Missing : ReadResult::Unreadable;
-    result.error = reason(error);
+    result.error = systemReason(error);
     return result;
   }
   if (GetFileType(h.get()) != FILE_TYPE_DISK) {
@@ -68,7 +38,7 @@ ReadResult readCapped(const Path& file, std::size_t limit) {
   for (;;) {
     DWORD n = 0;
     if (!ReadFile(h.get(), buffer, sizeof buffer, &n, nullptr)) {
-      result = {ReadResult::Unreadable, {}, reason(GetLastError())};
+      result = {ReadResult::Unreadable, {}, systemReason(GetLastError())};
       return result;
     }
     if (n == 0) break;
@@ -89,8 +59,8 @@ void replaceAtomically(const Path& file, std::string_view contents) {
 
   DWORD error = ERROR_SUCCESS;
   {
-    Handle h(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                         nullptr));
+    WinHandle h(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                            nullptr));
     if (!h.valid()) fail(file, GetLastError());
     while (error == ERROR_SUCCESS && !contents.empty()) {
       const DWORD chunk = contents.size() > 1u << 20 ? 1u << 20 : static_cast<DWORD>(contents.size());
@@ -99,7 +69,7 @@ void replaceAtomically(const Path& file, std::string_view contents) {
       contents.remove_prefix(written);
     }
     if (error == ERROR_SUCCESS && !FlushFileBuffers(h.get())) error = GetLastError();
-    if (!h.close() && error == ERROR_SUCCESS) error = GetLastError();
+    if (const DWORD closeError = h.close(); closeError != 0 && error == ERROR_SUCCESS) error = closeError;
   }
   if (error == ERROR_SUCCESS &&
       !MoveFileExW(temporary.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -115,7 +85,7 @@ SettingsFileLock::SettingsFileLock(const Path& lockFile) : handle_(-1) {
                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE)
     throw SettingsError("Cannot lock the settings file " + pathText(lockFile) + ": " +
-                        reason(GetLastError()));
+                        systemReason(GetLastError()));
   handle_ = reinterpret_cast<std::intptr_t>(h);
   OVERLAPPED at{};
   LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at);

@@ -1,4 +1,4 @@
-#include "build/SystemReason.h"
+#include "util/SystemReason.h"
 
 #include <system_error>
 
