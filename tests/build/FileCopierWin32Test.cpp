@@ -8,7 +8,7 @@
 #include <string>
 
 #include "CopierFixture.h"
-#include "build/SystemReason.h"
+#include "util/SystemReason.h"
 #include "support/ArchiveBuilder.h"
 
 namespace halvecor::test {
