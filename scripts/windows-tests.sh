@@ -13,7 +13,7 @@ if ((${#need[@]})); then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${need[@]}"
+  $sudo apt-get install -y -qq "${need[@]}"
 fi
 
 build=build/windows
