@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/OwnProgramWin32.h"
 #include "support/TempDir.h"
 #include "util/Process.h"
 
@@ -14,11 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Path ownProgram() {
-  std::wstring buffer(32768, L'\0');
-  buffer.resize(GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size())));
-  return Path(buffer);
-}
+using test::ownProgram;
 
 // A program run from its file until the end of the test: terminated, waited for and closed.
 class Started {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/OwnProgramWin32.h"
 #include "support/TempDir.h"
 #include "util/BuildVersion.h"
 #include "util/VersionInfo.h"
@@ -19,11 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Path ownProgram() {
-  std::wstring buffer(32768, L'\0');
-  buffer.resize(GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size())));
-  return Path(buffer);
-}
+using test::ownProgram;
 
 TEST(VersionInfoTest, TheProgramCarriesTheBuildVersionInItsFirstTranslation) {
   const Path self = ownProgram();
