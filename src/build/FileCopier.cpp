@@ -7,6 +7,7 @@
 
 #include "build/CopyJob.h"
 #include "build/CopyWorker.h"
+#include "build/HashPipe.h"
 
 namespace halvecor {
 
@@ -69,9 +70,14 @@ FileCopier::~FileCopier() = default;
 // The bytes move on a helper thread; this thread raises the events and pumps the window at least
 // every kPumpInterval, also while a read or a write blocks. Every file gets at least one pump
 // between its open event and its end event, where the operator's Cancel sees a copy in progress.
-void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events) {
+void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events, Sha256Digest* digest) {
   if (!worker_) worker_ = std::make_unique<CopyWorker>();
   CopyJob job;
+  if (digest) {
+    if (!hash_) hash_ = std::make_unique<HashPipe>();
+    hash_->start();
+    job.hash = hash_.get();
+  }
   worker_->run([&] {
     std::string error;
     try {
@@ -111,6 +117,7 @@ void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& e
   }
   events.afterCopy();
   if (!job.error().empty()) throw CopyError(job.error());
+  if (digest) *digest = job.digest;
 }
 
 }  // namespace halvecor

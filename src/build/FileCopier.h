@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "util/Sha256.h"
 #include "util/Types.h"
 
 namespace halvecor {
@@ -29,11 +30,14 @@ class CopyEvents {
 };
 
 class CopyWorker;
+class HashPipe;
 
 // Copies one file, synchronously to its caller: an existing destination is replaced, the last-write
 // time is carried over, and a copy that fails leaves no partial file behind (an existing destination
 // is replaced only by a whole copy). Throws CopyError. The bytes move on a helper thread, started
-// with the first copy and kept until the copier goes.
+// with the first copy and kept until the copier goes. Given digest, the copy also leaves there the
+// SHA-256 of the bytes it read and wrote, hashed on a thread of its own as they pass (no second
+// read); without it the copy takes the fastest way the system offers.
 class FileCopier {
  public:
   FileCopier();
@@ -41,10 +45,11 @@ class FileCopier {
   FileCopier(const FileCopier&) = delete;
   FileCopier& operator=(const FileCopier&) = delete;
 
-  void copy(const Path& source, const Path& destination, CopyEvents& events);
+  void copy(const Path& source, const Path& destination, CopyEvents& events, Sha256Digest* digest = nullptr);
 
  private:
   std::unique_ptr<CopyWorker> worker_;
+  std::unique_ptr<HashPipe> hash_;
 };
 
 }  // namespace halvecor

@@ -4,6 +4,7 @@
 
 #include "build/Autorun.h"
 #include "build/DeleteGuard.h"
+#include "build/Manifest.h"
 #include "build/WholeFile.h"
 #include "inventory/DayFolderWalk.h"
 #include "model/MainModel.h"
@@ -68,7 +69,8 @@ void MainModel::VrCopyFileAfterCopy() {
 // Copies every line's planned days into the image folder, lines in table order and, within a line,
 // days in table order. A day folder is made just before its first file, so the image holds only lines
 // and days with files. Errors of the copy are not caught: the file being copied is left as it was,
-// the files copied before it stay.
+// the files copied before it stay. With checksum files on, the image's manifest is written once its
+// last file is copied; a cancelled or failed image has none.
 void MainModel::CopyImage() {
   RunView& view = s_.view;
   view.setStatusLine("Copying files...");
@@ -76,6 +78,11 @@ void MainModel::CopyImage() {
   ImageMegabytes = Totals.ImageBytes / kMegabyte;
   const Path imageFolder =
       P.TargetPath / (format::dayName(Totals.ImageFirstDay) + " to " + format::dayName(Totals.ImageLastDay));
+  // A manifest from an earlier run into this folder would vouch for files this copy replaces.
+  manifest::remove(imageFolder);
+  const bool checksums = P.MakeChecksumFiles;
+  std::string manifestText;
+  Sha256Digest digest{};
 
   for (const Path& line : Lines.records()) {
     for (const DayRecord& day : Days.records()) {
@@ -99,11 +106,15 @@ void MainModel::CopyImage() {
         view.setTotalProgress(ImageMegabytes > 0 ? static_cast<double>(megabytesCopied) /
                                                        static_cast<double>(ImageMegabytes) * 100.0
                                                  : 0.0);
-        VrCopyFile.copy(source, dayFolder / entry.name, VrCopyFileEvents);
+        VrCopyFile.copy(source, dayFolder / entry.name, VrCopyFileEvents, checksums ? &digest : nullptr);
+        if (checksums)
+          manifestText +=
+              manifest::line(digest, manifest::relativeName(line / pathFromText(day.DayName) / entry.name));
         view.pump();
       });
     }
   }
+  if (checksums && !Run.Cancelled && !manifestText.empty()) manifest::write(imageFolder, manifestText);
   view.setStatusBar("");
 }
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <utility>
+#include <vector>
 
 #include "CopierFixture.h"
 #include "support/ArchiveBuilder.h"
@@ -115,6 +118,53 @@ TEST_F(FileCopierTest, AVeryLongNameStillCopies) {
   copier.copy(src / name, dst / name, log);
   EXPECT_TRUE(ArchiveBuilder::hasPattern(dst / name, 100));
   EXPECT_EQ(namesIn(dst), std::set<std::string>{name});
+}
+
+}  // namespace
+}  // namespace halvecor::test
+
+namespace halvecor::test {
+namespace {
+
+Sha256Digest digestOfFile(const Path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> buffer(65536);
+  Sha256 hash;
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+    hash.update(buffer.data(), static_cast<std::size_t>(in.gcount()));
+  return hash.finish();
+}
+
+// The digest comes from the bytes the copy moves, across the hash's buffers and none at all.
+class FileCopierDigest : public FileCopierTest, public ::testing::WithParamInterface<ByteCount> {};
+
+TEST_P(FileCopierDigest, IsTheDigestOfTheBytesCopied) {
+  const ByteCount size = GetParam();
+  ArchiveBuilder::writePatternFile(src / "a.au", size);
+  Sha256Digest digest{};
+  copier.copy(src / "a.au", dst / "a.au", log, &digest);
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(dst / "a.au", size));
+  EXPECT_EQ(hexText(digest), hexText(digestOfFile(src / "a.au")));
+  EXPECT_TRUE(log.inOrder("open " + std::to_string(size)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FileCopierDigest,
+                         ::testing::Values(ByteCount{0}, ByteCount{1}, ByteCount{1} << 20,
+                                           (ByteCount{9} << 20) + 17));
+
+TEST_F(FileCopierTest, DigestOfOneFileDoesNotLeakIntoTheNextAfterAFailedCopy) {
+  ArchiveBuilder::writePatternFile(src / "big.au", (ByteCount{24} << 20) + 1);
+  ArchiveBuilder::writePatternFile(src / "a.au", 5000);
+  Sha256Digest digest{};
+  // Given up half-way by the caller, then failed at the create.
+  bool thrown = false;
+  log.onPump = [&] {
+    if (!std::exchange(thrown, true)) throw std::runtime_error("window closed");
+  };
+  EXPECT_THROW(copier.copy(src / "big.au", dst / "big.au", log, &digest), std::runtime_error);
+  EXPECT_THROW(copier.copy(src / "a.au", dir / "no such folder" / "a.au", log, &digest), CopyError);
+  copier.copy(src / "a.au", dst / "a.au", log, &digest);
+  EXPECT_EQ(hexText(digest), hexText(digestOfFile(src / "a.au")));
 }
 
 }  // namespace
