@@ -227,6 +227,7 @@ int main() try {
   model.P.SourcePath = source;
   model.P.TargetPath = target;
   model.P.GbPerImage = 4.3;
+  model.P.MakeChecksumFiles = false;  // the plain copy; bench/run manifest times the copy with its manifest
 
   const fs::path image = target / "20120301 to 20120305";
   std::vector<double> ours, theirs;

@@ -163,6 +163,7 @@ void TFrmMain::buildControls() {
   BluRayDefault = button(br, "BluRayDefault", "Blu-Ray Default");
   CbxMonthBreak = checkBox(br, "CbxMonthBreak", "Break at End of Month", true);
   CbxMakeInfFiles = checkBox(br, "CbxMakeInfFiles", "Make autorun.inf file", true);
+  CbxMakeChecksumFiles = checkBox(br, "CbxMakeChecksumFiles", "Make checksum files", true);
   BtnStart = button(br, "BtnStart", "&Start");
   BtnCancel = button(br, "BtnCancel", "&Cancel");
   BtnCancel->setEnabled(false);
@@ -251,12 +252,13 @@ void TFrmMain::placeControls() {
   Label5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   place(EdtMaxGB, 150, 155, 52, 22);
   place(BluRayDefault, 210, 166, 100, 20);
-  placeCaption(CbxMonthBreak, 44, 186, 140, 17);
-  placeCaption(CbxMakeInfFiles, 44, 207, 140, 17);
-  place(BtnStart, 57, 236, 74, 25);
-  place(BtnCancel, 142, 236, 75, 25);
-  place(BtnExit, 226, 236, 75, 25);
-  place(BtnMakeInf, 124, 267, 110, 22);
+  placeCaption(CbxMonthBreak, 44, 183, 140, 17);
+  placeCaption(CbxMakeInfFiles, 44, 202, 140, 17);
+  placeCaption(CbxMakeChecksumFiles, 44, 221, 140, 17);
+  place(BtnStart, 57, 243, 74, 25);
+  place(BtnCancel, 142, 243, 75, 25);
+  place(BtnExit, 226, 243, 75, 25);
+  place(BtnMakeInf, 124, 273, 110, 22);
   place(Label13, 42, 337, 66, 14);
   place(CbxFileType, 114, 332, 121, 22);
   place(CbxLimitDays, 101, 361, 56, 17);

@@ -78,7 +78,8 @@ std::optional<std::string> readManifest(const Path& disc, std::vector<VerifyFind
     return std::nullopt;
   }
   const auto bad = [&](std::string reason) {
-    findings.push_back({VerifyFinding::Kind::BadManifest, std::string(manifest::kFileName), std::move(reason)});
+    findings.push_back(
+        {VerifyFinding::Kind::BadManifest, std::string(manifest::kFileName), std::move(reason)});
     return std::nullopt;
   };
   if (file.state() == ReadOnlyFile::State::Failed) return bad(file.reason());
@@ -90,7 +91,8 @@ std::optional<std::string> readManifest(const Path& disc, std::vector<VerifyFind
     if (got == text.size()) {
       // Grown since it was opened.
       if (text.size() >= static_cast<std::size_t>(manifest::kMaxBytes)) return bad(tooLarge);
-      text.resize(std::min<std::size_t>(text.size() * 2 + 4096, static_cast<std::size_t>(manifest::kMaxBytes)));
+      text.resize(
+          std::min<std::size_t>(text.size() * 2 + 4096, static_cast<std::size_t>(manifest::kMaxBytes)));
     }
     const auto n = file.read(text.data() + got, text.size() - got);
     if (n < 0) return bad(file.reason());
@@ -136,7 +138,8 @@ void hashOne(HashJob& job, std::vector<char>& buffer, Sha256& hash, std::atomic<
 
 // Hashes the jobs on threads, the largest first so one large file does not start last; reports the
 // progress from the caller's thread.
-bool hashAll(std::vector<HashJob>& jobs, unsigned threads, const VerifyHooks& hooks, VerifyProgress progress) {
+bool hashAll(std::vector<HashJob>& jobs, unsigned threads, const VerifyHooks& hooks,
+             VerifyProgress progress) {
   std::sort(jobs.begin(), jobs.end(), [](const HashJob& a, const HashJob& b) { return a.size > b.size; });
   std::atomic<std::size_t> next{0};
   std::atomic<ByteCount> bytesDone{0};
@@ -162,6 +165,7 @@ bool hashAll(std::vector<HashJob>& jobs, unsigned threads, const VerifyHooks& ho
     finished.notify_one();
   };
 
+  if (hooks.cancelled && hooks.cancelled()) return false;
   const unsigned count = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(jobs.size())));
   std::vector<std::thread> pool;
   running = count;
@@ -185,15 +189,22 @@ bool hashAll(std::vector<HashJob>& jobs, unsigned threads, const VerifyHooks& ho
 
 std::string findingText(const VerifyFinding& f) {
   switch (f.kind) {
-    case VerifyFinding::Kind::Changed: return "changed: " + shownName(f.subject);
-    case VerifyFinding::Kind::Missing: return "missing: " + shownName(f.subject);
-    case VerifyFinding::Kind::NotListed: return "not listed: " + shownName(f.subject);
-    case VerifyFinding::Kind::Unreadable: return "cannot read: " + shownName(f.subject) + ": " + f.detail;
+    case VerifyFinding::Kind::Changed:
+      return "changed: " + shownName(f.subject);
+    case VerifyFinding::Kind::Missing:
+      return "missing: " + shownName(f.subject);
+    case VerifyFinding::Kind::NotListed:
+      return "not listed: " + shownName(f.subject);
+    case VerifyFinding::Kind::Unreadable:
+      return "cannot read: " + shownName(f.subject) + ": " + f.detail;
     case VerifyFinding::Kind::BadLine:
       return std::string(manifest::kFileName) + " line " + f.subject + ": " + f.detail;
-    case VerifyFinding::Kind::NoManifest: return "no manifest: the disc was not finished";
-    case VerifyFinding::Kind::BadManifest: return "cannot read " + f.subject + ": " + f.detail;
-    case VerifyFinding::Kind::Unlistable: return "cannot list folder \"" + f.subject + "\": " + f.detail;
+    case VerifyFinding::Kind::NoManifest:
+      return "no manifest: the disc was not finished";
+    case VerifyFinding::Kind::BadManifest:
+      return "cannot read " + f.subject + ": " + f.detail;
+    case VerifyFinding::Kind::Unlistable:
+      return "cannot list folder \"" + f.subject + "\": " + f.detail;
   }
   return {};
 }
@@ -202,7 +213,8 @@ std::vector<Path> discFoldersIn(const Path& path) {
   std::error_code error;
   if (!fs::is_directory(path, error) || isDisc(path)) return {path};
   std::vector<Path> discs;
-  for (fs::directory_iterator it(path, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+  for (fs::directory_iterator it(path, error); !error && it != fs::directory_iterator();
+       it.increment(error)) {
     const Path folder = it->path();
     std::error_code ignored;
     if (pathText(folder.filename()).starts_with(".") || !it->is_directory(ignored)) continue;
@@ -214,7 +226,8 @@ std::vector<Path> discFoldersIn(const Path& path) {
 }
 
 std::vector<DiscVerdict> verifyDiscs(const std::vector<Path>& discs, const VerifyHooks& hooks) {
-  const unsigned threads = hooks.threads > 0 ? hooks.threads : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned threads =
+      hooks.threads > 0 ? hooks.threads : std::max(1u, std::thread::hardware_concurrency());
   std::vector<DiscVerdict> verdicts;
   for (std::size_t d = 0; d < discs.size(); ++d) {
     DiscVerdict verdict;

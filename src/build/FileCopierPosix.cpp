@@ -160,8 +160,8 @@ class ByteMover {
     // Hashed while it is written.
     if (job_.hash && got > 0) job_.hash->submit(static_cast<std::size_t>(got));
     for (ssize_t written = 0; written < got;) {
-      const ssize_t n = ::pwrite(out_, buffer + written, static_cast<std::size_t>(got - written),
-                                 position + written);
+      const ssize_t n =
+          ::pwrite(out_, buffer + written, static_cast<std::size_t>(got - written), position + written);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return cannotWriteText(destination_, systemReason(static_cast<unsigned long>(errno)));
       if (n == 0) return cannotWriteText(destination_, systemReason(ENOSPC));

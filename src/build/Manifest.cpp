@@ -36,10 +36,17 @@ std::optional<std::string> unescaped(std::string_view name) {
     }
     if (++i == name.size()) return std::nullopt;
     switch (name[i]) {
-      case '\\': text += '\\'; break;
-      case 'n': text += '\n'; break;
-      case 'r': text += '\r'; break;
-      default: return std::nullopt;
+      case '\\':
+        text += '\\';
+        break;
+      case 'n':
+        text += '\n';
+        break;
+      case 'r':
+        text += '\r';
+        break;
+      default:
+        return std::nullopt;
     }
   }
   return text;
@@ -75,10 +82,20 @@ std::string line(const Sha256Digest& digest, std::string_view relativeName) {
   bool escaped = false;
   for (const char c : relativeName) {
     switch (c) {
-      case '\\': name += "\\\\"; escaped = true; break;
-      case '\n': name += "\\n"; escaped = true; break;
-      case '\r': name += "\\r"; escaped = true; break;
-      default: name += c;
+      case '\\':
+        name += "\\\\";
+        escaped = true;
+        break;
+      case '\n':
+        name += "\\n";
+        escaped = true;
+        break;
+      case '\r':
+        name += "\\r";
+        escaped = true;
+        break;
+      default:
+        name += c;
     }
   }
   return (escaped ? "\\" : "") + hexText(digest) + "  " + name + "\n";
@@ -142,6 +159,9 @@ void write(const Path& discFolder, std::string_view text) {
 void remove(const Path& discFolder) {
   const Path file = discFolder / Path(kFileName);
   std::error_code error;
+  // Nothing there, or no folder there yet (a file in its place fails the copy, with its own message).
+  const auto status = std::filesystem::symlink_status(file, error);
+  if (error || !std::filesystem::exists(status)) return;
   std::filesystem::remove(file, error);
   if (error) throw std::runtime_error("Cannot delete file \"" + pathText(file) + "\". " + error.message());
 }

@@ -17,8 +17,8 @@ struct ReadOnlyFile::Impl {
 // Every sharing mode: the check must not stand in the way of anyone else using the disc.
 ReadOnlyFile::ReadOnlyFile(const Path& path)
     : impl_(std::make_unique<Impl>(CreateFileW(longPathW(path).c_str(), GENERIC_READ,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr))) {
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr))) {
   const auto failed = [&](DWORD error) {
     state_ = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? State::Missing : State::Failed;
     reason_ = systemReason(error);

@@ -13,8 +13,8 @@ namespace {
 
 // CNG's status codes are NTSTATUS; a few map to texts the system can give.
 [[noreturn]] void fail(const char* step, NTSTATUS status) {
-  throw HashError(std::string("SHA-256 ") + step + " failed: " +
-                  systemReason(static_cast<unsigned long>(status)));
+  throw HashError(std::string("SHA-256 ") + step +
+                  " failed: " + systemReason(static_cast<unsigned long>(status)));
 }
 
 constexpr bool succeeded(NTSTATUS status) {

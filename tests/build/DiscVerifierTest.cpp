@@ -116,20 +116,24 @@ INSTANTIATE_TEST_SUITE_P(
                 f.put('\x7f');
               },
               {"changed: Line01/20120315/a.au"}},
-        Fault{"truncated", [](const Path& disc) { fs::resize_file(disc / kA, 1000); },
+        Fault{"truncated",
+              [](const Path& disc) { fs::resize_file(disc / kA, 1000); },
               {"changed: Line01/20120315/a.au"}},
         Fault{"missing", [](const Path& disc) { fs::remove(disc / kA); }, {"missing: Line01/20120315/a.au"}},
         Fault{"extra",
               [](const Path& disc) { ArchiveBuilder::writePatternFile(disc / "Line02/20120316/new.au", 10); },
               {"not listed: Line02/20120316/new.au"}},
-        Fault{"renamed", [](const Path& disc) { fs::rename(disc / kA, disc / "Line01/20120315/A.au"); },
+        Fault{"renamed",
+              [](const Path& disc) { fs::rename(disc / kA, disc / "Line01/20120315/A.au"); },
               {"missing: Line01/20120315/a.au", "not listed: Line01/20120315/A.au"}},
-        Fault{"no manifest", [](const Path& disc) { fs::remove(disc / "SHA256SUMS"); },
+        Fault{"no manifest",
+              [](const Path& disc) { fs::remove(disc / "SHA256SUMS"); },
               {"no manifest: the disc was not finished"}},
         Fault{"bad lines",
               [](const Path& disc) {
                 std::ofstream(disc / "SHA256SUMS", std::ios::app | std::ios::binary)
-                    << "nonsense\n" << std::string(64, '0') << "  ../../etc/passwd\n";
+                    << "nonsense\n"
+                    << std::string(64, '0') << "  ../../etc/passwd\n";
               },
               {"SHA256SUMS line 4: not a checksum line (\"<digest>  <file>\")",
                "SHA256SUMS line 5: the path \"../../etc/passwd\" leaves the disc folder"}},
@@ -165,8 +169,8 @@ TEST(DiscVerifier, CancelledCheckIsNotWhole) {
   hooks.cancelled = [] { return true; };
   hooks.threads = 1;
   const auto verdicts = verifyDiscs({disc, disc}, hooks);
-  ASSERT_EQ(verdicts.size(), 1u);
-  // A check stopped at once may still have finished its few small files; it never says whole.
+  ASSERT_EQ(verdicts.size(), 1u) << "no disc after the cancel";
+  EXPECT_FALSE(verdicts[0].complete);
   EXPECT_FALSE(verdicts[0].whole());
 }
 
@@ -180,7 +184,8 @@ TEST(DiscVerifier, FindsTheDiscsAPathNames) {
   const auto discs = discFoldersIn(target);
   EXPECT_EQ(discs, (std::vector<Path>{target / "20120101 to 20120131", target / "20120201 to 20120229"}));
   // A disc folder, or a mounted disc (its manifest at the root), is one disc.
-  EXPECT_EQ(discFoldersIn(target / "20120101 to 20120131"), std::vector<Path>{target / "20120101 to 20120131"});
+  EXPECT_EQ(discFoldersIn(target / "20120101 to 20120131"),
+            std::vector<Path>{target / "20120101 to 20120131"});
   fs::rename(target / "20120101 to 20120131", dir / "mnt");
   EXPECT_EQ(discFoldersIn(dir / "mnt"), std::vector<Path>{dir / "mnt"});
   // Neither: the path itself, so its check says why.

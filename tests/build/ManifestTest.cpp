@@ -78,11 +78,9 @@ TEST_P(ManifestBadLines, AreNamedByNumberAndTheRestIsKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ManifestBadLines,
-    ::testing::Values(BadLine{"just some words", "not a checksum line"},
-                      BadLine{"", "not a checksum line"},
+    ::testing::Values(BadLine{"just some words", "not a checksum line"}, BadLine{"", "not a checksum line"},
                       BadLine{kAbc.substr(0, 40) + "  short.au", "40 hex digits"},
-                      BadLine{kAbc + "0  long.au", "65 hex digits"},
-                      BadLine{kAbc + "  ", "no file name"},
+                      BadLine{kAbc + "0  long.au", "65 hex digits"}, BadLine{kAbc + "  ", "no file name"},
                       BadLine{kAbc + "\tname.au", "not a checksum line"},
                       BadLine{kAbc + "  ../outside.au", "leaves the disc folder"},
                       BadLine{kAbc + "  Line01/../../outside.au", "leaves the disc folder"},

@@ -165,8 +165,9 @@ TEST_F(CopyImageTest, ACancelledImageHasNoManifestNotEvenAnOldOne) {
   const auto d = dayName(2012, 3, 15);
   for (const auto* name : {"a.au", "b.au", "c.au", "d.au"}) h.archive.file("L", d, name, 5000);
   ArchiveBuilder(h.target / "20120315 to 20120315").any("SHA256SUMS", 100);
-  h.view.onPump = [&](int pump) {
-    if (pump == 8) h.model.BtnCancelClick();
+  // Cancel while the first file is being copied.
+  h.view.onPump = [&](int) {
+    if (h.model.Run.CopyInProgress) h.model.BtnCancelClick();
   };
   planAndCopy(makeDay(2012, 3, 15));
   ASSERT_TRUE(h.model.Run.Cancelled);

@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 
 // The exit status of sha256sum -c in folder; its output goes to a file, not to the test's.
 int stockCheck(const Path& folder) {
-  const std::string command = "cd '" + pathText(folder) + "' && sha256sum -c --strict SHA256SUMS >../check.log 2>&1";
+  const std::string command =
+      "cd '" + pathText(folder) + "' && sha256sum -c --strict SHA256SUMS >../check.log 2>&1";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -153,7 +153,7 @@ TEST(LoadSettings, MakeChecksumFilesIsOnUnlessStoredOff) {
   }
   HomeHarness h;
   h.model.P.MakeChecksumFiles = false;
-  h.model.SaveSettings(true);
+  h.model.SaveSettings(false);
   h.model.P.MakeChecksumFiles = true;
   h.model.LoadSettings();
   EXPECT_FALSE(h.model.P.MakeChecksumFiles) << "saved and loaded back";

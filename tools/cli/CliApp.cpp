@@ -11,6 +11,7 @@
 #include "cli/Interrupt.h"
 #include "cli/PlanReport.h"
 #include "cli/RunStore.h"
+#include "cli/VerifyCommand.h"
 #include "common/UsageError.h"
 #include "model/MainModel.h"
 
@@ -124,6 +125,8 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
         return make(options, env, *clock);
       case CliCommand::Label:
         return label(options, env, *clock);
+      case CliCommand::Verify:
+        return verifyCommand(options.paths, env);
       case CliCommand::Help:
         break;
     }
