@@ -61,7 +61,7 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
 
   // With a digest wanted, the bytes go through the hash's buffers and are hashed while written.
   const auto own = job.hash ? nullptr : std::make_unique<char[]>(static_cast<std::size_t>(kCopyChunk));
-  const DWORD chunk = static_cast<DWORD>(job.hash ? HashPipe::kBufferSize : kCopyChunk);
+  const DWORD chunk = job.hash ? static_cast<DWORD>(HashPipe::kBufferSize) : static_cast<DWORD>(kCopyChunk);
   ByteCount copied = 0;
   for (;;) {
     if (job.abandoned()) return kAbandoned;

@@ -2,6 +2,7 @@
 // after windows.h
 #include <bcrypt.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "util/Sha256.h"

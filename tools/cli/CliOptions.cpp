@@ -73,7 +73,7 @@ bool isLowPrioritySwitch(const std::string& arg) {
 }
 
 constexpr const char* kFooter =
-    "  -lp                     run at below-normal priority (also /lp)\n"
+    "  -lp, /lp                    run at below-normal priority\n"
     "\n"
     "Ctrl-C cancels: the file being copied is finished, then the run ends as a cancelled run.\n"
     "So does SIGTERM, where there is one; a second Ctrl-C ends the program at once.\n"
@@ -90,7 +90,7 @@ constexpr const char* kFooter =
 // What the command line gave, as texts; each is checked by its own rule once the line is read.
 struct Given {
   std::string source, target, firstDay, today, discs, capacity, monthBreak, autorun, checksums, extension;
-  bool dvd = false, bluRay = false, deleteFirst = false, adjust = false, help = false;
+  bool dvd = false, bluRay = false, adjust = false, help = false;
   std::vector<std::string> paths;
   CLI::App* plan = nullptr;
   CLI::App* make = nullptr;
@@ -142,8 +142,8 @@ std::unique_ptr<CLI::App> definition(Given& g) {
   addTextOption(*app, "--month-break", g.monthBreak, "on|off", "whether a disc stops at the end of a month");
   addTextOption(*app, "--autorun", g.autorun, "on|off", "whether autorun.inf files are written at the end");
   addTextOption(*app, "--checksums", g.checksums, "on|off", "whether each disc gets its SHA256SUMS manifest");
-  app->add_flag("--delete-first,!--no-delete-first", g.deleteFirst,
-                "delete the target folder first; --no-delete-first keeps it");
+  app->add_flag("--delete-first")->description("delete the target folder first");
+  app->add_flag("--no-delete-first")->description("keep the target folder (the last of the two holds)");
   addTextOption(*app, "--extension", g.extension, ".au|.wav", "the recordings' file type");
   app->add_flag(
       "--adjust", g.adjust,
@@ -208,7 +208,10 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
   if (given("--month-break")) o.monthBreak = onOff(g.monthBreak, "--month-break");
   if (given("--autorun")) o.autorun = onOff(g.autorun, "--autorun");
   if (given("--checksums")) o.checksums = onOff(g.checksums, "--checksums");
-  if (given("--delete-first")) o.deleteFirst = g.deleteFirst;
+  for (const CLI::Option* option : app->parse_order()) {
+    if (option->check_lname("delete-first")) o.deleteFirst = true;
+    if (option->check_lname("no-delete-first")) o.deleteFirst = false;
+  }
   if (given("--extension")) o.extension = extensionOption(g.extension, "--extension");
   o.adjust = g.adjust;
   if (o.command == CliCommand::Verify) {
