@@ -91,9 +91,7 @@ TFrmMain::TFrmMain(Environment env, QWidget* parent)
   buildControls();
   placeControls();
   connectControls();
-  // Centred on the screen it opens on.
-  if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-    move(s->availableGeometry().center() - rect().center());
+  centreOnScreen();
 
   setWindowTitle("Halvecor  v" + toQ(GetFileVersion(env_.executable)));
   model_->P.FileExtension = ".au";
@@ -104,6 +102,15 @@ TFrmMain::TFrmMain(Environment env, QWidget* parent)
 
 TFrmMain::~TFrmMain() {
   if (cursorOverridden_) QApplication::restoreOverrideCursor();
+}
+
+// Centres the window, its frame included, on the screen it opens on. Before the first show the frame
+// is not known yet, and the client area is centred instead.
+void TFrmMain::centreOnScreen() {
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QSize outer = frameGeometry().size();
+  move(s->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
 }
 
 void TFrmMain::buildControls() {

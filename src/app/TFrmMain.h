@@ -70,6 +70,7 @@ class TFrmMain final : public QWidget, private RunView {
   void showMessage(std::string_view text) override;
   void pump() override;
 
+  void centreOnScreen();
   void buildControls();
   void connectControls();
   void placeControls();

@@ -102,6 +102,7 @@ void TFrmMain::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shownOnce_) return;
   shownOnce_ = true;
+  centreOnScreen();
   // The start-up steps run from the event loop once the window is on screen, before any command.
   QTimer::singleShot(0, this, [this] { WMStartup(); });
 }

@@ -9,6 +9,7 @@
 #include "support/ModelHarness.h"
 #include "support/ScopedEnv.h"
 #include "support/TestLocales.h"
+#include "util/Formats.h"
 
 namespace halvecor::test {
 namespace {
@@ -273,7 +274,7 @@ TEST(StartRunBefore1990, TheCalendarMovesToTodayAndReadsBackAsToday) {
     ModelHarness h(c.locale);
     h.clock.set(c.today);
     h.model.P.MonthCalendar = makeDay(1989, 12, 1);
-    h.model.P.FirstDay = "12.01.1989";
+    h.model.P.FirstDay = format::date(h.model.P.MonthCalendar, c.locale);
     h.model.BtnStartClick();
     EXPECT_EQ(h.model.P.MonthCalendar, c.today);
     EXPECT_EQ(h.model.P.FirstDay, c.stored);
