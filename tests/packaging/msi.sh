@@ -65,17 +65,18 @@ timeout 300 wine wineboot --init >/dev/null 2>&1 || true
 # real one, or a stand-in while the Windows build has none), and a rebuild of this version.
 mkdir "$work/files"
 (cd "$work/files" && msiextract "$msi" >/dev/null)
-files=$(find "$work/files" -name halvecor-cli.exe -printf '%h')
+# wixl takes the files' paths relative to the folder it runs in.
+files=$(cd "$work" && find files -name halvecor-cli.exe -printf '%h')
 window="$files/halvecor.exe"
 msi_has_window=yes
-if [ ! -f "$window" ]; then
+if [ ! -f "$work/$window" ]; then
   msi_has_window=no
-  window="$work/halvecor.exe"
-  cp "$files/halvecor-sample.exe" "$window"
+  window=halvecor.exe
+  cp "$work/$files/halvecor-sample.exe" "$work/$window"
 fi
 make_msi() {
-  wixl -a x64 -D "Version=$1" -D "Cli=$files/halvecor-cli.exe" -D "Sample=$files/halvecor-sample.exe" \
-    "${@:3}" -o "$2" "$wxs"
+  (cd "$work" && wixl -a x64 -D "Version=$1" -D "Cli=$files/halvecor-cli.exe" \
+    -D "Sample=$files/halvecor-sample.exe" "${@:3}" -o "$2" "$wxs")
 }
 make_msi 0.9.0.0 "$work/older.msi" -D "Window=$window"
 if [ $msi_has_window = yes ]; then
