@@ -30,9 +30,12 @@ rm -rf "build/$preset/cpack"
 (cd "build/$preset" && cpack -G DEB -B cpack >/dev/null)
 cp "build/$preset"/cpack/*.deb "$out/"
 
+# The MSI carries the native window where the source has one (src/win32app).
 windows=build/windows
+window=OFF
+[ -d src/win32app ] && window=ON
 cmake -S . -B "$windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DHALVECOR_BUILD_GUI=OFF -DHALVECOR_WERROR=ON >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DHALVECOR_BUILD_GUI=$window -DHALVECOR_WERROR=ON >/dev/null
 cmake --build "$windows" -j2 --target msi
 cp "$windows"/packaging/*.msi "$out/"
 
