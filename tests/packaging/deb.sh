@@ -27,8 +27,9 @@ echo "== control fields"
 [ "$(dpkg-deb -f "$deb" Package)" = halvecor ] || fail "package name is not halvecor"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version is not the project's $version"
 depends=$(dpkg-deb -f "$deb" Depends)
+depends_names=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
 for pkg in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
-  grep -Eq "(^|, )$pkg( |,|$)" <<<"$depends" || fail "Depends lacks $pkg: $depends"
+  grep -qxF "$pkg" <<<"$depends_names" || fail "Depends lacks $pkg: $depends"
 done
 
 echo "== unpacked into a throwaway root"
@@ -40,17 +41,21 @@ for program in halvecor-cli halvecor-sample; do
   else
     fail "$program --help failed: $(cat "$root/help.txt")"
   fi
-  page=$(gzip -dc "$root/usr/share/man/man1/$program.1.gz")
-  grep -q "^\.TH ${program^^} 1 .* $version" <<<"$page" || fail "$program.1 lacks its title line"
+  page=$(gzip -dc "$root/usr/share/man/man1/$program.1.gz" 2>/dev/null || true)
+  grep -q "^\.TH ${program^^} \"1\" .*\"$program $version\"" <<<"$page" ||
+    fail "$program.1 lacks its title line with the version"
 done
 # The page is the program's own help: the commands halvecor-cli offers are in it.
-page=$(gzip -dc "$root/usr/share/man/man1/halvecor-cli.1.gz")
+page=$(gzip -dc "$root/usr/share/man/man1/halvecor-cli.1.gz" 2>/dev/null || true)
 for word in plan make; do
   grep -qw "$word" <<<"$page" || fail "halvecor-cli.1 does not mention $word"
 done
 
 entry="$root/usr/share/applications/halvecor.desktop"
-desktop-file-validate "$entry" || fail "desktop-file-validate rejects halvecor.desktop"
+# Its hints count too: one is, for instance, a menu category that puts the entry nowhere.
+if ! verdict=$(desktop-file-validate "$entry" 2>&1) || [ -n "$verdict" ]; then
+  fail "desktop-file-validate finds fault with halvecor.desktop: $verdict"
+fi
 exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 [ -x "$root/usr/bin/$exec_program" ] || fail "the desktop entry starts $exec_program, not in /usr/bin"
 icon=$(sed -n 's/^Icon=//p' "$entry")
