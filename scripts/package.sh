@@ -8,17 +8,8 @@ preset="${1:-release}"
 
 bash scripts/install-deps.sh
 # file: CPack finds the programs dpkg-shlibdeps must look at with it.
-need=()
-for p in dpkg-dev file help2man desktop-file-utils g++-mingw-w64-x86-64-posix wixl msitools; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
-done
-if ((${#need[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+bash scripts/ensure-packages.sh dpkg-dev file help2man desktop-file-utils g++-mingw-w64-x86-64-posix \
+  wixl msitools
 
 out=build/packages
 rm -rf "$out"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the .deb: what it holds, what it depends on, and that its programs run once unpacked into a
-# throwaway root. Nothing is installed onto this machine. Usage: tests/packaging/deb.sh FILE.deb
+# throwaway root; the package itself is installed nowhere else. Usage: tests/packaging/deb.sh FILE.deb
 set -euo pipefail
 deb=$(realpath "$1")
 here=$(dirname "$0")
+bash "$here/../../scripts/ensure-packages.sh" dpkg desktop-file-utils
 version=$(sed -n 's/^project(Halvecor VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT

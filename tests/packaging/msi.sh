@@ -7,6 +7,9 @@ set -euo pipefail
 msi=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 wxs="$here/../../packaging/windows/halvecor.wxs"
+# Wine as the Windows tests install it, with its recommended packages.
+bash "$here/../../scripts/ensure-packages.sh" --with-recommends wine wine64
+bash "$here/../../scripts/ensure-packages.sh" wixl msitools
 version=$(sed -n 's/^project(Halvecor VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
 
 prefix=$(mktemp -d)
