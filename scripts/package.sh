@@ -25,7 +25,7 @@ cp "build/$preset"/cpack/*.deb "$out/"
 windows=build/windows
 window=OFF
 [ -d src/win32app ] && window=ON
-cmake -S . -B "$windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+cmake -S . -B "$windows" -G Ninja --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DHALVECOR_BUILD_GUI=$window -DHALVECOR_WERROR=ON >/dev/null
 cmake --build "$windows" -j2 --target msi
 cp "$windows"/packaging/*.msi "$out/"
