@@ -118,7 +118,7 @@ std::unique_ptr<CLI::App> definition(Given& g) {
   };
   g.plan = command("plan",
                    "show the discs Start would make now: folder, days, bytes, files, how full;\n"
-                   "copies and saves nothing");
+                   "creates, copies and saves nothing");
   g.make = command("make", "make them, as Start does; \"First Day\" is saved after every disc");
   g.label = command("label", "write the autorun.inf file of every disc folder (\"Make Inf Only\")");
   g.verify = command("verify",
