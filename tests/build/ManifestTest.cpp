@@ -93,10 +93,12 @@ TEST(Manifest, IsWrittenWholeUnderItsNameWithNothingElseLeft) {
   TempDir dir;
   const std::string text = manifest::line(digestOf("abc"), "a.au");
   manifest::write(dir.path(), text);
-  std::ifstream in(dir / "SHA256SUMS", std::ios::binary);
-  std::stringstream read;
-  read << in.rdbuf();
-  EXPECT_EQ(read.str(), text);
+  {
+    std::ifstream in(dir / "SHA256SUMS", std::ios::binary);
+    std::stringstream read;
+    read << in.rdbuf();
+    EXPECT_EQ(read.str(), text);
+  }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 
   manifest::remove(dir.path());
