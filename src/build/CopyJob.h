@@ -26,6 +26,7 @@ class CopyJob {
   // Mover's side.
   void opened(ByteCount size);
   void setBytesCopied(ByteCount bytes) { bytes_.store(bytes, std::memory_order_relaxed); }
+  ByteCount bytesCopied() const { return bytes_.load(std::memory_order_relaxed); }
   // The caller wants the copy given up (an event of its own failed); checked between chunks.
   bool abandoned() const { return abandoned_.load(std::memory_order_relaxed); }
   // The mover ended: error is empty on success.

@@ -222,7 +222,7 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   // What was read is the file as it was opened only if nothing moved its size or its time meanwhile.
   struct stat after {};
   if (::fstat(in.get(), &after) != 0) return cannotReadText(source, reasonOf(errno));
-  if (after.st_size != st.st_size || !sameTime(after.st_mtim, st.st_mtim))
+  if (job.bytesCopied() != st.st_size || after.st_size != st.st_size || !sameTime(after.st_mtim, st.st_mtim))
     return changedWhileCopiedText(source);
   // The last-write time to the nanosecond; the access time is left to the system.
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};

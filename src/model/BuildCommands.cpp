@@ -256,7 +256,9 @@ void MainModel::BtnStartClick() {
       return;
     }
   }
-  // The target is this run's alone until Start has unwound; a second run is told at once.
+  // The target is this run's alone until Start has unwound; a second run is told at once. Taking
+  // the lock makes a missing target, which leaves nothing to delete.
+  const bool targetExisted = DirectoryExists(P.TargetPath);
   TargetLock hold;
   if (!hold.tryTake(P.TargetPath)) {
     view.showError(busyText(P.TargetPath));
@@ -288,7 +290,7 @@ void MainModel::BtnStartClick() {
   const ActiveRun active(Run);
   EnableControls(false);
 
-  if (P.DeletePrior && DirectoryExists(P.TargetPath)) {
+  if (P.DeletePrior && targetExisted) {
     view.setStatusLine("Deleting previous jobs");
     view.pump();
     if (!deletePreviousJobs()) view.showMessage("Operation Aborted");
