@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "build/DiscMark.h"
+#include "build/TargetLock.h"
 #include "cli/ExitStatus.h"
 #include "support/ArchiveBuilder.h"
 #include "support/TempDir.h"
@@ -167,9 +169,12 @@ TEST_P(CliSignal, FinishesTheCurrentFileAndEndsAsCancelled) {
   const Path firstDisc = discs / "20120301 to 20120321";
   ASSERT_TRUE(sameContents(firstDisc / "Line01" / "20120301" / "0001.au",
                            archive / "Line01" / "20120301" / "0001.au"));
+  // The disc is marked unfinished; beside the run's lock file and the mark, only whole recordings.
+  EXPECT_TRUE(isBeingMade(firstDisc));
   int files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(discs)) {
-    if (!entry.is_regular_file()) continue;
+    const auto name = entry.path().filename();
+    if (!entry.is_regular_file() || name == kTargetLockName || name == kBeingMadeName) continue;
     ++files;
     const auto day = entry.path().parent_path().filename();
     EXPECT_TRUE(sameContents(entry.path(), archive / "Line01" / day / "0001.au")) << pathText(entry.path());
@@ -309,7 +314,8 @@ TEST(CliProcess, TestDriveFiguresFromTheEnvironmentRefuseTheRun) {
   EXPECT_NE(out.find("There is not enough free space to make the requested DVD sources."), std::string::npos)
       << out;
   EXPECT_NE(out.find("--adjust"), std::string::npos) << out;
-  EXPECT_TRUE(std::filesystem::is_empty(discs));
+  for (const auto& entry : std::filesystem::directory_iterator(discs))
+    EXPECT_EQ(entry.path().filename(), kTargetLockName) << "nothing but the run's lock";
 }
 
 TEST(CliProcess, AUsageErrorNamesTheOption) {
