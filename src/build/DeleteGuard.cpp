@@ -53,8 +53,7 @@ std::optional<std::string> deleteRefusal(const Path& folder, const Path& source,
 
 std::optional<std::string> targetRefusal(const Path& target, const Path& source) {
   std::error_code ec;
-  if (target.empty() || source.empty() || !std::filesystem::is_directory(target, ec) ||
-      !same(target, source))
+  if (target.empty() || source.empty() || !std::filesystem::is_directory(target, ec) || !same(target, source))
     return std::nullopt;
   return "Start will not make discs in \"" + pathText(target) +
          "\": it is the source folder. Choose another target folder.";

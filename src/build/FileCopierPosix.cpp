@@ -129,7 +129,8 @@ class ByteMover {
         if (n < 0) {
           const int error = errno;
           if (error == EINTR) continue;
-          if (error == ENOSPC || error == EFBIG || error == EDQUOT || error == EROFS) return writeError(error);
+          if (error == ENOSPC || error == EFBIG || error == EDQUOT || error == EROFS)
+            return writeError(error);
           // Anything else (a pair of files the kernel cannot serve, an old kernel, an input error): the
           // read/write path copies the rest, and if a side fails, it tells which one and why.
           inKernel_ = false;

@@ -18,12 +18,14 @@ TargetLock::~TargetLock() {
 bool TargetLock::tryTake(const Path& target) {
   std::error_code ec;
   std::filesystem::create_directories(target, ec);
-  if (ec) throw std::runtime_error(cannotCreateText(target, systemReason(static_cast<unsigned long>(ec.value()))));
+  if (ec)
+    throw std::runtime_error(cannotCreateText(target, systemReason(static_cast<unsigned long>(ec.value()))));
   const Path file = target / Path(kTargetLockName);
-  const HANDLE h = CreateFileW(longPathW(file).c_str(), GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                               FILE_ATTRIBUTE_HIDDEN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error(cannotCreateText(file, systemReason(GetLastError())));
+  const HANDLE h =
+      CreateFileW(longPathW(file).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (h == INVALID_HANDLE_VALUE)
+    throw std::runtime_error(cannotCreateText(file, systemReason(GetLastError())));
   // A byte-range lock belongs to the handle: a second handle in this process is refused too.
   OVERLAPPED at{};
   if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {

@@ -109,7 +109,8 @@ void MainModel::CopyImage() {
   ImageBytesCopied = 0;
   ImageMegabytes = Totals.ImageBytes / kMegabyte;
   const std::string firstDayName = format::dayName(Totals.ImageFirstDay);
-  const Path imageFolder = P.TargetPath / pathFromText(firstDayName + " to " + format::dayName(Totals.ImageLastDay));
+  const Path imageFolder =
+      P.TargetPath / pathFromText(firstDayName + " to " + format::dayName(Totals.ImageLastDay));
   if (!Days.empty()) removeUnfinishedDiscs(firstDayName);
 
   bool imageMade = false;
@@ -158,11 +159,11 @@ void MainModel::CopyImage() {
     for (std::size_t d = 0; d < Days.recordCount(); ++d) {
       const DayRecord& day = Days.records()[d];
       if (found[d].files != day.FileCount || found[d].bytes != day.ByteCount)
-        throw CopyError("Cannot finish the disc \"" + pathText(imageFolder) + "\". The files of " + day.DayName +
-                        " changed while they were being copied: " + std::to_string(day.FileCount) +
-                        " files of " + std::to_string(day.ByteCount) + " bytes were planned, " +
-                        std::to_string(found[d].files) + " files of " + std::to_string(found[d].bytes) +
-                        " bytes were copied.");
+        throw CopyError(
+            "Cannot finish the disc \"" + pathText(imageFolder) + "\". The files of " + day.DayName +
+            " changed while they were being copied: " + std::to_string(day.FileCount) + " files of " +
+            std::to_string(day.ByteCount) + " bytes were planned, " + std::to_string(found[d].files) +
+            " files of " + std::to_string(found[d].bytes) + " bytes were copied.");
     }
     clearBeingMade(imageFolder);
   }

@@ -74,8 +74,9 @@ TEST_F(DeleteGuardTest, NoRunTargetsTheSourceFolder) {
   fs::create_directory_symlink(source, dir / "link", linkError);
   for (const Path& folder : {source, dir / "link", source / ".." / "archive"})
     if (!linkError || folder != dir / "link")
-      EXPECT_EQ(targetRefusal(folder, source), "Start will not make discs in \"" + pathText(folder) +
-                                                 "\": it is the source folder. Choose another target folder.");
+      EXPECT_EQ(targetRefusal(folder, source),
+                "Start will not make discs in \"" + pathText(folder) +
+                    "\": it is the source folder. Choose another target folder.");
   fs::create_directories(source / "discs-inside");
   for (const Path& folder : {discs, source / "discs-inside", dir / "missing"})
     EXPECT_EQ(targetRefusal(folder, source), std::nullopt) << pathText(folder);

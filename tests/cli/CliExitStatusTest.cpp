@@ -183,8 +183,9 @@ TEST(CliExitStatus, TheSourceFolderAsTargetIsRefusedByEveryCommand) {
 TEST(CliExitStatus, PlanListsTheUnfinishedDiscFolders) {
   CliHarness h;
   h.smallArchive();
-  ArchiveBuilder(h.discs).any(Path("20120220 to 20120220") / kBeingMadeName, 10).any(
-      Path("20120101 to 20120131") / "autorun.inf", 10);
+  ArchiveBuilder(h.discs)
+      .any(Path("20120220 to 20120220") / kBeingMadeName, 10)
+      .any(Path("20120101 to 20120131") / "autorun.inf", 10);
   const auto result = h.run({"plan", kToday});
   EXPECT_EQ(result.status, tools::kExitComplete);
   EXPECT_NE(result.out.find("Unfinished: 20120220 to 20120220 "), std::string::npos) << result.out;

@@ -191,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliSignal, ::testing::Values(SIGINT, SIGTERM, 
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 std::vector<std::string> makeArgs(const Path& archive, const Path& discs) {
-  return {"make",           "--today=2012-04-20", "--source", pathText(archive), "--target", pathText(discs),
-          "--first-day",    "2012-03-01",         "--capacity", "0.5"};
+  return {"make",          "--today=2012-04-20", "--source",   pathText(archive), "--target",
+          pathText(discs), "--first-day",        "2012-03-01", "--capacity",      "0.5"};
 }
 
 std::string storedSettings(const Path& home) {
@@ -252,7 +252,8 @@ TEST(CliProcess, AWaitForTheSettingsLockIsToldAndEndsOnASignal) {
   CliProcess cli(dir.path(), makeArgs(archive, discs), {});
   const auto first = cli.line();
   ASSERT_TRUE(first);
-  EXPECT_EQ(*first, "Waiting for the settings file lock \"" + pathText(lockFile) + "\": another program holds it.");
+  EXPECT_EQ(*first,
+            "Waiting for the settings file lock \"" + pathText(lockFile) + "\": another program holds it.");
   cli.interrupt(SIGTERM);
   const std::string after = cli.rest();
   EXPECT_EQ(cli.wait(), tools::kExitCancelled) << after << cli.errors();

@@ -403,7 +403,9 @@ class ChangedAfterThePlan : public StartRunTest, public ::testing::WithParamInte
 
 TEST_P(ChangedAfterThePlan, EndsTheRunAndLeavesTheDiscUnfinished) {
   const std::string day = dayName(2012, 3, 15), image = "20120315 to 20120315";
-  h.archive.file("Line01", day, "a.au", 3000).file("Line01", day, "b.au", 5000).file("Line02", day, "z.au", 10);
+  h.archive.file("Line01", day, "a.au", 3000)
+      .file("Line01", day, "b.au", 5000)
+      .file("Line02", day, "z.au", 10);
   bool changed = false;
   h.view.onPump = [&](int) {
     if (changed || h.view.statusLine != "Copying files...") return;
@@ -438,9 +440,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"Added", [](const Path& d) { ArchiveBuilder::writePatternFile(d / "c.au", 4000); }},
         ChangeCase{"GrownInAnotherLine",
                    [](const Path& d) {
-                     ArchiveBuilder::writePatternFile(d.parent_path().parent_path() / "Line02" / d.filename() /
-                                                          "z.au",
-                                                      20000);
+                     ArchiveBuilder::writePatternFile(
+                         d.parent_path().parent_path() / "Line02" / d.filename() / "z.au", 20000);
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -472,8 +473,8 @@ TEST_F(StartRunTest, ASecondRunOnTheSameTargetIsRefusedAtOnce) {
   EXPECT_EQ(second.view.statusLines, std::vector<std::string>{});
   EXPECT_FALSE(second.view.busy);
   EXPECT_EQ(h.view.statusLine, "Operaton Complete");
-  EXPECT_TRUE(ArchiveBuilder::hasPattern(copied("20120315 to 20120315", "Line01", dayName(2012, 3, 15), "a.au"),
-                                         ByteCount{4} << 20));
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(
+      copied("20120315 to 20120315", "Line01", dayName(2012, 3, 15), "a.au"), ByteCount{4} << 20));
 
   second.model.BtnStartClick();
   EXPECT_EQ(second.view.boxes.size(), 1u);
@@ -510,8 +511,8 @@ TEST_F(StartRunTest, ALineNamedAutorunInfIsCopiedAndItsDiscLeftUnlabelled) {
       .file("Line01", dayName(2012, 4, 2), "b.au", 100);
   m.P.ImagesToMake = 2;
   m.BtnStartClick();
-  EXPECT_TRUE(ArchiveBuilder::hasPattern(copied("20120315 to 20120315", "autorun.inf", dayName(2012, 3, 15), "a.au"),
-                                         100));
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(
+      copied("20120315 to 20120315", "autorun.inf", dayName(2012, 3, 15), "a.au"), 100));
   EXPECT_TRUE(fs::is_regular_file(h.target / "20120402 to 20120402" / "autorun.inf"));
   EXPECT_EQ(h.view.statusBar, "Complete and autorun.inf files created");
   EXPECT_EQ(h.view.statusLine, "Operaton Complete");
