@@ -172,7 +172,10 @@ TEST(CliExitStatus, TheSourceFolderAsTargetIsRefusedByEveryCommand) {
   }
   std::vector<std::string> inArchive;
   for (const auto& e : std::filesystem::recursive_directory_iterator(h.archive))
-    if (!e.is_directory()) inArchive.push_back(pathText(e.path().lexically_relative(h.archive)));
+    if (!e.is_directory()) {
+      const auto relative = e.path().lexically_relative(h.archive).generic_u8string();
+      inArchive.emplace_back(relative.begin(), relative.end());
+    }
   std::sort(inArchive.begin(), inArchive.end());
   EXPECT_EQ(inArchive, (std::vector<std::string>{"Line01/20120220/0001.au", "Line01/20120301/0001.au",
                                                  "Line01/20120401/0001.au"}));

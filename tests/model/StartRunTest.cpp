@@ -498,8 +498,10 @@ TEST_F(StartRunTest, TheSourceFolderIsNeverTheTarget) {
   EXPECT_FALSE(scanned());
   EXPECT_EQ(h.view.statusBar, "");
   std::vector<std::string> inSource;
-  for (const auto& e : fs::recursive_directory_iterator(h.source))
-    inSource.push_back(pathText(e.path().lexically_relative(h.source)));
+  for (const auto& e : fs::recursive_directory_iterator(h.source)) {
+    const auto relative = e.path().lexically_relative(h.source).generic_u8string();
+    inSource.emplace_back(relative.begin(), relative.end());
+  }
   std::sort(inSource.begin(), inSource.end());
   EXPECT_EQ(inSource, (std::vector<std::string>{"Line01", "Line01/20120315", "Line01/20120315/a.au"}));
 }
