@@ -23,6 +23,10 @@ class CopyJob {
     bool done = false;
   };
 
+  // Set before the mover starts: the size the caller announced for the source, which the source must
+  // still have when the mover opens it; -1 when none was announced.
+  ByteCount announcedSize = -1;
+
   // Mover's side.
   void opened(ByteCount size);
   void setBytesCopied(ByteCount bytes) { bytes_.store(bytes, std::memory_order_relaxed); }
@@ -70,8 +74,9 @@ std::string processIdText();
 
 // The platform's part: copies source to destination through partialCopyPath(destination), carrying
 // the last-write time over and replacing an existing destination by a rename. Reports the open
-// (with the source's size) and the bytes as they move. A source whose size or last-write time differs
-// after the copy from what it was at the open fails with changedWhileCopiedText. On failure, or when
+// (with the source's size) and the bytes as they move. A source whose size differs at the open from
+// job.announcedSize, or whose size or last-write time differs after the copy from what it was at the
+// open, fails with changedWhileCopiedText. On failure, or when
 // the caller abandons the job, the temporary file it made is removed (never one it did not make) and
 // the destination is left as it was. Returns the error text (naming the file and the system's
 // reason), empty on success, and tells the job when the destination ran out of room. Does not throw.

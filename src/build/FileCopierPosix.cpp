@@ -201,6 +201,7 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   if (S_ISDIR(st.st_mode)) return cannotOpenText(source, reasonOf(EISDIR));
   if (!S_ISREG(st.st_mode)) return cannotOpenText(source, reasonOf(EINVAL));
   job.opened(st.st_size);
+  if (job.announcedSize >= 0 && st.st_size != job.announcedSize) return changedWhileCopiedText(source);
 
   // Created exclusively under a name of this process's own: a file of that name belongs to another
   // copy, living or dead, and is neither opened nor removed; another name is drawn instead.

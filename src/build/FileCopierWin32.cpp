@@ -67,6 +67,7 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   if (!GetFileSizeEx(in.get(), &size) || !GetFileTime(in.get(), nullptr, nullptr, &lastWrite))
     return cannotOpenText(source, lastReason());
   job.opened(size.QuadPart);
+  if (job.announcedSize >= 0 && size.QuadPart != job.announcedSize) return changedWhileCopiedText(source);
 
   const std::wstring destinationW = longPathW(destination);
   // Created exclusively under a name of this process's own: a file of that name belongs to another
