@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -17,6 +18,8 @@ class Dialogs {
   virtual void showError(QWidget* parent, const QString& text) = 0;
   // A plain box with OK.
   virtual void showMessage(QWidget* parent, const QString& text) = 0;
+  // The preview of a run: its lines in a read-only list, with a Close button.
+  virtual void showPlanPreview(QWidget* parent, const QStringList& lines) = 0;
   // The folder browser: the confirmed folder, or nullopt when the operator cancelled.
   virtual std::optional<QString> browseFolder(QWidget* parent, const QString& title, const QString& label,
                                               const QString& startFolder) = 0;
@@ -28,6 +31,7 @@ class QtDialogs final : public Dialogs {
   bool askWarningYesNo(QWidget* parent, const QString& text) override;
   void showError(QWidget* parent, const QString& text) override;
   void showMessage(QWidget* parent, const QString& text) override;
+  void showPlanPreview(QWidget* parent, const QStringList& lines) override;
   std::optional<QString> browseFolder(QWidget* parent, const QString& title, const QString& label,
                                       const QString& startFolder) override;
 };

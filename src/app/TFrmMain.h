@@ -66,6 +66,7 @@ class TFrmMain final : public QWidget, private RunView {
   bool askWarningYesNo(std::string_view text) override;
   void showError(std::string_view text) override;
   void showMessage(std::string_view text) override;
+  void showPlanPreview(const std::vector<std::string>& lines) override;
   void pump() override;
 
   void buildControls();
@@ -123,6 +124,7 @@ class TFrmMain final : public QWidget, private RunView {
   QPushButton* BtnCancel = nullptr;
   QPushButton* BtnExit = nullptr;
   QPushButton* BtnMakeInf = nullptr;
+  QPushButton* BtnPreview = nullptr;
   QLabel* Label13 = nullptr;
   QComboBox* CbxFileType = nullptr;
   QCheckBox* CbxLimitDays = nullptr;

@@ -8,6 +8,7 @@
 
 #include "build/FileCopier.h"
 #include "inventory/Tables.h"
+#include "model/DiscPlan.h"
 #include "settings/DiskSpace.h"
 #include "settings/JobParameters.h"
 #include "settings/SettingsStore.h"
@@ -29,7 +30,8 @@ struct Services {
   std::function<bool(std::string_view)> isProcessRunning;
   // Below-normal (true) or normal (false) priority for this process.
   std::function<void(bool)> setBelowNormalPriority;
-  // Total and free bytes of the file system holding a path.
+  // Total and free bytes and the allocation unit of the file system holding a path: every drive
+  // query of a run and of its plan goes through here.
   std::function<DiskFigures(const Path&)> diskFigures;
 };
 
@@ -47,7 +49,7 @@ class MainModel {
 
   // --- state, read by the window and the tests -------------------------------------------------
   JobParameters P;
-  DiskFigures Disk;       // TargetDiskSize and TargetDiskFree; 0 until the first UpdateDiskSpace
+  DiskFigures Disk;  // TargetDiskSize and TargetDiskFree; 0 until the first UpdateDiskSpace
   bool StartupDone = false;
   RunState Run;
   TblLines Lines;
@@ -76,8 +78,8 @@ class MainModel {
   // The count rule. The window calls these after it stored the new value in P.
   void SEdtNumberChange();
   void EdtMaxGBChange();
-  void setImagesToMake(int count);     // a program assignment: held within 1..50, runs the rule
-  void setGbPerImage(double gb);       // a program assignment: held within 0.5..100, runs the rule
+  void setImagesToMake(int count);  // a program assignment: held within 1..50, runs the rule
+  void setGbPerImage(double gb);    // a program assignment: held within 0.5..100, runs the rule
   void DvdDefaultClick();
   void BluRayDefaultClick();
   void SetDefaultDVDClick();
@@ -85,7 +87,7 @@ class MainModel {
   void ResetTodefaultDVDClick();
   void ResetToDefaultBluRayClick();
   void CbxDeleteClick();
-  void setDeletePrior(bool checked);   // the check box changed; raises CbxDeleteClick when it did
+  void setDeletePrior(bool checked);  // the check box changed; raises CbxDeleteClick when it did
 
   // --- folders, file type and date (model/FolderCommands.cpp) -----------------------------------
   // chosen is the browser's confirmed folder, nullopt when the operator cancelled.
@@ -113,6 +115,11 @@ class MainModel {
   // Returns at once while a run is active. Errors of the copy escape it; the window stays busy.
   void BtnStartClick();
   void MakeNextImage();
+  // The discs Start would make now, copying, creating and saving nothing; adjust answers the space
+  // check's question. cancelRequested, when given, is asked at every step and ends the plan.
+  DiscPlan PlanDiscs(bool adjust, std::function<bool()> cancelRequested = {}) const;
+  // The window's "Preview": shows what Start would make now. Does nothing while a run is active.
+  void BtnPreviewClick();
   // The events of VrCopyFile, raised for every file CopyImage copies.
   void VrCopyFileBeforeOpen(ByteCount Size);
   void VrCopyFileProgress(ByteCount BytesCopied);
