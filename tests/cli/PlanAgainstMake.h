@@ -46,11 +46,11 @@ inline void monthlyArchive(CliHarness& h) {
   h.smallArchive();
 }
 
-// 20 February also holds many one-byte call records and a recording: 300 bytes of records that take
-// 300 units (1,228,800 bytes) of the target.
+// 20 February also holds many one-byte call records and a recording: 100 bytes of records that take
+// 100 units (409,600 bytes) of the target.
 inline void smallFilesOnTheFirstDay(CliHarness& h) {
   ArchiveBuilder archive(h.archive);
-  for (int i = 0; i < 300; ++i) archive.file("Line01", "20120220", "call" + std::to_string(i) + ".xml", 1);
+  for (int i = 0; i < 100; ++i) archive.file("Line01", "20120220", "call" + std::to_string(i) + ".xml", 1);
   archive.file("Line01", "20120220", "calls.au", 200000);
 }
 
@@ -73,9 +73,9 @@ inline std::vector<Case> cases() {
   };
   return {
       {"AmpleSpace", 64 * kDisc, plain, {"--discs", "5"}, 3, 0},
-      // Three discs' room and a mebibyte: the small files of the first disc take more than that, so the
+      // Three discs' room and 256 KiB: the small files of the first disc take more than that, so the
       // count drops to two before the second disc, where their bytes alone would leave it at three.
-      {"SmallFilesTakeWholeUnits", 3 * kDisc + kMegabyte, smallFiles, {"--discs", "4", "--adjust"}, 2, 0},
+      {"SmallFilesTakeWholeUnits", 3 * kDisc + 256 * 1024, smallFiles, {"--discs", "4", "--adjust"}, 2, 0},
       {"ExactlyOneDiscOfSpace", kDisc, plain, {"--discs", "1"}, 1, 0},
       {"OneUnitLessThanADisc", kDisc - kUnit, plain, {"--discs", "1", "--adjust"}, 0, 0},
       // After the first disc exactly three discs' room is left: the count stays at three only if the
@@ -105,7 +105,7 @@ inline std::vector<Case> cases() {
        0},
       // The first disc made again over its old folder replaces its files, which frees their room.
       {"ARemadeRange",
-       3 * kDisc + 2 * kMegabyte,
+       3 * kDisc + kMegabyte,
        [](CliHarness& h, const Path& drive) -> std::optional<std::string> {
          monthlyArchive(h);
          smallFilesOnTheFirstDay(h);
