@@ -26,8 +26,13 @@ void QtDialogs::showError(QWidget* parent, const QString& text) {
   QMessageBox::critical(parent, title(), text, QMessageBox::Ok);
 }
 
+void QtDialogs::showWarning(QWidget* parent, const QString& text) {
+  QMessageBox::warning(parent, title(), text, QMessageBox::Ok);
+}
+
 void QtDialogs::showMessage(QWidget* parent, const QString& text) {
-  QMessageBox::information(parent, title(), text, QMessageBox::Ok);
+  QMessageBox box(QMessageBox::NoIcon, title(), text, QMessageBox::Ok, parent);
+  box.exec();
 }
 
 void QtDialogs::showPlanPreview(QWidget* parent, const QStringList& lines) {

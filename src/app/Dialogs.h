@@ -16,7 +16,9 @@ class Dialogs {
   virtual bool askWarningYesNo(QWidget* parent, const QString& text) = 0;
   // An error with OK (also the standard error box for an error that escapes a command).
   virtual void showError(QWidget* parent, const QString& text) = 0;
-  // A plain box with OK.
+  // A warning with OK alone.
+  virtual void showWarning(QWidget* parent, const QString& text) = 0;
+  // A plain box with OK, without an icon.
   virtual void showMessage(QWidget* parent, const QString& text) = 0;
   // The preview of a run: its lines in a read-only list, with a Close button.
   virtual void showPlanPreview(QWidget* parent, const QStringList& lines) = 0;
@@ -30,6 +32,7 @@ class QtDialogs final : public Dialogs {
  public:
   bool askWarningYesNo(QWidget* parent, const QString& text) override;
   void showError(QWidget* parent, const QString& text) override;
+  void showWarning(QWidget* parent, const QString& text) override;
   void showMessage(QWidget* parent, const QString& text) override;
   void showPlanPreview(QWidget* parent, const QStringList& lines) override;
   std::optional<QString> browseFolder(QWidget* parent, const QString& title, const QString& label,

@@ -33,7 +33,9 @@ class RunView {
   virtual bool askWarningYesNo(std::string_view text) = 0;
   // An error box with OK; also the application's standard error box.
   virtual void showError(std::string_view text) = 0;
-  // A plain box with OK.
+  // A warning box with OK alone: a fact the operator must see, with nothing to decide.
+  virtual void showWarning(std::string_view text) = 0;
+  // A plain box with OK, without an icon.
   virtual void showMessage(std::string_view text) = 0;
   // The preview of a run: the discs Start would make now, one text line each, in a dialog with a
   // close button. A window without its own dialog shows the lines in a plain box.
@@ -68,6 +70,7 @@ class QuietRunView : public RunView {
   void parametersChanged() override {}
   bool askWarningYesNo(std::string_view) override { return false; }
   void showError(std::string_view) override {}
+  void showWarning(std::string_view) override {}
   void showMessage(std::string_view) override {}
   void showPlanPreview(const std::vector<std::string>&) override {}
   void pump() override {}
