@@ -12,12 +12,16 @@
 #include "build/TargetLock.h"
 #include "build/WholeFile.h"
 #include "inventory/DayFolderWalk.h"
+#include "model/DiscPlanner.h"
 #include "model/MainModel.h"
+#include "model/PlanText.h"
+#include "model/RunRules.h"
 #include "settings/DefaultFolders.h"
 #include "util/DirectoryLister.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
 #include "util/SystemReason.h"
+#include "util/WaitCursor.h"
 
 namespace halvecor {
 
@@ -272,20 +276,13 @@ void MainModel::BtnStartClick() {
   // The space check, while the window is still idle.
   bool adjust = false;
   {
-    const ByteCount required = ByteCount{P.ImagesToMake} * bytesPerImage(P.GbPerImage);
-    const ByteCount available = P.DeletePrior ? Disk.TargetDiskSize : Disk.TargetDiskFree;
-    if (required > available) {
-      if (P.DeletePrior) {
-        if (!view.askWarningYesNo("The disk is not big enough to make the requested DVD sources.\n"
-                                  "Adjust the amount and continue?"))
-          return;
-      } else if (Disk.TargetDiskFree < 100) {
-        view.showError("There is not enough free space on the target path.");
-        return;
-      } else if (!view.askWarningYesNo("There is not enough free space to make the requested DVD sources.\n"
-                                       "Adjust the amount and continue?")) {
-        return;
-      }
+    const SpaceCheck check = checkSpace(P.ImagesToMake, bytesPerImage(P.GbPerImage), Disk, P.DeletePrior);
+    if (check == SpaceCheck::NoFreeSpace) {
+      view.showError(spaceCheckText(check));
+      return;
+    }
+    if (spaceCheckAsks(check)) {
+      if (!view.askWarningYesNo(spaceCheckText(check))) return;
       adjust = true;
     }
   }
@@ -305,22 +302,14 @@ void MainModel::BtnStartClick() {
     view.setFileProgress(0);
     view.setTotalProgress(0);
     UpdateDiskSpace();
-    const ByteCount perImage = bytesPerImage(P.GbPerImage);
-    if (ByteCount{P.ImagesToMake} * perImage > Disk.TargetDiskFree) {
-      if (adjust) {
-        const ByteCount fits = perImage > 0 ? Disk.TargetDiskFree / perImage : 0;
-        if (fits <= 0) {
-          EnableControls(true);
-          view.setStatusLine(kOutOfSpace);
-          return;
-        }
-        setImagesToMake(static_cast<int>(std::min<ByteCount>(fits, kMaxImages)));
-      } else if (perImage > Disk.TargetDiskFree) {
-        EnableControls(true);
-        view.setStatusLine(kOutOfSpace);
-        return;
-      }
+    const auto count =
+        countBeforeImage(P.ImagesToMake, bytesPerImage(P.GbPerImage), Disk.TargetDiskFree, adjust);
+    if (!count) {
+      EnableControls(true);
+      view.setStatusLine(kOutOfSpace);
+      return;
     }
+    if (*count != P.ImagesToMake) setImagesToMake(*count);
     view.pump();
     MakeNextImage();
     if (Run.Cancelled) {
@@ -328,8 +317,7 @@ void MainModel::BtnStartClick() {
       view.setStatusLine("Cancelled");
       return;
     }
-    // The next first day is yesterday or later: nothing more can be planned.
-    if (P.MonthCalendar >= s_.clock.today() - std::chrono::days{1}) break;
+    if (nextFirstDayEndsRun(P.MonthCalendar, s_.clock.today())) break;
   }
 
   if (P.MonthCalendar < kEarliestDay) {
@@ -364,6 +352,24 @@ void MainModel::MakeNextImage() {
   P.FirstDay = format::date(P.MonthCalendar, s_.locale);
   view.parametersChanged();
   SaveSettings(true);
+}
+
+// --- the preview --------------------------------------------------------------------------------
+
+DiscPlan MainModel::PlanDiscs(bool adjust, std::function<bool()> cancelRequested) const {
+  DiscPlanner planner(P, s_.diskFigures, s_.clock, s_.locale);
+  planner.setCancelRequest(std::move(cancelRequested));
+  return planner.plan(adjust);
+}
+
+void MainModel::BtnPreviewClick() {
+  if (Run.RunActive) return;
+  std::vector<std::string> lines;
+  {
+    const WaitCursor wait(s_.view);
+    lines = planPreviewLines(PlanDiscs(true), s_.locale);
+  }
+  s_.view.showPlanPreview(lines);
 }
 
 }  // namespace halvecor
