@@ -25,12 +25,14 @@ class RegFileStore final : public SettingsStore {
 
   // nullptr when the folder or the file can be neither opened nor created.
   std::unique_ptr<SettingsKey> openKey() override;
+  std::string whyNotOpened() const override { return whyNotOpened_; }
 
   const Path& file() const { return file_; }
 
  private:
   Path file_;
   std::size_t readLimit_;
+  std::string whyNotOpened_;
 };
 
 }  // namespace halvecor

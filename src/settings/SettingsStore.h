@@ -34,6 +34,9 @@ class SettingsStore {
  public:
   virtual ~SettingsStore() = default;
   virtual std::unique_ptr<SettingsKey> openKey() = 0;
+  // Why the last openKey() gave no key, naming the store's file and the system's reason; empty when
+  // the store cannot say.
+  virtual std::string whyNotOpened() const { return {}; }
 };
 
 // The user's own store: HKEY_CURRENT_USER\Software\Kestrum\Halvecor on Windows; elsewhere the file

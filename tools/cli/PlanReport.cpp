@@ -1,5 +1,6 @@
 #include "cli/PlanReport.h"
 
+#include "cli/Printable.h"
 #include "util/Formats.h"
 
 namespace halvecor::tools {
@@ -23,7 +24,7 @@ void writeDisc(std::ostream& out, int number, const PlannedDisc& disc, const Loc
   if (disc.dayLargerThanDisc)
     out << "  ! There is more data for this date than can fit on a single piece of media.\n";
   for (const auto& file : disc.largeFiles)
-    out << "  ! 4 GiB or more, needs a UDF disc: " << pathText(file.path) << " ("
+    out << "  ! 4 GiB or more, needs a UDF disc: " << printable(pathText(file.path)) << " ("
         << format::grouped(file.bytes, locale) << " bytes)\n";
 }
 
@@ -54,8 +55,8 @@ void writePlanReport(std::ostream& out, const JobParameters& p, const DiscPlan& 
       << format::general(p.GbPerImage, locale) << " GB (" << format::grouped(plan.bytesPerDisc, locale)
       << " bytes) from " << format::date(p.MonthCalendar, locale) << ", today being "
       << format::date(today, locale) << "\n";
-  out << "  Source: " << pathText(p.SourcePath) << "\n";
-  out << "  Target: " << pathText(p.TargetPath) << " (" << figure(plan.disk.TargetDiskFree, locale)
+  out << "  Source: " << printable(pathText(p.SourcePath)) << "\n";
+  out << "  Target: " << printable(pathText(p.TargetPath)) << " (" << figure(plan.disk.TargetDiskFree, locale)
       << " free of " << figure(plan.disk.TargetDiskSize, locale) << ")\n";
   out << "  Break at End of Month: " << (p.BreakAtEndOfMonth ? "on" : "off")
       << "; Delete Old Files First: " << (p.DeletePrior ? "on" : "off")
@@ -63,7 +64,7 @@ void writePlanReport(std::ostream& out, const JobParameters& p, const DiscPlan& 
       << "\n";
 
   if (!plan.refusal.empty()) {
-    out << plan.refusal << "\nmake would not start.\n";
+    out << printableLines(plan.refusal) << "\nmake would not start.\n";
     return;
   }
   if (!plan.spaceCheck.empty()) {

@@ -1,14 +1,21 @@
 // halvecor-cli: the window's Start, a plan of its discs and "Make Inf Only", from a command line.
+// Compiled twice: as the program users run, and with HALVECOR_CLI_TEST_BUILD as the tests' program,
+// which also takes a fixed today and drive figures from its environment.
 #include <exception>
 #include <iostream>
 
 #include "cli/CliApp.h"
 #include "cli/ExitStatus.h"
 #include "cli/Interrupt.h"
+#include "cli/Printable.h"
 #include "cli/Terminal.h"
-#include "cli/TestDiskFigures.h"
 #include "common/CommandLine.h"
 #include "util/Process.h"
+
+#ifdef HALVECOR_CLI_TEST_BUILD
+#include "cli/TestDiskFigures.h"
+#include "cli/TestOptions.h"
+#endif
 
 int main(int argc, char* argv[]) {
   using namespace halvecor;
@@ -16,19 +23,24 @@ int main(int argc, char* argv[]) {
   tools::installInterruptHandler();
   try {
     const auto store = openUserSettingsStore();
-    const auto fixedFigures = tools::testDiskFigures();
+    std::function<DiskFigures(const Path&)> figures = queryDiskFigures;
+#ifdef HALVECOR_CLI_TEST_BUILD
+    if (const auto fixed = tools::testDiskFigures()) figures = [fixed](const Path&) { return *fixed; };
+#endif
     const tools::CliEnvironment env{*store,
                                     std::cout,
                                     std::cerr,
                                     LocaleFormat::fromSystem(),
-                                    [fixedFigures](const Path& target) {
-                                      return fixedFigures ? *fixedFigures : queryDiskFigures(target);
-                                    },
+                                    figures,
                                     tools::stdoutIsTerminal(),
                                     [] { setBelowNormalPriority(true); }};
+#ifdef HALVECOR_CLI_TEST_BUILD
+    return tools::runTestCli(tools::programArguments(argc, argv), env);
+#else
     return tools::runCli(tools::programArguments(argc, argv), env);
+#endif
   } catch (const std::exception& e) {
-    std::cerr << "halvecor-cli: " << e.what() << "\n";
+    std::cerr << "halvecor-cli: " << tools::printableLines(e.what()) << "\n";
     return tools::kExitFailed;
   }
 }
