@@ -103,7 +103,8 @@ std::unique_ptr<SettingsKey> RegFileStore::openKey() {
       return nullptr;
     }
   }
-  if (read.status == settingsfile::ReadResult::Unreadable || read.status == settingsfile::ReadResult::Missing) {
+  if (read.status == settingsfile::ReadResult::Unreadable ||
+      read.status == settingsfile::ReadResult::Missing) {
     whyNotOpened_ = "The settings file " + pathText(file_) + " cannot be read: " + read.error;
     return nullptr;
   }

@@ -73,7 +73,8 @@ struct CliHarness {
   CliRun runWith(std::vector<std::string> args, bool testBuild) {
     std::ostringstream out, err;
     const tools::CliEnvironment env{
-        store, out, err, LocaleFormat::fallback(), figures, false, [this] { ++priorityLowered; }};
+        store,       out, err, LocaleFormat::fallback(), figures, false, [this] { ++priorityLowered; },
+        std::nullopt};
     tools::clearInterrupt();
     CliRun result;
     result.status = testBuild ? tools::runTestCli(args, env) : tools::runCli(args, env);

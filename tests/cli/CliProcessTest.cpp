@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "cli/ExitStatus.h"
@@ -228,8 +229,8 @@ TEST(CliProcess, UnreadableFoldersAndUnsavableSettingsFailTheRun) {
   struct Case {
     const char* what;
     std::function<void(const Path& archive, const Path& settings)> fault;
-    std::string said;       // on standard error
-    std::string firstDay;   // stored afterwards; empty: the file cannot hold one
+    std::string said;      // on standard error
+    std::string firstDay;  // stored afterwards; empty: the file cannot hold one
     bool discMade;
   };
   const auto mode = [](const Path& path, mode_t m) { ASSERT_EQ(chmod(path.c_str(), m), 0); };
@@ -239,24 +240,30 @@ TEST(CliProcess, UnreadableFoldersAndUnsavableSettingsFailTheRun) {
        "Line02/20120302\". " + denied, "03/01/2012", false},
       {"day folder 333", [&](const Path& a, const Path&) { mode(a / "Line02" / "20120302", 0333); },
        "Line02/20120302\". " + denied, "03/01/2012", false},
-      {"line folder 000", [&](const Path& a, const Path&) { mode(a / "Line02", 0); },
-       "Line02\". " + denied, "03/01/2012", false},
+      {"line folder 000", [&](const Path& a, const Path&) { mode(a / "Line02", 0); }, "Line02\". " + denied,
+       "03/01/2012", false},
       {"line folder 666", [&](const Path& a, const Path&) { mode(a / "Line02", 0666); },
        "Line02\". " + denied, "03/01/2012", false},
-      {"read-only settings folder without a file", [&](const Path&, const Path& s) {
+      {"read-only settings folder without a file",
+       [&](const Path&, const Path& s) {
          std::filesystem::remove(s);
          mode(s.parent_path(), 0555);
-       }, "Cannot save settings", "", true},
-      {"unreadable settings file", [&](const Path&, const Path& s) { mode(s, 0); },
-       "Cannot save settings", "03/01/2012", true},
-      {"settings path a folder", [&](const Path&, const Path& s) {
+       },
+       "Cannot save settings", "", true},
+      {"unreadable settings file", [&](const Path&, const Path& s) { mode(s, 0); }, "Cannot save settings",
+       "03/01/2012", true},
+      {"settings path a folder",
+       [&](const Path&, const Path& s) {
          std::filesystem::remove(s);
          std::filesystem::create_directory(s);
-       }, "Cannot save settings", "", true},
-      {"settings path a named pipe", [&](const Path&, const Path& s) {
+       },
+       "Cannot save settings", "", true},
+      {"settings path a named pipe",
+       [&](const Path&, const Path& s) {
          std::filesystem::remove(s);
          ASSERT_EQ(mkfifo(s.c_str(), 0600), 0);
-       }, "Cannot save settings", "", true},
+       },
+       "Cannot save settings", "", true},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -275,14 +282,14 @@ TEST(CliProcess, UnreadableFoldersAndUnsavableSettingsFailTheRun) {
 
     CliProcess cli(dir.path(),
                    {"make", "--today=2012-03-05", "--source", pathText(archive), "--target", pathText(discs)},
-                   {}, {.unprivileged = true});
+                   {"HALVECOR_TEST_DISK_FREE=1099511627776"}, {.unprivileged = true});
     const std::string out = cli.rest();
     const int status = cli.wait();
     if (status == 126) GTEST_SKIP() << "no unprivileged user to run as";
     EXPECT_EQ(status, tools::kExitFailed) << c.what << "\n" << out << cli.errors();
     EXPECT_NE(cli.errors().find(c.said), std::string::npos) << c.what << "\n" << cli.errors();
     EXPECT_EQ(filesUnder(archive), archived) << c.what;
-    EXPECT_EQ(std::filesystem::exists(discs / "20120301 to 20120304"), c.discMade) << c.what;
+    EXPECT_EQ(std::filesystem::exists(discs / "20120301 to 20120302"), c.discMade) << c.what;
     std::error_code ec;
     if (std::filesystem::is_regular_file(settings, ec)) {
       std::ifstream in(settings);

@@ -35,16 +35,14 @@ TEST_F(DirectoryListerTest, DotNamesAreHiddenAndLinksAreFollowed) {
 TEST_F(DirectoryListerTest, AFolderThatCannotBeReadIsAnErrorNotAnEmptyFolder) {
   struct Case {
     const char* what;
-    mode_t mode;             // of the folder Line, which holds the folder Day with one file
-    const char* listed;      // the folder listed, under the test folder
-    unsigned long listing;   // its error
-    unsigned long lookup;    // isVisibleFolder's error for Line/Day
+    mode_t mode;            // of the folder Line, which holds the folder Day with one file
+    const char* listed;     // the folder listed, under the test folder
+    unsigned long listing;  // its error
+    unsigned long lookup;   // isVisibleFolder's error for Line/Day
   };
   const std::vector<Case> cases = {
-      {"readable", 0755, "Line/Day", 0, 0},
-      {"mode 000", 0000, "Line", EACCES, EACCES},
-      {"mode 333", 0333, "Line", EACCES, 0},
-      {"mode 666", 0666, "Line/Day", EACCES, EACCES},
+      {"readable", 0755, "Line/Day", 0, 0},  {"mode 000", 0000, "Line", EACCES, EACCES},
+      {"mode 333", 0333, "Line", EACCES, 0}, {"mode 666", 0666, "Line/Day", EACCES, EACCES},
       {"missing", 0755, "Line/Gone", 0, 0},
   };
   tree.any("Line/Day/0001.au", 10);

@@ -147,15 +147,19 @@ TEST(LoadSettings, AFirstDayThatReadsAsADateOutlivesDamagedValuesAfterIt) {
   const std::vector<Case> cases = {
       {"Delete Prior as text", [](MemoryStore& s) { s.values["Delete Prior"] = "0"s; }, "03/15/2012"},
       {"Make inf files missing", [](MemoryStore& s) { s.values.erase("Make inf files"); }, "03/15/2012"},
-      {"count missing, first day before the range", [](MemoryStore& s) {
+      {"count missing, first day before the range",
+       [](MemoryStore& s) {
          s.values["First Day"] = "01/05/1995"s;
          s.values.erase("DVD's To Make");
-       }, "01/05/1995"},
+       },
+       "01/05/1995"},
       {"first day a number", [](MemoryStore& s) { s.values["First Day"] = std::uint32_t{3}; }, "03/21/2012"},
-      {"first day no date, count missing", [](MemoryStore& s) {
+      {"first day no date, count missing",
+       [](MemoryStore& s) {
          s.values["First Day"] = "someday"s;
          s.values.erase("DVD's To Make");
-       }, "03/21/2012"},
+       },
+       "03/21/2012"},
       {"key cannot be opened", [](MemoryStore& s) { s.failOpen = true; }, "03/21/2012"},
   };
   for (const auto& c : cases) {

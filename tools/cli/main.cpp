@@ -27,13 +27,10 @@ int main(int argc, char* argv[]) {
 #ifdef HALVECOR_CLI_TEST_BUILD
     if (const auto fixed = tools::testDiskFigures()) figures = [fixed](const Path&) { return *fixed; };
 #endif
-    const tools::CliEnvironment env{*store,
-                                    std::cout,
-                                    std::cerr,
-                                    LocaleFormat::fromSystem(),
-                                    figures,
-                                    tools::stdoutIsTerminal(),
-                                    [] { setBelowNormalPriority(true); }};
+    const auto lowerPriority = [] { setBelowNormalPriority(true); };
+    const tools::CliEnvironment env{
+        *store,        std::cout,   std::cerr, LocaleFormat::fromSystem(), figures, tools::stdoutIsTerminal(),
+        lowerPriority, std::nullopt};
 #ifdef HALVECOR_CLI_TEST_BUILD
     return tools::runTestCli(tools::programArguments(argc, argv), env);
 #else
