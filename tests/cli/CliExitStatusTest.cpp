@@ -225,7 +225,7 @@ TEST(CliExitStatus, ASourceThatIsGoneEmptyOrTooDeepFailsTheRun) {
 TEST(CliExitStatus, ATargetThatIsAFileIsAUsageErrorForPlanAsForMake) {
   CliHarness h;
   h.smallArchive();
-  ArchiveBuilder(h.dir).any("plain", 10);
+  ArchiveBuilder(h.dir.path()).any("plain", 10);
   for (const Path& target : {h.dir / "plain", h.dir / "plain" / "discs"}) {
     for (const char* command : {"plan", "make"}) {
       const auto result = h.run({command, kToday, "--target", pathText(target)});
