@@ -55,7 +55,7 @@ void commitShowingErrors(SettingsKey* key, RunView& view) {
 
 }  // namespace
 
-void MainModel::LoadSettings() {
+void MainModel::LoadSettings(bool createTarget) {
   const std::string fallbackFirstDay = defaultFirstDay(s_.clock.today(), s_.locale);
   // The first error ends the reading: what was read stays and the rest keeps its value. A first day
   // already read stays too: falling back to 30 days ago would pass over every day between the stored
@@ -94,7 +94,7 @@ void MainModel::LoadSettings() {
   if (P.SourcePath.empty()) P.SourcePath = defaultSourceFolder();
   if (P.TargetPath.empty()) P.TargetPath = defaultTargetFolder();
   if (!DirectoryExists(P.SourcePath)) P.SourcePath = defaultSourceFolder();
-  if (!ForceDirectories(P.TargetPath)) P.TargetPath = defaultTargetFolder();
+  if (createTarget && !ForceDirectories(P.TargetPath)) P.TargetPath = defaultTargetFolder();
   s_.view.parametersChanged();
 }
 
