@@ -83,6 +83,7 @@ RegFileStore::RegFileStore(Path file, std::size_t readLimit, SettingsLockWait wa
     : file_(std::move(file)), readLimit_(readLimit), wait_(std::move(wait)) {}
 
 std::unique_ptr<SettingsKey> RegFileStore::openKey() {
+  whyNotOpened_.clear();
   if (file_.empty()) return nullptr;
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
@@ -98,12 +99,16 @@ std::unique_ptr<SettingsKey> RegFileStore::openKey() {
         settingsfile::replaceAtomically(file_, regfile::serialise({}));
         read = {settingsfile::ReadResult::Read, {}, {}};
       }
-    } catch (const SettingsError&) {
+    } catch (const SettingsError& e) {
+      whyNotOpened_ = e.what();
       return nullptr;
     }
   }
-  if (read.status == settingsfile::ReadResult::Unreadable || read.status == settingsfile::ReadResult::Missing)
+  if (read.status == settingsfile::ReadResult::Unreadable ||
+      read.status == settingsfile::ReadResult::Missing) {
+    whyNotOpened_ = "The settings file " + pathText(file_) + " cannot be read: " + read.error;
     return nullptr;
+  }
   return std::make_unique<RegFileKey>(file_, readLimit_, valuesOf(read), wait_);
 }
 

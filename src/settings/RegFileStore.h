@@ -26,6 +26,7 @@ class RegFileStore final : public SettingsStore {
 
   // nullptr when the folder or the file can be neither opened nor created.
   std::unique_ptr<SettingsKey> openKey() override;
+  std::string whyNotOpened() const override { return whyNotOpened_; }
 
   const Path& file() const { return file_; }
 
@@ -33,6 +34,7 @@ class RegFileStore final : public SettingsStore {
   Path file_;
   std::size_t readLimit_;
   SettingsLockWait wait_;
+  std::string whyNotOpened_;
 };
 
 }  // namespace halvecor

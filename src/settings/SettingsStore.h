@@ -36,6 +36,9 @@ class SettingsStore {
  public:
   virtual ~SettingsStore() = default;
   virtual std::unique_ptr<SettingsKey> openKey() = 0;
+  // Why the last openKey() gave no key, naming the store's file and the system's reason; empty when
+  // the store cannot say.
+  virtual std::string whyNotOpened() const { return {}; }
 };
 
 // What a store does while another program holds the lock it saves under: waiting is told once, with

@@ -20,7 +20,8 @@ struct DirEntry {
 };
 
 // Lists one folder an entry at a time, so a caller can pump and test Cancel between entries. A folder
-// that does not exist or cannot be listed lists nothing. Not copyable; closes its handle itself.
+// that does not exist or cannot be listed lists nothing; error() tells the two apart. Not copyable;
+// closes its handle itself.
 class DirectoryLister {
  public:
   explicit DirectoryLister(const Path& folder);
@@ -31,12 +32,19 @@ class DirectoryLister {
   // The next entry, or nullopt at the end.
   std::optional<DirEntry> next();
 
+  // The system's error code (errno, GetLastError()) when the folder could not be opened or a read
+  // failed before the end: the listing is then incomplete. 0 for a folder listed whole and for one
+  // that does not exist.
+  unsigned long error() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 
-// Whether path names an existing folder that is neither hidden nor a system folder.
-bool isVisibleFolder(const Path& path);
+// Whether path names an existing folder that is neither hidden nor a system folder. When that cannot
+// be told (a parent that may not be searched, a path too long for the system), false, and *error
+// (when given) receives the system's error code; otherwise *error is 0.
+bool isVisibleFolder(const Path& path, unsigned long* error = nullptr);
 
 }  // namespace halvecor

@@ -9,6 +9,7 @@
 
 #include "WindowHarness.h"
 #include "cli/CliApp.h"
+#include "cli/TestOptions.h"
 #include "cli/Interrupt.h"
 
 namespace halvecor::test {
@@ -57,7 +58,7 @@ TEST(PreviewWindow, ListsTheDiscsThePlanListsAndMakesNothing) {
   const tools::CliEnvironment env{*h.store, out,  err, h.locale, [&h](const Path&) { return h.disk; },
                                   false,    [] {}};
   tools::clearInterrupt();
-  ASSERT_EQ(tools::runCli({"plan", "--today=2012-04-20"}, env), 0) << err.str();
+  ASSERT_EQ(tools::runTestCli({"plan", "--today=2012-04-20"}, env), 0) << err.str();
 
   const auto shown = fromFirstDisc(h.dialogs.boxes[0].text);
   EXPECT_EQ(shown, fromFirstDisc(out.str())) << h.dialogs.boxes[0].text << "\n--- plan:\n" << out.str();

@@ -9,6 +9,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/Interrupt.h"
+#include "cli/TestOptions.h"
 #include "sample/SampleArchive.h"
 #include "support/ArchiveBuilder.h"
 #include "support/MemoryStore.h"
@@ -68,13 +69,19 @@ struct CliHarness {
                     {"Default Blu-ray Size", std::string("23.2")}};
   }
 
-  CliRun run(std::vector<std::string> args) {
+  // The test build's command line, which takes --today.
+  CliRun run(std::vector<std::string> args) { return runWith(std::move(args), true); }
+  // The command line as users get it.
+  CliRun runShipped(std::vector<std::string> args) { return runWith(std::move(args), false); }
+
+  CliRun runWith(std::vector<std::string> args, bool testBuild) {
     std::ostringstream out, err;
     const tools::CliEnvironment env{
-        store, out, err, LocaleFormat::fallback(), figures, false, [this] { ++priorityLowered; }};
+        store,       out, err, LocaleFormat::fallback(), figures, false, [this] { ++priorityLowered; },
+        std::nullopt};
     tools::clearInterrupt();
     CliRun result;
-    result.status = tools::runCli(args, env);
+    result.status = testBuild ? tools::runTestCli(args, env) : tools::runCli(args, env);
     result.out = out.str();
     result.err = err.str();
     return result;

@@ -1,5 +1,6 @@
 // The real halvecor-cli as a child process, with its settings in a temporary folder: Ctrl-C during a
-// copy, the test-only drive figures, and a usage error.
+// copy, the test-only drive figures, a usage error, and folders and settings files an ordinary user
+// may not read or write.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "build/DiscMark.h"
 #include "build/TargetLock.h"
 #include "cli/ExitStatus.h"
+#include "settings/RegFile.h"
 #include "support/ArchiveBuilder.h"
 #include "support/TempDir.h"
 
@@ -19,6 +21,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +30,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "support/Unprivileged.h"
 #endif
 
 namespace halvecor::test {
@@ -34,22 +39,28 @@ namespace {
 
 #ifndef _WIN32
 
+struct Launch {
+  const char* program = HALVECOR_CLI_PATH;  // the test build
+  bool unprivileged = false;                // as an ordinary user (exit status 126 when that fails)
+  std::function<void()> inChild;            // runs in the child before the program (it may _exit)
+  std::string errName = "stderr.txt";       // the file that keeps its standard error
+};
+
 // The program, its standard output read line by line, its standard error kept in a file.
 class CliProcess {
  public:
-  // inChild runs in the child before the program starts (it may _exit to give up).
   CliProcess(const Path& home, std::vector<std::string> args, std::vector<std::string> environment,
-             const std::function<void()>& inChild = {}, const std::string& errName = "stderr.txt")
-      : err_(home / errName) {
+             const Launch& launch = {})
+      : err_(home / launch.errName) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
-    args.insert(args.begin(), HALVECOR_CLI_PATH);
+    args.insert(args.begin(), launch.program);
     environment.push_back("HOME=" + pathText(home));
     environment.push_back("XDG_CONFIG_HOME=" + pathText(home / "config"));
     environment.push_back("LC_ALL=C");
     pid_ = fork();
     if (pid_ == 0) {
-      if (inChild) inChild();
+      if (launch.inChild) launch.inChild();
       dup2(fds[1], STDOUT_FILENO);
       if (std::FILE* err = std::fopen(err_.c_str(), "w")) dup2(fileno(err), STDERR_FILENO);
       close(fds[0]);
@@ -59,6 +70,7 @@ class CliProcess {
       argv.push_back(nullptr);
       for (auto& e : environment) envp.push_back(e.data());
       envp.push_back(nullptr);
+      if (launch.unprivileged && !dropPrivileges()) _exit(126);
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
@@ -220,7 +232,7 @@ TEST(CliProcess, ASecondRunOnTheSameTargetIsRefusedAndTheFirstCompletes) {
 
   auto args = makeArgs(archive, discs);
   args.push_back("--delete-first");
-  CliProcess second(dir.path(), args, {}, {}, "stderr-second.txt");
+  CliProcess second(dir.path(), args, {}, {.errName = "stderr-second.txt"});
   const std::string secondOut = second.rest();
   EXPECT_EQ(second.wait(), tools::kExitNoSpace) << secondOut << second.errors();
   EXPECT_NE(second.errors().find("\"" + pathText(discs) + "\": another run is making discs there"),
@@ -289,7 +301,7 @@ TEST(CliProcess, AFullOrReadOnlyTargetEndsTheRunWithTheReason) {
     };
     CliProcess cli(dir.path(), makeArgs(archive, discs),
                    {"HALVECOR_TEST_DISK_FREE=1099511627776", "HALVECOR_TEST_DISK_SIZE=1099511627776"},
-                   mountTarget);
+                   {.inChild = mountTarget});
     const std::string out = cli.rest();
     const int status = cli.wait();
     if (status == 77) GTEST_SKIP() << "no private mount of a small file system here (needs root)";
@@ -325,6 +337,103 @@ TEST(CliProcess, AUsageErrorNamesTheOption) {
   EXPECT_EQ(cli.rest(), "");
   EXPECT_EQ(cli.wait(), tools::kExitUsage);
   EXPECT_NE(cli.errors().find("--month-break"), std::string::npos) << cli.errors();
+}
+
+TEST(CliProcess, TheProgramUsersRunTakesNoFixedToday) {
+  TempDir dir;
+  CliProcess cli(dir.path(), {"plan", "--today=2012-04-20"}, {}, {HALVECOR_SHIPPED_CLI_PATH});
+  EXPECT_EQ(cli.rest(), "");
+  EXPECT_EQ(cli.wait(), tools::kExitUsage);
+  EXPECT_NE(cli.errors().find("unknown option --today"), std::string::npos) << cli.errors();
+}
+
+std::vector<std::string> filesUnder(const Path& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) out.push_back(pathText(e.path().lexically_relative(folder)));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Folders the run cannot list would leave their recordings off the disc for good once the first day
+// moved past them; a first day that cannot be saved makes the next run redo the same discs. Either way
+// the run fails, naming the folder or file and the reason, and the archive stays whole. Run as an
+// ordinary user: root reads and writes whatever the modes say.
+TEST(CliProcess, UnreadableFoldersAndUnsavableSettingsFailTheRun) {
+  struct Case {
+    const char* what;
+    std::function<void(const Path& archive, const Path& settings)> fault;
+    std::string said;      // on standard error
+    std::string firstDay;  // stored afterwards; empty: the file cannot hold one
+    bool discMade;
+  };
+  const auto mode = [](const Path& path, mode_t m) { ASSERT_EQ(chmod(path.c_str(), m), 0); };
+  const std::string denied = "Permission denied";
+  const std::vector<Case> cases = {
+      {"day folder 000", [&](const Path& a, const Path&) { mode(a / "Line02" / "20120302", 0); },
+       "Line02/20120302\". " + denied, "03/01/2012", false},
+      {"day folder 333", [&](const Path& a, const Path&) { mode(a / "Line02" / "20120302", 0333); },
+       "Line02/20120302\". " + denied, "03/01/2012", false},
+      {"line folder 000", [&](const Path& a, const Path&) { mode(a / "Line02", 0); }, "Line02\". " + denied,
+       "03/01/2012", false},
+      {"line folder 666", [&](const Path& a, const Path&) { mode(a / "Line02", 0666); },
+       "Line02\". " + denied, "03/01/2012", false},
+      {"read-only settings folder without a file",
+       [&](const Path&, const Path& s) {
+         std::filesystem::remove(s);
+         mode(s.parent_path(), 0555);
+       },
+       "Cannot save settings", "", true},
+      {"unreadable settings file", [&](const Path&, const Path& s) { mode(s, 0); }, "Cannot save settings",
+       "03/01/2012", true},
+      {"settings path a folder",
+       [&](const Path&, const Path& s) {
+         std::filesystem::remove(s);
+         std::filesystem::create_directory(s);
+       },
+       "Cannot save settings", "", true},
+      {"settings path a named pipe",
+       [&](const Path&, const Path& s) {
+         std::filesystem::remove(s);
+         ASSERT_EQ(mkfifo(s.c_str(), 0600), 0);
+       },
+       "Cannot save settings", "", true},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const Path archive = dir / "archive", discs = dir / "discs";
+    const Path settings = dir / "config" / "Kestrum" / "Halvecor.reg";
+    ArchiveBuilder(archive)
+        .file("Line01", "20120301", "0001.au", 100)
+        .file("Line01", "20120302", "0001.au", 100)
+        .file("Line02", "20120301", "0001.au", 100)
+        .file("Line02", "20120302", "0001.au", 100);
+    std::filesystem::create_directories(settings.parent_path());
+    std::ofstream(settings) << regfile::serialise({{"First Day", std::string("03/01/2012")}});
+    const auto archived = filesUnder(archive);
+    giveToUnprivileged(dir.path());
+    c.fault(archive, settings);
+
+    CliProcess cli(dir.path(),
+                   {"make", "--today=2012-03-05", "--source", pathText(archive), "--target", pathText(discs)},
+                   {"HALVECOR_TEST_DISK_FREE=1099511627776"}, {.unprivileged = true});
+    const std::string out = cli.rest();
+    const int status = cli.wait();
+    if (status == 126) GTEST_SKIP() << "no unprivileged user to run as";
+    EXPECT_EQ(status, tools::kExitFailed) << c.what << "\n" << out << cli.errors();
+    EXPECT_NE(cli.errors().find(c.said), std::string::npos) << c.what << "\n" << cli.errors();
+    EXPECT_EQ(filesUnder(archive), archived) << c.what;
+    EXPECT_EQ(std::filesystem::exists(discs / "20120301 to 20120302"), c.discMade) << c.what;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(settings, ec)) {
+      std::ifstream in(settings);
+      const auto stored = regfile::parse(std::string(std::istreambuf_iterator<char>(in), {})).values;
+      const auto it = stored.find("First Day");
+      EXPECT_EQ(it == stored.end() ? "" : std::get<std::string>(it->second), c.firstDay) << c.what;
+    } else {
+      EXPECT_EQ(c.firstDay, "") << c.what;
+    }
+  }
 }
 
 #else

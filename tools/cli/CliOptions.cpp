@@ -29,10 +29,14 @@ bool onOff(ArgReader& reader, const std::string& option) {
   throw UsageError("option " + option + ": " + quoted(text) + " is neither on nor off");
 }
 
-Day dateOption(ArgReader& reader, const std::string& option) {
+// The program takes days before 1990 for no day at all, so a run could not start from one; and a
+// plan from year 0 would look up every day since then in every line.
+Day firstDayOption(ArgReader& reader, const std::string& option) {
   const auto text = reader.value(option);
   const auto day = parseIsoDate(text);
   if (!day) throw UsageError("option " + option + ": " + quoted(text) + " is not a date YYYY-MM-DD");
+  if (*day < kEarliestDay)
+    throw UsageError("option " + option + ": " + quoted(text) + " is before " + isoDate(kEarliestDay));
   return *day;
 }
 
@@ -56,8 +60,9 @@ double capacityOption(ArgReader& reader, const std::string& option) {
   const auto text = reader.value(option);
   double value = 0;
   const auto r = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-  if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || value < kMinGbPerImage ||
-      value > kMaxGbPerImage)
+  // Written so that a NaN, which compares false with everything, fails too.
+  if (r.ec != std::errc{} || r.ptr != text.data() + text.size() ||
+      !(value >= kMinGbPerImage && value <= kMaxGbPerImage))
     throw UsageError("option " + option + ": " + quoted(text) +
                      " is not a number of gigabytes from 0.5 to 100");
   return value;
@@ -101,9 +106,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
     } else if (arg == "--target") {
       o.target = folderOption(reader, arg);
     } else if (arg == "--first-day") {
-      o.firstDay = dateOption(reader, arg);
-    } else if (arg == "--today") {
-      o.today = dateOption(reader, arg);
+      o.firstDay = firstDayOption(reader, arg);
     } else if (arg == "--discs") {
       o.discs = discsOption(reader, arg);
     } else if (arg == "--capacity") {
@@ -185,7 +188,8 @@ std::string cliHelpText() {
          "  3  refused (not enough space, a target that may not be deleted first or that\n"
          "     another run is using), or stopped out of space (for plan: make would be)\n"
          "  4  cancelled\n"
-         "  5  failed: an error ended the run (printed on standard error)\n";
+         "  5  failed: an error ended the run (printed on standard error), or the source\n"
+         "     folder is missing or holds no lines\n";
 }
 
 }  // namespace halvecor::tools

@@ -26,7 +26,6 @@ struct CliOptions {
   std::optional<std::string> extension;  // ".au" or ".wav"
   bool adjust = false;                   // answers Yes to the space check's question
   bool lowPriority = false;              // -lp or /lp
-  std::optional<Day> today;              // a fixed "today", for tests
 };
 
 // Reads the arguments (without the program name); the command may stand before or after the

@@ -1,6 +1,7 @@
 #include "cli/PlanReport.h"
 
 #include "model/PlanText.h"
+#include "cli/Printable.h"
 #include "util/Formats.h"
 
 namespace halvecor::tools {
@@ -23,8 +24,8 @@ void writePlanReport(std::ostream& out, const JobParameters& p, const DiscPlan& 
       << format::general(p.GbPerImage, locale) << " GB (" << format::grouped(plan.bytesPerDisc, locale)
       << " bytes) from " << format::date(p.MonthCalendar, locale) << ", today being "
       << format::date(today, locale) << "\n";
-  out << "  Source: " << pathText(p.SourcePath) << "\n";
-  out << "  Target: " << pathText(p.TargetPath) << " (" << figure(plan.disk.TargetDiskFree, locale)
+  out << "  Source: " << printable(pathText(p.SourcePath)) << "\n";
+  out << "  Target: " << printable(pathText(p.TargetPath)) << " (" << figure(plan.disk.TargetDiskFree, locale)
       << " free of " << figure(plan.disk.TargetDiskSize, locale);
   if (plan.disk.AllocationUnit > 0)
     out << ", in units of " << format::grouped(plan.disk.AllocationUnit, locale) << " bytes";
@@ -34,11 +35,11 @@ void writePlanReport(std::ostream& out, const JobParameters& p, const DiscPlan& 
       << "; Make autorun.inf file: " << (p.MakeInfFiles ? "on" : "off") << "; files " << p.FileExtension
       << "\n";
   for (const auto& name : plan.unfinished)
-    out << "  Unfinished: " << name << " (a run was cut short while making it; the next run from its first "
+    out << "  Unfinished: " << printable(name) << " (a run was cut short while making it; the next run from its first "
         << "day makes it again)\n";
 
   if (!plan.refusal.empty()) {
-    out << plan.refusal << "\nmake would not start.\n";
+    out << printableLines(plan.refusal) << "\nmake would not start.\n";
     return;
   }
   if (plan.spaceCheck != SpaceCheck::Fits) {
@@ -51,7 +52,7 @@ void writePlanReport(std::ostream& out, const JobParameters& p, const DiscPlan& 
   }
   int number = 0;
   for (const auto& disc : plan.discs) {
-    for (const auto& line : plannedDiscLines(++number, disc, locale)) out << line << "\n";
+    for (const auto& line : plannedDiscLines(++number, disc, locale)) out << printable(line) << "\n";
   }
   out << planEndText(plan, locale) << "\n";
   if (!plan.discs.empty()) out << "Next first day: " << format::date(plan.nextFirstDay, locale) << "\n";
