@@ -212,6 +212,13 @@ struct Pairs {
     }
   }
 
+  // Every pair's times, for a look at the spread.
+  void print(const char* what) const {
+    std::printf("%s, ours/cp in s:", what);
+    for (std::size_t i = 0; i < ours.size(); ++i) std::printf(" %.2f/%.2f", ours[i], theirs[i]);
+    std::printf("\n");
+  }
+
   // The median of the pairs' ratios: each pair shares the load of the moment.
   double ratio() const {
     std::vector<double> ratios;

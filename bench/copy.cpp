@@ -104,6 +104,7 @@ int main() try {
   std::printf("archive: %.2f GB in %d files (one of %lld MB), %d pairs, page cache warm\n",
               static_cast<double>(archive.bytes) / 1e9, archive.files,
               static_cast<long long>(kLargeFile >> 20), kRuns);
+  times.print("copies");
   std::printf("ours (MainModel::CopyImage): median %.3f s\n", median(times.ours));
   std::printf("cp -r --preserve=timestamps: median %.3f s\n", median(times.theirs));
   std::printf("longest gap between pumps during the large file: %.1f ms\n", rig.view().longestGapMs);

@@ -56,6 +56,7 @@ int main(int argc, char** argv) try {
 
   std::printf("day: one file of %lld MiB, %d pairs, page cache warm\n", static_cast<long long>(size >> 20),
               pairs);
+  times.print("copies");
   std::printf("ours (plan and MainModel::CopyImage): median %.3f s\n", median(times.ours));
   std::printf("cp -r --preserve=timestamps: median %.3f s\n", median(times.theirs));
   std::printf("longest gap between pumps during the file: %.1f ms\n", rig.view().longestGapMs);

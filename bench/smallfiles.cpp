@@ -77,8 +77,10 @@ int main(int argc, char** argv) try {
 
   std::printf("day: %d files of %lld bytes, %d pairs, page cache warm\n", files,
               static_cast<long long>(kFileSize), pairs);
+  planning.print("planning");
   std::printf("planning pass: median %.3f s; du -sb: median %.3f s; ratio %.2f\n", median(planning.ours),
               median(planning.theirs), planning.ratio());
+  copies.print("copies");
   std::printf("ours (plan and MainModel::CopyImage): median %.3f s\n", median(copies.ours));
   std::printf("cp -r --preserve=timestamps: median %.3f s\n", median(copies.theirs));
   std::printf("peak RSS: %.1f MB\n", peakRssMegabytes());
