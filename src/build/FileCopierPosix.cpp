@@ -64,8 +64,15 @@ constexpr const char* kAbandoned = "The copy was abandoned.";
 // the time to write it.
 class ByteMover {
  public:
-  ByteMover(int in, int out, const Path& source, const Path& destination, CopyJob& job)
-      : in_(in), out_(out), source_(source), destination_(destination), job_(job) {}
+  // size: the source's at its open. A file of one chunk or less is copied in one call whatever its
+  // holes, so it is not asked for them.
+  ByteMover(int in, int out, ByteCount size, const Path& source, const Path& destination, CopyJob& job)
+      : in_(in),
+        out_(out),
+        source_(source),
+        destination_(destination),
+        job_(job),
+        seekHoles_(size > kCopyChunk) {}
 
   std::string run() {
     ByteCount position = 0;
@@ -89,6 +96,8 @@ class ByteMover {
       if (auto error = copyRange(position, dataEnd, atEnd); !error.empty()) return error;
       if (atEnd || !seekHoles_) break;
     }
+    // Read to its end, the source has no trailing hole left to restore.
+    if (!seekHoles_) return {};
     // The length, for a source that ends in a hole.
     struct stat st {};
     if (::fstat(in_, &st) != 0)
@@ -162,7 +171,7 @@ class ByteMover {
   const Path& destination_;
   CopyJob& job_;
   bool inKernel_ = true;
-  bool seekHoles_ = true;
+  bool seekHoles_;
   std::unique_ptr<char[]> buffer_;
 };
 
@@ -196,7 +205,7 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   if (!out.valid()) return cannotCreateText(destination, reasonOf(errno));
   PartialFile guard(partial);
 
-  if (auto error = ByteMover(in.get(), out.get(), source, destination, job).run(); !error.empty())
+  if (auto error = ByteMover(in.get(), out.get(), st.st_size, source, destination, job).run(); !error.empty())
     return error;
   // The last-write time to the nanosecond; the access time is left to the system.
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};

@@ -99,7 +99,7 @@ void MainModel::CopyImage() {
         view.setTotalProgress(ImageMegabytes > 0 ? static_cast<double>(megabytesCopied) /
                                                        static_cast<double>(ImageMegabytes) * 100.0
                                                  : 0.0);
-        VrCopyFile.copy(source, dayFolder / entry.name, VrCopyFileEvents);
+        VrCopyFile.copy(source, dayFolder / entry.name, VrCopyFileEvents, entry.size);
         view.pump();
       });
     }
