@@ -1,9 +1,15 @@
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "build/Autorun.h"
 #include "build/DeleteGuard.h"
+#include "build/DiscMark.h"
+#include "build/FileErrors.h"
+#include "build/TargetLock.h"
 #include "build/WholeFile.h"
 #include "inventory/DayFolderWalk.h"
 #include "model/MainModel.h"
@@ -11,6 +17,7 @@
 #include "util/DirectoryLister.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
+#include "util/SystemReason.h"
 
 namespace halvecor {
 
@@ -36,6 +43,27 @@ bool startsWithDot(const Path& name) {
   const auto& native = name.native();
   return !native.empty() && native.front() == '.';
 }
+
+std::string busyText(const Path& target) {
+  return "Start will not make discs in \"" + pathText(target) +
+         "\": another run is making discs there. Wait until it has ended, or choose another target "
+         "folder.";
+}
+
+// Makes folder with its parents; a folder that cannot be made is the error of the file that was to
+// go into it, with the system's reason (a read-only target says so, not that a folder is missing).
+void makeFolderFor(const Path& folder, const Path& file) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) throw CopyError(cannotCreateText(file, systemReason(static_cast<unsigned long>(ec.value()))));
+}
+
+// What the plan counted for one day, and what the copy found: a day whose files changed after the
+// plan must not make a disc that looks finished.
+struct DayTally {
+  FileCount files = 0;
+  ByteCount bytes = 0;
+};
 
 }  // namespace
 
@@ -69,26 +97,44 @@ void MainModel::VrCopyFileAfterCopy() {
 // days in table order. A day folder is made just before its first file, so the image holds only lines
 // and days with files. Errors of the copy are not caught: the file being copied is left as it was,
 // the files copied before it stay.
+// While the image folder is being made it carries the being-made mark (build/DiscMark.h), put in
+// before its first file and taken out once every planned file is in place; an unfinished folder of
+// the same first day, left by an earlier run, is removed first. Files that changed after the plan (a
+// size or time that moved during a copy, a day whose files or bytes are no longer those counted, more
+// bytes than the plan holds) end the copy with a CopyError, so the disc stays marked and no first day
+// is saved for it.
 void MainModel::CopyImage() {
   RunView& view = s_.view;
   view.setStatusLine("Copying files...");
   ImageBytesCopied = 0;
   ImageMegabytes = Totals.ImageBytes / kMegabyte;
+  const std::string firstDayName = format::dayName(Totals.ImageFirstDay);
   const Path imageFolder =
-      P.TargetPath / (format::dayName(Totals.ImageFirstDay) + " to " + format::dayName(Totals.ImageLastDay));
+      P.TargetPath / pathFromText(firstDayName + " to " + format::dayName(Totals.ImageLastDay));
+  if (!Days.empty()) removeUnfinishedDiscs(firstDayName);
 
+  bool imageMade = false;
+  ByteCount bytesOnDisc = 0;
+  std::vector<DayTally> found(Days.recordCount());
   for (const Path& line : Lines.records()) {
-    for (const DayRecord& day : Days.records()) {
+    for (std::size_t d = 0; d < Days.recordCount(); ++d) {
+      const DayRecord& day = Days.records()[d];
       const Path dayFolder = imageFolder / line / pathFromText(day.DayName);
       const Path sourceDay = P.SourcePath / line / pathFromText(day.DayName);
       view.pump();
       bool folderMade = false;
       WalkDayFolder(sourceDay, P.FileExtension, view, Run, [&](const DirEntry& entry) {
         const Path source = sourceDay / entry.name;
+        const Path destination = dayFolder / entry.name;
         view.setStatusBar("Copying Files from " + pathText(source));
+        if (bytesOnDisc + entry.size > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
+        if (!imageMade) {
+          makeFolderFor(imageFolder, destination);
+          markBeingMade(imageFolder);
+          imageMade = true;
+        }
         if (!folderMade) {
-          // A folder that cannot be made shows as the first file's create error.
-          ForceDirectories(dayFolder);
+          makeFolderFor(dayFolder, destination);
           folderMade = true;
         }
         view.setStatusBar("Copying " + pathText(source));
@@ -102,12 +148,64 @@ void MainModel::CopyImage() {
         // In progress from here on: the copier may pump before its helper has opened the source, and a
         // Cancel there must wait for this file like any other. Its end event clears the mark.
         Run.CopyInProgress = true;
-        VrCopyFile.copy(source, dayFolder / entry.name, VrCopyFileEvents, entry.size);
+        VrCopyFile.copy(source, destination, VrCopyFileEvents, entry.size);
+        // The size the copy opened, which the copier held to the end: what the disc now holds.
+        bytesOnDisc += Run.CurrentFileSize;
+        found[d].files += 1;
+        found[d].bytes += Run.CurrentFileSize;
+        if (bytesOnDisc > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
         view.pump();
       });
     }
   }
+  if (imageMade && !Run.Cancelled) {
+    for (std::size_t d = 0; d < Days.recordCount(); ++d) {
+      const DayRecord& day = Days.records()[d];
+      if (found[d].files != day.FileCount || found[d].bytes != day.ByteCount)
+        throw CopyError(
+            "Cannot finish the disc \"" + pathText(imageFolder) + "\". The files of " + day.DayName +
+            " changed while they were being copied: " + std::to_string(day.FileCount) + " files of " +
+            std::to_string(day.ByteCount) + " bytes were planned, " + std::to_string(found[d].files) +
+            " files of " + std::to_string(found[d].bytes) + " bytes were copied.");
+    }
+    clearBeingMade(imageFolder);
+  }
   view.setStatusBar("");
+}
+
+// A disc folder that an earlier run left unfinished from firstDayName goes before the disc of that
+// first day is made again, whatever its last day was then: otherwise it would stay beside the new one,
+// half filled.
+void MainModel::removeUnfinishedDiscs(const std::string& firstDayName) {
+  const std::string prefix = firstDayName + " to ";
+  for (const Path& name : unfinishedDiscs(P.TargetPath)) {
+    if (!pathText(name).starts_with(prefix)) continue;
+    if (!AppUtil.DeleteFolder(P.TargetPath / name, false))
+      throw std::runtime_error("Cannot remove the unfinished disc folder \"" + pathText(P.TargetPath / name) +
+                               "\" before it is made again.");
+  }
+}
+
+// Every entry of the target folder but the run's lock file, which must stay held (build/TargetLock.h).
+// False when something could not be removed.
+bool MainModel::deletePreviousJobs() {
+  bool complete = true;
+  std::vector<Path> entries;
+  {
+    DirectoryLister lister(P.TargetPath);
+    while (const auto entry = lister.next())
+      if (entry->name != Path(kTargetLockName)) entries.push_back(P.TargetPath / entry->name);
+  }
+  for (const Path& entry : entries) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(entry, ec))) {
+      complete = AppUtil.DeleteFolder(entry, false) && complete;
+    } else {
+      std::filesystem::remove(entry, ec);
+      complete = !ec && complete;
+    }
+  }
+  return complete;
 }
 
 // --- the autorun files -------------------------------------------------------------------------
@@ -118,14 +216,23 @@ bool MainModel::WriteAutorunFiles() {
   while (const auto entry = lister.next()) {
     s_.view.pump();
     if (!entry->isDirectory || entry->system || startsWithDot(entry->name)) continue;
+    const Path folder = P.TargetPath / entry->name;
+    // A disc still being made, or cut short, is no disc to label; nor is one whose recorder line is
+    // itself named autorun.inf, where the label cannot go.
+    const Path file = folder / Path(autorun::kFileName);
+    std::error_code ec;
+    if (isBeingMade(folder) || std::filesystem::is_directory(file, ec)) continue;
     found = true;
-    writeWholeFile(P.TargetPath / entry->name / Path(autorun::kFileName),
-                   autorun::content(pathText(entry->name)));
+    writeWholeFile(file, autorun::content(pathText(entry->name)));
   }
   return found;
 }
 
 void MainModel::BtnMakeInfClick() {
+  if (const auto refusal = targetRefusal(P.TargetPath, P.SourcePath)) {
+    s_.view.showError(*refusal);
+    return;
+  }
   s_.view.setStatusBar(WriteAutorunFiles() ? "Autorun.inf files created" : "No autorun.inf files to make");
 }
 
@@ -141,13 +248,25 @@ void MainModel::BtnStartClick() {
   Run.Cancelled = false;
   UpdateDiskSpace();
 
-  // Deleting the previous jobs removes the whole target folder: never a drive, the home folder or the
+  if (const auto refusal = targetRefusal(P.TargetPath, P.SourcePath)) {
+    view.showError(*refusal);
+    return;
+  }
+  // Deleting the previous jobs empties the whole target folder: never a drive, the home folder or the
   // archive being copied.
   if (P.DeletePrior) {
     if (const auto refusal = deleteRefusal(P.TargetPath, P.SourcePath, homeFolder())) {
       view.showError(*refusal);
       return;
     }
+  }
+  // The target is this run's alone until Start has unwound; a second run is told at once. Taking
+  // the lock makes a missing target, which leaves nothing to delete.
+  const bool targetExisted = DirectoryExists(P.TargetPath);
+  TargetLock hold;
+  if (!hold.tryTake(P.TargetPath)) {
+    view.showError(busyText(P.TargetPath));
+    return;
   }
 
   // The space check, while the window is still idle.
@@ -175,10 +294,10 @@ void MainModel::BtnStartClick() {
   const ActiveRun active(Run);
   EnableControls(false);
 
-  if (P.DeletePrior && DirectoryExists(P.TargetPath)) {
+  if (P.DeletePrior && targetExisted) {
     view.setStatusLine("Deleting previous jobs");
     view.pump();
-    if (!AppUtil.DeleteFolder(P.TargetPath, false)) view.showMessage("Operation Aborted");
+    if (!deletePreviousJobs()) view.showMessage("Operation Aborted");
   }
   view.pump();
 

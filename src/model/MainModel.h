@@ -130,6 +130,9 @@ class MainModel {
   void VrCopyFileAfterCopy();
 
  private:
+  void removeUnfinishedDiscs(const std::string& firstDayName);
+  bool deletePreviousJobs();
+
   Services s_;
   TAppUtil AppUtil;
   FileCopier VrCopyFile;

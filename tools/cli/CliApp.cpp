@@ -131,6 +131,12 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
   } catch (const UsageError& e) {
     env.err << "halvecor-cli: " << e.what() << "\n";
     return kExitUsage;
+  } catch (const CopyError& e) {
+    env.out.flush();
+    env.err << "halvecor-cli: " << e.what() << "\n";
+    if (!e.outOfSpace()) return kExitFailed;
+    env.out << kOutOfSpace << "\n";
+    return kExitNoSpace;
   } catch (const std::exception& e) {
     env.out.flush();
     env.err << "halvecor-cli: " << e.what() << "\n";

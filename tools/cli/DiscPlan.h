@@ -49,6 +49,8 @@ struct DiscPlan {
   bool spaceCheckAsks = false;  // a question (--adjust answers it) rather than an error
   bool refused = false;         // make would not start
   std::string refusal;          // why, when it is not the space check (the delete guard)
+  // Disc folders in the target that a run left unfinished (they carry the being-made mark).
+  std::vector<std::string> unfinished;
   std::vector<PlannedDisc> discs;
   PlanEnd end = PlanEnd::Count;
   Day nextFirstDay{};  // the first day after the last disc

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "build/DeleteGuard.h"
+#include "build/DiscMark.h"
 #include "cli/Interrupt.h"
 #include "inventory/DayFolderWalk.h"
 #include "model/MainModel.h"
@@ -114,6 +115,12 @@ DiscPlan planDiscs(const JobParameters& parameters, const DiskFigures& disk, con
   plan.bytesPerDisc = bytesPerImage(p.GbPerImage);
   plan.disk = disk;
   plan.nextFirstDay = p.MonthCalendar;
+  for (const Path& name : unfinishedDiscs(p.TargetPath)) plan.unfinished.push_back(pathText(name));
+  if (auto refusal = targetRefusal(p.TargetPath, p.SourcePath)) {
+    plan.refusal = std::move(*refusal);
+    plan.refused = true;
+    return plan;
+  }
   if (p.DeletePrior) {
     if (auto refusal = deleteRefusal(p.TargetPath, p.SourcePath, homeFolder())) {
       plan.refusal = std::move(*refusal);

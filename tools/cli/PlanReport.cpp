@@ -61,6 +61,9 @@ void writePlanReport(std::ostream& out, const JobParameters& p, const DiscPlan& 
       << "; Delete Old Files First: " << (p.DeletePrior ? "on" : "off")
       << "; Make autorun.inf file: " << (p.MakeInfFiles ? "on" : "off") << "; files " << p.FileExtension
       << "\n";
+  for (const auto& name : plan.unfinished)
+    out << "  Unfinished: " << name << " (a run was cut short while making it; the next run from its first "
+        << "day makes it again)\n";
 
   if (!plan.refusal.empty()) {
     out << plan.refusal << "\nmake would not start.\n";
