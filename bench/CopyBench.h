@@ -80,8 +80,8 @@ class ModelRig {
  public:
   ModelRig(const fs::path& source, const fs::path& target)
       : today_(std::chrono::sys_days{std::chrono::year{2012} / 4 / 20}),
-        model_(Services{store_, today_, LocaleFormat::fallback(), view_, [](std::string_view) { return false; },
-                        [](bool) {},
+        model_(Services{store_, today_, LocaleFormat::fallback(), view_,
+                        [](std::string_view) { return false; }, [](bool) {},
                         [](const Path&) {
                           return DiskFigures{ByteCount{1} << 40, ByteCount{1} << 40};
                         }}) {
@@ -128,7 +128,8 @@ class ScratchDir {
 };
 
 // Writes size bytes that do not compress or repeat.
-inline void writeFile(const fs::path& file, ByteCount size, std::mt19937_64& random, std::vector<char>& buffer) {
+inline void writeFile(const fs::path& file, ByteCount size, std::mt19937_64& random,
+                      std::vector<char>& buffer) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) throw std::runtime_error("cannot write " + file.string());
   for (ByteCount done = 0; done < size;) {

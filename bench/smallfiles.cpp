@@ -48,7 +48,8 @@ int main(int argc, char** argv) try {
         rig.model().CopyImage();
         const double seconds = secondsSince(start);
         const Archive copied = measure(target);
-        if (copied.bytes != bytes || copied.files != files) throw std::runtime_error("the image is not the day");
+        if (copied.bytes != bytes || copied.files != files)
+          throw std::runtime_error("the image is not the day");
         clean(target);
         return seconds;
       },

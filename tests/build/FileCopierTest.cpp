@@ -49,12 +49,11 @@ TEST_P(FileCopierSizes, CopiesBytesAndLastWriteTimeExactlyWithEventsInOrder) {
   EXPECT_EQ(namesIn(dst), std::set<std::string>{"a.au"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FileCopierSizes,
-                         ::testing::Combine(::testing::Values(ByteCount{0}, ByteCount{1}, ByteCount{20480},
-                                                              (ByteCount{1} << 20) - 1,
-                                                              (ByteCount{9} << 20) + 17),
-                                            ::testing::Values(Expected::Unknown, Expected::Exact,
-                                                              Expected::One)));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FileCopierSizes,
+    ::testing::Combine(::testing::Values(ByteCount{0}, ByteCount{1}, ByteCount{20480},
+                                         (ByteCount{1} << 20) - 1, (ByteCount{9} << 20) + 17),
+                       ::testing::Values(Expected::Unknown, Expected::Exact, Expected::One)));
 
 TEST_F(FileCopierTest, ReplacesAnExistingDestination) {
   ArchiveBuilder::writePatternFile(src / "b.au", 1000);
