@@ -20,6 +20,17 @@ namespace {
 // 50 ms at which a window starts to feel sticky, and long enough that pumping costs nothing.
 constexpr std::chrono::milliseconds kPumpInterval{15};
 
+// Files up to this size are copied on the caller's thread. Handing a file to the helper and waking
+// the caller again costs two thread switches, on a busy machine two waits for a turn, which is more
+// than the copy of a small file from the page cache; and a disk reads this much in well under a pump
+// interval, even cold.
+constexpr ByteCount kCopyHereLimit = ByteCount{256} << 10;
+// A small copy that takes longer than this kept the window waiting too long.
+constexpr std::chrono::milliseconds kSlowCopy{50};
+constexpr int kSlowCopiesInARow = 3;
+// The small files that then go to the helper before this thread tries again.
+constexpr int kHelperTurnsOnSlowMedium = 1000;
+
 constexpr std::string_view kPartialSuffix = ".halvecor-part";
 // Longest file name most file systems take (bytes elsewhere, UTF-16 units on Windows).
 constexpr std::size_t kMaxNameLength = 255;
@@ -91,10 +102,63 @@ Path partialCopyPath(const Path& destination) {
 FileCopier::FileCopier() = default;
 FileCopier::~FileCopier() = default;
 
+void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events,
+                      ByteCount expectedSize) {
+  if (expectedSize == kSizeUnknown || expectedSize > kCopyHereLimit) {
+    copyOnHelper(source, destination, events);
+    return;
+  }
+  if (helperTurns_ > 0) {
+    --helperTurns_;
+    copyOnHelper(source, destination, events);
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  copyHere(source, destination, events);
+  // One slow copy may be a busy machine that gave the thread no turn; several in a row are a slow
+  // medium (a network share, a disk waking up), whose waits the window must not share.
+  if (std::chrono::steady_clock::now() - start <= kSlowCopy) {
+    slowInARow_ = 0;
+  } else if (++slowInARow_ >= kSlowCopiesInARow) {
+    slowInARow_ = 0;
+    helperTurns_ = kHelperTurnsOnSlowMedium;
+  }
+}
+
+// The bytes are in place (or the copy failed) before the events are raised, in their usual order,
+// with the one pump between the open event and the end event where the operator's Cancel sees a
+// copy in progress.
+void FileCopier::copyHere(const Path& source, const Path& destination, CopyEvents& events) {
+  CopyJob job;
+  std::string error;
+  try {
+    error = copyFileContents(source, destination, job);
+  } catch (const std::exception& e) {
+    error = cannotWriteText(destination, e.what());
+  }
+  job.finish(std::move(error));
+  const auto now = job.wait(std::chrono::milliseconds{0});
+  try {
+    if (now.opened) {
+      events.beforeOpen(now.size);
+      events.progress(now.bytesCopied);
+    }
+    events.pump();
+  } catch (...) {
+    try {
+      events.afterCopy();
+    } catch (...) {
+    }
+    throw;
+  }
+  events.afterCopy();
+  if (!job.error().empty()) throw CopyError(job.error());
+}
+
 // The bytes move on a helper thread; this thread raises the events and pumps the window at least
 // every kPumpInterval, also while a read or a write blocks. Every file gets at least one pump
 // between its open event and its end event, where the operator's Cancel sees a copy in progress.
-void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events) {
+void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyEvents& events) {
   // A source that is there is announced before the helper opens it and before the first pump, so a
   // Cancel in that pump finds the copy in progress however long the open takes. One the size cannot
   // be had of here is announced when the helper has opened it.

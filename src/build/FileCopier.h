@@ -40,8 +40,10 @@ class CopyWorker;
 // time is carried over, and a copy that fails leaves no partial file behind (an existing destination
 // is replaced only by a whole copy). A source whose size or last-write time changes while it is read
 // is a failure too. The partial file has a name of this process's own, so two copiers writing the same
-// destination never touch each other's file. Throws CopyError. The bytes move on a helper thread, started
-// with the first copy and kept until the copier goes.
+// destination never touch each other's file. Throws CopyError. The bytes of a large file move on a
+// helper thread, started with the first such copy and kept until the copier goes, while the caller's
+// thread raises the events and pumps; a small file is copied on the caller's thread, its events raised
+// once its bytes are in place.
 class FileCopier {
  public:
   FileCopier();
@@ -49,10 +51,21 @@ class FileCopier {
   FileCopier(const FileCopier&) = delete;
   FileCopier& operator=(const FileCopier&) = delete;
 
-  void copy(const Path& source, const Path& destination, CopyEvents& events);
+  // The size the caller expects (the folder listing's), or kSizeUnknown. A file expected to be
+  // small is copied on this thread; the copy is whole and correct whatever the size turns out to be.
+  static constexpr ByteCount kSizeUnknown = -1;
+  void copy(const Path& source, const Path& destination, CopyEvents& events,
+            ByteCount expectedSize = kSizeUnknown);
 
  private:
+  void copyHere(const Path& source, const Path& destination, CopyEvents& events);
+  void copyOnHelper(const Path& source, const Path& destination, CopyEvents& events);
+
   std::unique_ptr<CopyWorker> worker_;
+  // Small copies on this thread in a row that kept the window waiting, and the small files still to
+  // go to the helper after enough of those.
+  int slowInARow_ = 0;
+  int helperTurns_ = 0;
 };
 
 }  // namespace halvecor

@@ -78,8 +78,15 @@ constexpr const char* kAbandoned = "The copy was abandoned.";
 // the time to write it.
 class ByteMover {
  public:
-  ByteMover(int in, int out, const Path& source, const Path& destination, CopyJob& job)
-      : in_(in), out_(out), source_(source), destination_(destination), job_(job) {}
+  // size: the source's at its open. A file of one chunk or less is copied in one call whatever its
+  // holes, so it is not asked for them.
+  ByteMover(int in, int out, ByteCount size, const Path& source, const Path& destination, CopyJob& job)
+      : in_(in),
+        out_(out),
+        source_(source),
+        destination_(destination),
+        job_(job),
+        seekHoles_(size > kCopyChunk) {}
 
   std::string run() {
     ByteCount position = 0;
@@ -103,6 +110,8 @@ class ByteMover {
       if (auto error = copyRange(position, dataEnd, atEnd); !error.empty()) return error;
       if (atEnd || !seekHoles_) break;
     }
+    // Read to its end, the source has no trailing hole left to restore.
+    if (!seekHoles_) return {};
     // The length, for a source that ends in a hole.
     struct stat st {};
     if (::fstat(in_, &st) != 0)
@@ -177,7 +186,7 @@ class ByteMover {
   const Path& destination_;
   CopyJob& job_;
   bool inKernel_ = true;
-  bool seekHoles_ = true;
+  bool seekHoles_;
   std::unique_ptr<char[]> buffer_;
 };
 
@@ -219,7 +228,7 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   }
   PartialFile guard(partial);
 
-  if (auto error = ByteMover(in.get(), out.get(), source, destination, job).run(); !error.empty())
+  if (auto error = ByteMover(in.get(), out.get(), st.st_size, source, destination, job).run(); !error.empty())
     return error;
   // What was read is the file as it was opened only if nothing moved its size or its time meanwhile.
   struct stat after {};

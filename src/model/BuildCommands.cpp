@@ -152,7 +152,7 @@ void MainModel::CopyImage() {
         // In progress from here on: the copier may pump before its helper has opened the source, and a
         // Cancel there must wait for this file like any other. Its end event clears the mark.
         Run.CopyInProgress = true;
-        VrCopyFile.copy(source, destination, VrCopyFileEvents);
+        VrCopyFile.copy(source, destination, VrCopyFileEvents, entry.size);
         // The size the copy opened, which the copier held to the end: what the disc now holds.
         bytesOnDisc += Run.CurrentFileSize;
         found[d].files += 1;

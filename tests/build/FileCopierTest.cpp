@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <tuple>
 
 #include "CopierFixture.h"
 #include "build/CopyJob.h"
@@ -18,17 +19,25 @@ bool startsWith(const std::string& text, const std::string& prefix) {
   return text.rfind(prefix, 0) == 0;
 }
 
-// Sizes around the chunks of the copy, and none at all.
-class FileCopierSizes : public FileCopierTest, public ::testing::WithParamInterface<ByteCount> {};
+// Sizes around the chunks of the copy, and none at all; each copied with no size expected (the
+// helper thread moves the bytes), with its own size expected (a small file is copied on the caller's
+// thread), and with a size of 1 expected, as from a listing taken before the file grew.
+enum class Expected { Unknown, Exact, One };
+
+class FileCopierSizes : public FileCopierTest,
+                        public ::testing::WithParamInterface<std::tuple<ByteCount, Expected>> {};
 
 TEST_P(FileCopierSizes, CopiesBytesAndLastWriteTimeExactlyWithEventsInOrder) {
-  const ByteCount size = GetParam();
+  const auto [size, expected] = GetParam();
   const Path from = src / "a.au", to = dst / "a.au";
   ArchiveBuilder::writePatternFile(from, size);
   fs::last_write_time(
       from, fs::last_write_time(from) - std::chrono::hours(24 * 400) + std::chrono::microseconds(1234567));
 
-  copier.copy(from, to, log);
+  copier.copy(from, to, log,
+              expected == Expected::Exact ? size
+              : expected == Expected::One ? 1
+                                          : FileCopier::kSizeUnknown);
 
   // The pattern is seeded by the file name, which both share.
   EXPECT_TRUE(ArchiveBuilder::hasPattern(to, size));
@@ -40,9 +49,11 @@ TEST_P(FileCopierSizes, CopiesBytesAndLastWriteTimeExactlyWithEventsInOrder) {
   EXPECT_EQ(namesIn(dst), std::set<std::string>{"a.au"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FileCopierSizes,
-                         ::testing::Values(ByteCount{0}, ByteCount{1}, ByteCount{20480},
-                                           (ByteCount{1} << 20) - 1, (ByteCount{9} << 20) + 17));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FileCopierSizes,
+    ::testing::Combine(::testing::Values(ByteCount{0}, ByteCount{1}, ByteCount{20480},
+                                         (ByteCount{1} << 20) - 1, (ByteCount{9} << 20) + 17),
+                       ::testing::Values(Expected::Unknown, Expected::Exact, Expected::One)));
 
 TEST_F(FileCopierTest, ReplacesAnExistingDestination) {
   ArchiveBuilder::writePatternFile(src / "b.au", 1000);
@@ -52,10 +63,13 @@ TEST_F(FileCopierTest, ReplacesAnExistingDestination) {
   EXPECT_EQ(namesIn(dst), std::set<std::string>{"b.au"});
 }
 
-TEST_F(FileCopierTest, MissingSourceIsAnOpenErrorAndEndsTheCopy) {
+// With and without a size expected: the copy on the caller's thread fails alike.
+class FileCopierMissing : public FileCopierTest, public ::testing::WithParamInterface<ByteCount> {};
+
+TEST_P(FileCopierMissing, MissingSourceIsAnOpenErrorAndEndsTheCopy) {
   const Path from = src / "gone.au";
   try {
-    copier.copy(from, dst / "gone.au", log);
+    copier.copy(from, dst / "gone.au", log, GetParam());
     FAIL() << "no error";
   } catch (const CopyError& e) {
     const std::string prefix = "Cannot open file \"" + pathText(from) + "\". ";
@@ -65,6 +79,9 @@ TEST_F(FileCopierTest, MissingSourceIsAnOpenErrorAndEndsTheCopy) {
   EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "progress"), 0);
   EXPECT_TRUE(namesIn(dst).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Expected, FileCopierMissing,
+                         ::testing::Values(FileCopier::kSizeUnknown, ByteCount{100}));
 
 TEST_F(FileCopierTest, AFolderIsNotCopiedAsAFile) {
   fs::create_directories(src / "x.au");
@@ -89,17 +106,25 @@ TEST_F(FileCopierTest, DestinationUnderARegularFileIsACreateError) {
 
 // An event of the caller that fails (an error inside the window's pump) gives the copy up: the error
 // goes on to the caller, the copy still ends with its end event, and no partial file stays (the copy
-// may have been whole by then; a whole copy may stay).
-TEST_F(FileCopierTest, AFailingEventGivesTheCopyUpCleanly) {
-  const ByteCount size = ByteCount{32} << 20;
+// may have been whole by then; a whole copy may stay). A large file on the helper thread, a small one
+// on the caller's.
+class FileCopierFailingEvent : public FileCopierTest,
+                               public ::testing::WithParamInterface<std::tuple<ByteCount, ByteCount>> {};
+
+TEST_P(FileCopierFailingEvent, GivesTheCopyUpCleanly) {
+  const auto [size, expected] = GetParam();
   ArchiveBuilder::writePatternFile(src / "e.au", size);
   log.onPump = [] { throw std::runtime_error("pump failed"); };
-  EXPECT_THROW(copier.copy(src / "e.au", dst / "e.au", log), std::runtime_error);
+  EXPECT_THROW(copier.copy(src / "e.au", dst / "e.au", log, expected), std::runtime_error);
   EXPECT_EQ(log.events.back(), "after");
   const auto left = namesIn(dst);
   EXPECT_TRUE(left.empty() ||
               (left == std::set<std::string>{"e.au"} && ArchiveBuilder::hasPattern(dst / "e.au", size)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, FileCopierFailingEvent,
+                         ::testing::Values(std::tuple{ByteCount{32} << 20, FileCopier::kSizeUnknown},
+                                           std::tuple{ByteCount{1000}, ByteCount{1000}}));
 
 TEST_F(FileCopierTest, NamesWithSpacesAndNonAsciiLettersCopy) {
   const Path from = src / pathFromText("Büro Anruf 1.au"), to = dst / pathFromText("Büro Anruf 1.au");
