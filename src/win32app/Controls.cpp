@@ -24,7 +24,8 @@ constexpr auto W = Origin::Window;
 // takes the full width left of its box and is right-aligned (Label2, Label5), or the width of the
 // window and is centred (LblStatus, Label6, Label7).
 const std::array kTable{
-    ControlRow{ControlId::br, "br", WC_STATICW, L"", 17, 79, 357, 302, SS_ETCHEDFRAME | WS_CLIPSIBLINGS, 0, W},
+    // The panel paints its face under the controls on it (it is last in the z-order and clips them out).
+    ControlRow{ControlId::br, "br", WC_STATICW, L"", 17, 79, 357, 302, SS_LEFT | SS_SUNKEN | WS_CLIPSIBLINGS, 0, W},
     ControlRow{ControlId::LblStatus, "LblStatus", WC_STATICW, L"", 10, 5, 371, 18, SS_CENTER | SS_NOPREFIX, 0, W},
     ControlRow{ControlId::LblStartingDate, "LblStartingDate", WC_STATICW, L"Starting Date", 18, 27, 327, 17,
                kLabel, 0, W},
