@@ -29,8 +29,9 @@ HINSTANCE instance() {
 }  // namespace
 
 TFrmMain::TFrmMain(Environment env) : env_(std::move(env)) {
-  model_ = std::make_unique<MainModel>(Services{env_.store, env_.clock, env_.locale, *this, env_.isProcessRunning,
-                                                env_.setBelowNormalPriority, env_.diskFigures});
+  model_ =
+      std::make_unique<MainModel>(Services{env_.store, env_.clock, env_.locale, *this, env_.isProcessRunning,
+                                           env_.setBelowNormalPriority, env_.diskFigures});
   static const ATOM atom = [] {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -43,8 +44,8 @@ TFrmMain::TFrmMain(Environment env) : env_(std::move(env)) {
     return RegisterClassExW(&wc);
   }();
   if (!atom) throw std::runtime_error("Cannot register the main window: " + systemReason(GetLastError()));
-  CreateWindowExW(kExStyle, kClassName, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth, kClientHeight,
-                  nullptr, nullptr, instance(), this);
+  CreateWindowExW(kExStyle, kClassName, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth,
+                  kClientHeight, nullptr, nullptr, instance(), this);
   if (!hwnd_) throw std::runtime_error("Cannot create the main window: " + systemReason(GetLastError()));
 
   SetWindowTextW(hwnd_, win::toWide("Halvecor  v" + GetFileVersion(env_.executable)).c_str());
@@ -141,10 +142,11 @@ void TFrmMain::createControls() {
   }
   // The panel's frame lies under the controls placed on it.
   SetWindowPos(item(ControlId::br), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  for (ControlId id : {ControlId::EdtSource, ControlId::EdtTarget, ControlId::SEdtNumber, ControlId::EdtMaxGB,
-                       ControlId::BtnSource, ControlId::BtnTarget, ControlId::ProgressBarFile,
-                       ControlId::ProgressBarTotal})
-    SetWindowSubclass(item(id), &TFrmMain::controlProc, static_cast<UINT_PTR>(id), reinterpret_cast<DWORD_PTR>(this));
+  for (ControlId id :
+       {ControlId::EdtSource, ControlId::EdtTarget, ControlId::SEdtNumber, ControlId::EdtMaxGB,
+        ControlId::BtnSource, ControlId::BtnTarget, ControlId::ProgressBarFile, ControlId::ProgressBarTotal})
+    SetWindowSubclass(item(id), &TFrmMain::controlProc, static_cast<UINT_PTR>(id),
+                      reinterpret_cast<DWORD_PTR>(this));
 }
 
 void TFrmMain::initControls() {
@@ -168,9 +170,10 @@ void TFrmMain::initControls() {
   // The date picker shows "mm/dd/yyyy" in the user's own order and separator.
   HWND picker = item(ControlId::MonthCalendar);
   std::wstring sep = L"'" + win::toWide(env_.locale.dateSeparator) + L"'";
-  std::wstring picture = env_.locale.dateOrder == DateOrder::DayMonthYear  ? L"dd" + sep + L"MM" + sep + L"yyyy"
-                         : env_.locale.dateOrder == DateOrder::YearMonthDay ? L"yyyy" + sep + L"MM" + sep + L"dd"
-                                                                             : L"MM" + sep + L"dd" + sep + L"yyyy";
+  std::wstring picture =
+      env_.locale.dateOrder == DateOrder::DayMonthYear   ? L"dd" + sep + L"MM" + sep + L"yyyy"
+      : env_.locale.dateOrder == DateOrder::YearMonthDay ? L"yyyy" + sep + L"MM" + sep + L"dd"
+                                                         : L"MM" + sep + L"dd" + sep + L"yyyy";
   SendMessageW(picker, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(picture.c_str()));
   SYSTEMTIME range[2]{};
   range[0].wYear = 1900;
@@ -223,8 +226,8 @@ void TFrmMain::applyDpi(UINT dpi, const RECT* suggested) {
   const int iconSize = scaled(16);
   if (SUCCEEDED(SHGetStockIconInfo(SIID_FOLDEROPEN, SHGSI_ICONLOCATION, &stock))) {
     HICON icon = nullptr;
-    if (SHDefExtractIconW(stock.szPath, stock.iIcon, 0, nullptr, &icon, static_cast<UINT>(MAKELONG(0, iconSize))) ==
-        S_OK)
+    if (SHDefExtractIconW(stock.szPath, stock.iIcon, 0, nullptr, &icon,
+                          static_cast<UINT>(MAKELONG(0, iconSize))) == S_OK)
       folderIcon_.reset(icon);
   }
   for (ControlId browse : {ControlId::BtnSource, ControlId::BtnTarget}) {
@@ -250,7 +253,8 @@ void TFrmMain::applyDpi(UINT dpi, const RECT* suggested) {
     GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &monitor);
     const RECT& work = monitor.rcWork;
     SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - width) / 2,
-                 work.top + (work.bottom - work.top - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+                 work.top + (work.bottom - work.top - height) / 2, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
   InvalidateRect(hwnd_, nullptr, TRUE);
 }

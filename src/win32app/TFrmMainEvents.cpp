@@ -122,8 +122,8 @@ void TFrmMain::onContextMenu(HWND from, LPARAM at) {
     GetWindowRect(from, &r);
     point = {r.left, r.bottom};
   }
-  const auto chosen = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x,
-                                                      point.y, 0, hwnd_, nullptr));
+  const auto chosen = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                                      point.x, point.y, 0, hwnd_, nullptr));
   if (chosen) onCommand(static_cast<ControlId>(chosen), 0, nullptr);
 }
 
@@ -153,7 +153,8 @@ bool TFrmMain::onControlKillFocus(HWND control, HWND newFocus) {
   if (control == item(ControlId::SEdtNumber)) {
     const int typed = readInteger(control, kMinImages);
     const int held = std::clamp(typed, kMinImages, kMaxImages);
-    if (held != typed || windowText(control) != std::to_string(typed)) setText(ControlId::SEdtNumber, std::to_string(held));
+    if (held != typed || windowText(control) != std::to_string(typed))
+      setText(ControlId::SEdtNumber, std::to_string(held));
     return true;
   }
   if (control == item(ControlId::EdtMaxGB)) {
@@ -186,7 +187,8 @@ void TFrmMain::EdtTargetExit() {
 }
 
 void TFrmMain::BtnSourceClick() {
-  const auto chosen = env_.dialogs.browseFolder(hwnd_, "Select the Source Folder", "Source Folder", browserPath_);
+  const auto chosen =
+      env_.dialogs.browseFolder(hwnd_, "Select the Source Folder", "Source Folder", browserPath_);
   if (chosen && !chosen->empty()) browserPath_ = *chosen;
   guarded([&] { model_->BtnSourceClick(chosen && !chosen->empty() ? chosen : std::nullopt); });
 }
@@ -264,7 +266,7 @@ void TFrmMain::BtnStartClick() {
 
 // The edits' exits, the browse buttons that do not take the focus, and the progress bars' percentage.
 LRESULT CALLBACK TFrmMain::controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                        DWORD_PTR self) {
+                                       DWORD_PTR self) {
   auto& window = *reinterpret_cast<TFrmMain*>(self);
   const auto which = static_cast<ControlId>(id);
   const bool browse = which == ControlId::BtnSource || which == ControlId::BtnTarget;
@@ -295,12 +297,14 @@ LRESULT CALLBACK TFrmMain::controlProc(HWND hwnd, UINT message, WPARAM wParam, L
         RECT r{};
         GetClientRect(hwnd, &r);
         const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        if (PtInRect(&r, p)) SendMessageW(window.hwnd_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
+        if (PtInRect(&r, p))
+          SendMessageW(window.hwnd_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
       }
       return 0;
     case BM_CLICK:
       if (!browse) break;
-      if (IsWindowEnabled(hwnd)) SendMessageW(window.hwnd_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
+      if (IsWindowEnabled(hwnd))
+        SendMessageW(window.hwnd_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
       return 0;
     case WM_PAINT:
     case WM_PRINTCLIENT:

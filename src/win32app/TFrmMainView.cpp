@@ -32,7 +32,8 @@ void TFrmMain::setStatusLine(std::string_view text) {
   setText(ControlId::LblStatus, text);
 }
 void TFrmMain::setStatusBar(std::string_view text) {
-  SendMessageW(item(ControlId::StatusBar), SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(win::toWide(text).c_str()));
+  SendMessageW(item(ControlId::StatusBar), SB_SETTEXTW, 0,
+               reinterpret_cast<LPARAM>(win::toWide(text).c_str()));
 }
 void TFrmMain::setSizeSummary(std::string_view text) {
   setText(ControlId::EdtMB, text);
@@ -99,11 +100,12 @@ void TFrmMain::applyEnabledStates() {
   EnableWindow(item(ControlId::BtnStart), idle && !model_->Run.RunActive);
   EnableWindow(item(ControlId::BtnExit), idle);
   EnableWindow(item(ControlId::BtnCancel), !idle);
-  for (ControlId id : {ControlId::MonthCalendar, ControlId::EdtSource, ControlId::EdtTarget, ControlId::BtnSource,
-                       ControlId::BtnTarget, ControlId::SEdtNumber, ControlId::SEdtNumberArrows, ControlId::EdtMaxGB,
-                       ControlId::EdtMaxGBArrows, ControlId::CbxMonthBreak, ControlId::CbxMakeInfFiles,
-                       ControlId::DvdDefault, ControlId::BluRayDefault, ControlId::SedMaxDays,
-                       ControlId::SedMaxDaysArrows, ControlId::CbxLimitDays})
+  for (ControlId id :
+       {ControlId::MonthCalendar, ControlId::EdtSource, ControlId::EdtTarget, ControlId::BtnSource,
+        ControlId::BtnTarget, ControlId::SEdtNumber, ControlId::SEdtNumberArrows, ControlId::EdtMaxGB,
+        ControlId::EdtMaxGBArrows, ControlId::CbxMonthBreak, ControlId::CbxMakeInfFiles,
+        ControlId::DvdDefault, ControlId::BluRayDefault, ControlId::SedMaxDays, ControlId::SedMaxDaysArrows,
+        ControlId::CbxLimitDays})
     EnableWindow(item(id), idle);
   EnableWindow(item(ControlId::CbxDelete), idle && model_->P.DeleteEnabled);
   // A disabled control loses the keyboard focus: give it to the button the state leaves usable, so

@@ -31,7 +31,8 @@ inline bool isChecked(HWND box) {
 // A spin edit's number as its text reads; fallback when the text is empty or not a whole number.
 inline int readInteger(HWND edit, int fallback) {
   const std::string text = windowText(edit);
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return fallback;
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    return fallback;
   return std::stoi(text);
 }
 
@@ -73,7 +74,8 @@ inline Day fromSystemTime(const SYSTEMTIME& st) {
 
 inline std::optional<Day> pickerDay(HWND picker) {
   SYSTEMTIME st{};
-  if (SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) != GDT_VALID) return std::nullopt;
+  if (SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) != GDT_VALID)
+    return std::nullopt;
   return fromSystemTime(st);
 }
 

@@ -49,21 +49,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   using namespace halvecor;
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_DATE_CLASSES |
-                                                    ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
+                                                   ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
   InitCommonControlsEx(&classes);
   win32app::SystemDialogs dialogs;
   try {
     const auto store = openUserSettingsStore();
     const SystemClock clock;
-    win32app::TFrmMain window(win32app::Environment{*store,
-                                                    clock,
-                                                    LocaleFormat::fromSystem(),
-                                                    dialogs,
-                                                    [](std::string_view name) { return IsProcessRunning(name); },
-                                                    [](bool below) { setBelowNormalPriority(below); },
-                                                    [](const Path& target) { return queryDiskFigures(target); },
-                                                    arguments(),
-                                                    ownFile()});
+    win32app::TFrmMain window(win32app::Environment{
+        *store, clock, LocaleFormat::fromSystem(), dialogs,
+        [](std::string_view name) { return IsProcessRunning(name); },
+        [](bool below) { setBelowNormalPriority(below); },
+        [](const Path& target) { return queryDiskFigures(target); }, arguments(), ownFile()});
     win32app::TFrmStatus status;
     ShowWindow(window.handle(), show);
     UpdateWindow(window.handle());

@@ -15,7 +15,8 @@ const char* const kRunControls[] = {"MonthCalendar",   "EdtSource",  "EdtTarget"
 std::map<std::string, bool> enabledStates(const WindowHarness& h) {
   std::map<std::string, bool> out;
   for (const char* name : kRunControls) out[name] = h.enabled(name);
-  for (const char* name : {"BtnStart", "BtnExit", "BtnCancel", "CbxDelete", "BtnMakeInf"}) out[name] = h.enabled(name);
+  for (const char* name : {"BtnStart", "BtnExit", "BtnCancel", "CbxDelete", "BtnMakeInf"})
+    out[name] = h.enabled(name);
   return out;
 }
 
@@ -150,7 +151,8 @@ TEST(ControlsWindow, SpinEditsHoldTheirRangeWhenLeft) {
 
   // The capacity's arrows step by a tenth.
   NMUPDOWN step{};
-  step.hdr = {h.control("EdtMaxGBArrows"), static_cast<UINT_PTR>(win32app::ControlId::EdtMaxGBArrows), UDN_DELTAPOS};
+  step.hdr = {h.control("EdtMaxGBArrows"), static_cast<UINT_PTR>(win32app::ControlId::EdtMaxGBArrows),
+              UDN_DELTAPOS};
   step.iDelta = 1;
   SendMessageW(w.handle(), WM_NOTIFY, step.hdr.idFrom, reinterpret_cast<LPARAM>(&step));
   EXPECT_EQ(h.text("EdtMaxGB"), "23.3");

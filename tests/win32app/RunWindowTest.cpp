@@ -45,7 +45,8 @@ TEST(RunWindow, ThreeDiscsWithTheMonthBreak) {
   }
   // What the file system kept of each time (its own resolution), which the copies must carry.
   std::vector<fs::file_time_type> times;
-  for (const auto& r : recordings) times.push_back(fs::last_write_time(h.source / r.line / r.day / pathFromText(r.name)));
+  for (const auto& r : recordings)
+    times.push_back(fs::last_write_time(h.source / r.line / r.day / pathFromText(r.name)));
   auto settings = usualSettings(h, "01/01/2012");
   settings[2] = "\"TargetPath\"=\"" + pathText(h.target) + "\\\"";
   settings[4] = "\"DVD's To Make\"=dword:00000003";
@@ -73,9 +74,12 @@ TEST(RunWindow, ThreeDiscsWithTheMonthBreak) {
   EXPECT_FALSE(fs::exists(h.target / discs[0] / "Line01" / "20120103" / "skip.wav"));
   EXPECT_FALSE(fs::exists(h.target / discs[0] / "Line01" / "20120103" / "index.dat"));
   EXPECT_FALSE(fs::exists(h.target / discs[0] / ".cache"));
-  EXPECT_EQ(fileBytes(h.target / discs[0] / "autorun.inf"), "[autorun]\r\nlabel=01/03/2012 to 01/30/2012\r\n");
-  EXPECT_EQ(fileBytes(h.target / discs[1] / "autorun.inf"), "[autorun]\r\nlabel=02/15/2012 to 02/29/2012\r\n");
-  EXPECT_EQ(fileBytes(h.target / discs[2] / "autorun.inf"), "[autorun]\r\nlabel=03/01/2012 to 03/31/2012\r\n");
+  EXPECT_EQ(fileBytes(h.target / discs[0] / "autorun.inf"),
+            "[autorun]\r\nlabel=01/03/2012 to 01/30/2012\r\n");
+  EXPECT_EQ(fileBytes(h.target / discs[1] / "autorun.inf"),
+            "[autorun]\r\nlabel=02/15/2012 to 02/29/2012\r\n");
+  EXPECT_EQ(fileBytes(h.target / discs[2] / "autorun.inf"),
+            "[autorun]\r\nlabel=03/01/2012 to 03/31/2012\r\n");
 
   EXPECT_EQ(h.text("LblStatus"), "Operaton Complete");
   EXPECT_EQ(w.statusBarText(), "Complete and autorun.inf files created");
@@ -100,7 +104,8 @@ class AtNextPump {
   AtNextPump& operator=(const AtNextPump&) = delete;
 
  private:
-  static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+  static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR self) {
     if (message == WM_APP) {
       reinterpret_cast<AtNextPump*>(self)->f_();
       return 0;

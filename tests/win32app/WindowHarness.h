@@ -84,7 +84,8 @@ struct WindowHarness {
   WindowHarness() {
     static const bool initialised = [] {
       CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-      INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_STANDARD_CLASSES};
+      INITCOMMONCONTROLSEX classes{sizeof classes,
+                                   ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_STANDARD_CLASSES};
       return InitCommonControlsEx(&classes) != FALSE;
     }();
     (void)initialised;
@@ -163,13 +164,20 @@ struct WindowHarness {
 };
 
 // The settings most tests start from, with the archive folder and the target of the harness.
-inline std::vector<std::string> usualSettings(const WindowHarness& h, const std::string& firstDay = "04/10/2012") {
-  return {"\"First Day\"=\"" + firstDay + "\"", "\"SourcePath\"=\"" + pathText(h.source) + "\"",
-          "\"TargetPath\"=\"" + pathText(h.target) + "\"", "\"GB Per DVD\"=\"4.3\"",
-          "\"DVD's To Make\"=dword:00000001", "\"Max Days Per Image\"=dword:00000001",
-          "\"Limit Days\"=dword:00000000", "\"Make inf files\"=dword:00000001",
-          "\"Break at End of Month\"=dword:00000001", "\"Extension\"=\".au\"",
-          "\"Default DVD Size\"=\"4.3\"", "\"Default Blu-ray Size\"=\"23.2\"",
+inline std::vector<std::string> usualSettings(const WindowHarness& h,
+                                              const std::string& firstDay = "04/10/2012") {
+  return {"\"First Day\"=\"" + firstDay + "\"",
+          "\"SourcePath\"=\"" + pathText(h.source) + "\"",
+          "\"TargetPath\"=\"" + pathText(h.target) + "\"",
+          "\"GB Per DVD\"=\"4.3\"",
+          "\"DVD's To Make\"=dword:00000001",
+          "\"Max Days Per Image\"=dword:00000001",
+          "\"Limit Days\"=dword:00000000",
+          "\"Make inf files\"=dword:00000001",
+          "\"Break at End of Month\"=dword:00000001",
+          "\"Extension\"=\".au\"",
+          "\"Default DVD Size\"=\"4.3\"",
+          "\"Default Blu-ray Size\"=\"23.2\"",
           "\"Delete Prior\"=dword:00000000"};
 }
 
