@@ -79,7 +79,7 @@ LRESULT CALLBACK TFrmMain::windowProc(HWND hwnd, UINT message, WPARAM wParam, LP
     self = reinterpret_cast<TFrmMain*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   }
   if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-  const LRESULT result = self->handle(message, wParam, lParam);
+  const LRESULT result = self->onMessage(message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     self->hwnd_ = nullptr;
@@ -87,14 +87,10 @@ LRESULT CALLBACK TFrmMain::windowProc(HWND hwnd, UINT message, WPARAM wParam, LP
   return result;
 }
 
-LRESULT TFrmMain::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TFrmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
-      dpi_ = GetDpiForWindow(hwnd_);
-      createControls();
-      initControls();
-      applyDpi(dpi_, nullptr);
-      return 0;
+      return onCreate();
     case WM_STARTUP:
       WMStartup();
       return 0;
@@ -111,7 +107,7 @@ LRESULT TFrmMain::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                         DefWindowProcW(hwnd_, message, wParam, lParam));
     case WM_SETCURSOR:
       if (!showsWaitCursor()) break;
-      SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+      applyCursor();
       return TRUE;
     case WM_DPICHANGED:
       applyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
@@ -123,14 +119,26 @@ LRESULT TFrmMain::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // Wakes a message loop that waits for the window to be gone.
       PostMessageW(nullptr, WM_NULL, 0, 0);
       return 0;
-    case WM_APP:  // the focus goes back to an edit whose exit was refused
-      SetFocus(item(static_cast<ControlId>(wParam)));
-      SendMessageW(item(static_cast<ControlId>(wParam)), EM_SETSEL, 0, -1);
+    case WM_REFOCUS:
+      refocus(static_cast<ControlId>(wParam));
       return 0;
     default:
       break;
   }
   return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+// No exception leaves the window procedure: a failure here makes CreateWindowExW fail instead.
+LRESULT TFrmMain::onCreate() {
+  try {
+    dpi_ = GetDpiForWindow(hwnd_);
+    createControls();
+    initControls();
+    applyDpi(dpi_, nullptr);
+    return 0;
+  } catch (...) {
+    return -1;
+  }
 }
 
 void TFrmMain::createControls() {
@@ -216,6 +224,10 @@ void TFrmMain::makeFonts() {
 
 void TFrmMain::applyDpi(UINT dpi, const RECT* suggested) {
   dpi_ = dpi ? dpi : USER_DEFAULT_SCREEN_DPI;
+  // The controls hold the old fonts and icon until they are given the new ones.
+  const FontHandle oldFont = std::move(font_);
+  const FontHandle oldStatusFont = std::move(statusFont_);
+  const IconHandle oldIcon = std::move(folderIcon_);
   makeFonts();
   for (const ControlRow& row : controlTable()) {
     HFONT font = row.id == ControlId::LblStatus ? statusFont_.get() : font_.get();

@@ -54,7 +54,8 @@ class TFrmMain final : private RunView {
 
  private:
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT onCreate();
   static LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                       DWORD_PTR self);
 
@@ -102,6 +103,10 @@ class TFrmMain final : private RunView {
   LRESULT onCtlColor(HDC dc, HWND control, LRESULT normal);
   bool onControlKillFocus(HWND control, HWND newFocus);
   bool acceptsCapacityKey(wchar_t key) const;
+  // Posted (WM_REFOCUS) when an edit's exit was refused: the focus goes back to it once the exit's
+  // message box has gone.
+  static constexpr UINT WM_REFOCUS = WM_APP;
+  void refocus(ControlId edit);
   void WMStartup();
   void BtnStartClick();
   void BtnSourceClick();

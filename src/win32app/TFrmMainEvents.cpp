@@ -177,13 +177,18 @@ void TFrmMain::WMStartup() {
 void TFrmMain::EdtSourceExit() {
   bool accepted = true;
   guarded([&] { accepted = model_->EdtSourceExit(windowText(item(ControlId::EdtSource))); });
-  if (!accepted) PostMessageW(hwnd_, WM_APP, static_cast<WPARAM>(ControlId::EdtSource), 0);
+  if (!accepted) PostMessageW(hwnd_, WM_REFOCUS, static_cast<WPARAM>(ControlId::EdtSource), 0);
 }
 
 void TFrmMain::EdtTargetExit() {
   bool accepted = true;
   guarded([&] { accepted = model_->EdtTargetExit(windowText(item(ControlId::EdtTarget))); });
-  if (!accepted) PostMessageW(hwnd_, WM_APP, static_cast<WPARAM>(ControlId::EdtTarget), 0);
+  if (!accepted) PostMessageW(hwnd_, WM_REFOCUS, static_cast<WPARAM>(ControlId::EdtTarget), 0);
+}
+
+void TFrmMain::refocus(ControlId edit) {
+  SetFocus(item(edit));
+  SendMessageW(item(edit), EM_SETSEL, 0, -1);
 }
 
 void TFrmMain::BtnSourceClick() {
