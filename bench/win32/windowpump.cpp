@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "util/Formats.h"
 #include "win32app/Dialogs.h"
 #include "win32app/TFrmMain.h"
+#include "win32app/WindowText.h"
 
 namespace fs = std::filesystem;
 using namespace halvecor;
@@ -48,15 +50,24 @@ struct Watch {
   const MainModel* model = nullptr;
   double longestMs = 0;
   long handled = 0;
+  long all = 0;
+  HWND fileBar = nullptr;
+  LRESULT longestAtPercent = 0;  // the file bar when the longest wait ended
+  std::vector<double> waits;
 };
 
 LRESULT CALLBACK watchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
   if (message != kPing) return DefSubclassProc(hwnd, message, wParam, lParam);
   auto& watch = *reinterpret_cast<Watch*>(data);
+  ++watch.all;
   if (watch.model->Run.CopyInProgress) {
     const auto posted = Stopwatch::time_point(Stopwatch::duration(static_cast<Stopwatch::rep>(lParam)));
-    watch.longestMs = std::max(watch.longestMs,
-                               std::chrono::duration<double, std::milli>(Stopwatch::now() - posted).count());
+    const double waited = std::chrono::duration<double, std::milli>(Stopwatch::now() - posted).count();
+    watch.waits.push_back(waited);
+    if (waited > watch.longestMs) {
+      watch.longestMs = waited;
+      watch.longestAtPercent = SendMessageW(watch.fileBar, PBM_GETPOS, 0, 0);
+    }
     ++watch.handled;
   }
   return 0;
@@ -95,6 +106,14 @@ int main() {
     key->writeString("TargetPath", pathText(target));
     key->writeString("GB Per DVD", "4.3");
     key->writeInteger("DVD's To Make", 1);
+    key->writeInteger("Max Days Per Image", 1);
+    key->writeInteger("Limit Days", 0);
+    key->writeInteger("Make inf files", 1);
+    key->writeInteger("Break at End of Month", 1);
+    key->writeString("Extension", ".au");
+    key->writeString("Default DVD Size", "4.3");
+    key->writeString("Default Blu-ray Size", "23.2");
+    key->writeInteger("Delete Prior", 0);
     key->commit();
   }
   const FixedClock clock{Day{std::chrono::year{2012} / 4 / 20}};
@@ -120,6 +139,7 @@ int main() {
       Sleep(10);
     }
     watch.model = &window.model();
+    watch.fileBar = window.control("ProgressBarFile");
     SetWindowSubclass(window.handle(), watchProc, 1, reinterpret_cast<DWORD_PTR>(&watch));
 
     std::atomic<bool> done{false};
@@ -133,6 +153,8 @@ int main() {
     const auto start = Stopwatch::now();
     SendMessageW(window.control("BtnStart"), BM_CLICK, 0, 0);
     seconds = std::chrono::duration<double>(Stopwatch::now() - start).count();
+    std::printf("status: %s / %s\n", win32app::windowText(window.control("LblStatus")).c_str(),
+                window.statusBarText().c_str());
     done = true;
     pinger.join();
     RemoveWindowSubclass(window.handle(), watchProc, 1);
@@ -144,7 +166,16 @@ int main() {
 
   std::printf("one 400 MB file through the window: %.2f s, %.0f MB/s\n", seconds,
               static_cast<double>(kLargeFile >> 20) / seconds);
-  std::printf("messages handled during the copy: %ld\n", watch.handled);
-  std::printf("longest gap between two pumps: %.1f ms\n", watch.longestMs);
+  std::printf("messages handled during the copy: %ld (of %ld)\n", watch.handled, watch.all);
+  std::sort(watch.waits.begin(), watch.waits.end());
+  const auto quantile = [&](double q) {
+    return watch.waits.empty() ? 0.0
+                               : watch.waits[static_cast<std::size_t>(q * double(watch.waits.size() - 1))];
+  };
+  const auto over = std::count_if(watch.waits.begin(), watch.waits.end(), [](double w) { return w > 50; });
+  std::printf("waits in the queue: median %.2f ms, 99th percentile %.1f ms, %ld over 50 ms\n", quantile(0.5),
+              quantile(0.99), static_cast<long>(over));
+  std::printf("longest gap between two pumps: %.1f ms (the file bar at %d%%)\n", watch.longestMs,
+              static_cast<int>(watch.longestAtPercent));
   return watch.handled > 0 ? 0 : 1;
 }
