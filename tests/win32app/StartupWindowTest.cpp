@@ -24,6 +24,24 @@ TEST(StartupWindow, CaptionCarriesTheVersionCutToThreeNumbers) {
     EXPECT_NE(SendMessageW(h.control(name), WM_GETFONT, 0, 0), 0) << name;
 }
 
+// Tab walks the controls in reading order; disabled (Cancel) and hidden controls are passed over.
+TEST(StartupWindow, TabOrder) {
+  WindowHarness h;
+  auto& w = h.start();
+  const std::vector<std::string> expected = {"MonthCalendar", "EdtSource",       "EdtTarget", "SEdtNumber",
+                                             "CbxDelete",     "DvdDefault",      "EdtMaxGB",  "BluRayDefault",
+                                             "CbxMonthBreak", "CbxMakeInfFiles", "BtnStart",  "BtnExit",
+                                             "BtnMakeInf"};
+  std::vector<std::string> walked;
+  HWND at = h.control("MonthCalendar");
+  do {
+    for (const auto& row : win32app::controlTable())
+      if (w.control(row.name) == at) walked.emplace_back(row.name);
+    at = GetNextDlgTabItem(w.handle(), at, FALSE);
+  } while (at && at != h.control("MonthCalendar") && walked.size() <= expected.size());
+  EXPECT_EQ(walked, expected);
+}
+
 TEST(StartupWindow, ShowsTheSettingsOfTheRegistryKey) {
   WindowHarness h;
   std::filesystem::create_directories(h.source);
