@@ -40,6 +40,7 @@ class YesDialogs final : public win32app::Dialogs {
   void showError(HWND, std::string_view text) override {
     std::fprintf(stderr, "error: %.*s\n", int(text.size()), text.data());
   }
+  void showWarning(HWND, std::string_view) override {}
   void showMessage(HWND, std::string_view) override {}
   std::optional<Path> browseFolder(HWND, std::string_view, std::string_view, const Path&) override {
     return std::nullopt;

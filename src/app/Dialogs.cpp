@@ -21,8 +21,13 @@ void QtDialogs::showError(QWidget* parent, const QString& text) {
   QMessageBox::critical(parent, title(), text, QMessageBox::Ok);
 }
 
+void QtDialogs::showWarning(QWidget* parent, const QString& text) {
+  QMessageBox::warning(parent, title(), text, QMessageBox::Ok);
+}
+
 void QtDialogs::showMessage(QWidget* parent, const QString& text) {
-  QMessageBox::information(parent, title(), text, QMessageBox::Ok);
+  QMessageBox box(QMessageBox::NoIcon, title(), text, QMessageBox::Ok, parent);
+  box.exec();
 }
 
 std::optional<QString> QtDialogs::browseFolder(QWidget* parent, const QString& caption, const QString& label,

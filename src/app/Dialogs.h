@@ -15,7 +15,9 @@ class Dialogs {
   virtual bool askWarningYesNo(QWidget* parent, const QString& text) = 0;
   // An error with OK (also the standard error box for an error that escapes a command).
   virtual void showError(QWidget* parent, const QString& text) = 0;
-  // A plain box with OK.
+  // A warning with OK alone.
+  virtual void showWarning(QWidget* parent, const QString& text) = 0;
+  // A plain box with OK, without an icon.
   virtual void showMessage(QWidget* parent, const QString& text) = 0;
   // The folder browser: the confirmed folder, or nullopt when the operator cancelled.
   virtual std::optional<QString> browseFolder(QWidget* parent, const QString& title, const QString& label,
@@ -27,6 +29,7 @@ class QtDialogs final : public Dialogs {
  public:
   bool askWarningYesNo(QWidget* parent, const QString& text) override;
   void showError(QWidget* parent, const QString& text) override;
+  void showWarning(QWidget* parent, const QString& text) override;
   void showMessage(QWidget* parent, const QString& text) override;
   std::optional<QString> browseFolder(QWidget* parent, const QString& title, const QString& label,
                                       const QString& startFolder) override;

@@ -20,6 +20,8 @@
 #include <QToolButton>
 
 #include "app/QtText.h"
+#include "app/SpinBoxes.h"
+#include "util/Formats.h"
 #include "util/VersionInfo.h"
 
 namespace halvecor::app {
@@ -89,6 +91,7 @@ TFrmMain::TFrmMain(Environment env, QWidget* parent)
   buildControls();
   placeControls();
   connectControls();
+  centreOnScreen();
 
   setWindowTitle("Halvecor  v" + toQ(GetFileVersion(env_.executable)));
   model_->P.FileExtension = ".au";
@@ -99,6 +102,15 @@ TFrmMain::TFrmMain(Environment env, QWidget* parent)
 
 TFrmMain::~TFrmMain() {
   if (cursorOverridden_) QApplication::restoreOverrideCursor();
+}
+
+// Centres the window, its frame included, on the screen it opens on. Before the first show the frame
+// is not known yet, and the client area is centred instead.
+void TFrmMain::centreOnScreen() {
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QSize outer = frameGeometry().size();
+  move(s->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
 }
 
 void TFrmMain::buildControls() {
@@ -112,8 +124,12 @@ void TFrmMain::buildControls() {
   MonthCalendar = make<QDateEdit>(this, "MonthCalendar");
   MonthCalendar->setCalendarPopup(true);
   MonthCalendar->setDisplayFormat(pickerFormat(env_.locale));
-  MonthCalendar->setMinimumDate(QDate(1900, 1, 1));
-  MonthCalendar->setDate(toQDate(env_.clock.today()));
+  // The widest range the picker takes; the model is told when a day lies outside it.
+  MonthCalendar->setMinimumDate(QDate(100, 1, 1));
+  MonthCalendar->setDate(toQDate(model_->P.MonthCalendar));
+  // Closing the drop-down calendar, by a pick or otherwise, is seen as the pop-up's hide.
+  calendarPopup_ = MonthCalendar->calendarWidget()->window();
+  calendarPopup_->installEventFilter(this);
 
   EdtMB = make<QLineEdit>(this, "EdtMB");
   EdtMB->setReadOnly(true);
@@ -142,15 +158,23 @@ void TFrmMain::buildControls() {
   EdtTarget->setText("EdtTarget");
 
   Label2 = label(br, "Label2", "Number of images to make");
-  SEdtNumber = make<QSpinBox>(br, "SEdtNumber");
+  auto* count = make<CountSpinBox>(br, "SEdtNumber");
+  count->held = [](const QString& typed) { return MainModel::heldImagesToMake(fromQ(typed)); };
+  SEdtNumber = count;
+  SEdtNumber->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
   SEdtNumber->setRange(kMinImages, kMaxImages);
   SEdtNumber->setValue(1);
   LblImageSpace = label(br, "LblImageSpace", "0 GB");
   CbxDelete = checkBox(br, "CbxDelete", "Delete Old Files First", false);
   DvdDefault = button(br, "DvdDefault", "DVD Default");
   Label5 = label(br, "Label5", "Maximun GB per image");
-  EdtMaxGB = make<QDoubleSpinBox>(br, "EdtMaxGB");
-  EdtMaxGB->setDecimals(1);
+  auto* capacity = make<CapacitySpinBox>(br, "EdtMaxGB");
+  capacity->textOf = [this](double value) { return toQ(format::general(value, env_.locale)); };
+  capacity->held = [this](const QString& typed) { return model_->heldGbPerImage(fromQ(typed)); };
+  EdtMaxGB = capacity;
+  EdtMaxGB->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+  // Enough decimals that an assigned value is kept as it is (4.25 stays 4.25).
+  EdtMaxGB->setDecimals(15);
   EdtMaxGB->setRange(kMinGbPerImage, kMaxGbPerImage);
   EdtMaxGB->setSingleStep(0.1);
   EdtMaxGB->setValue(4.3);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "app/Environment.h"
 #include "model/MainModel.h"
@@ -65,9 +66,11 @@ class TFrmMain final : public QWidget, private RunView {
   void parametersChanged() override;
   bool askWarningYesNo(std::string_view text) override;
   void showError(std::string_view text) override;
+  void showWarning(std::string_view text) override;
   void showMessage(std::string_view text) override;
   void pump() override;
 
+  void centreOnScreen();
   void buildControls();
   void connectControls();
   void placeControls();
@@ -85,6 +88,7 @@ class TFrmMain final : public QWidget, private RunView {
   void EdtSourceExit();
   void EdtTargetExit();
   void MonthCalendarCloseUp(const QDate& picked);
+  void showFolder(QLineEdit* edit, const Path& folder, std::optional<Path>& shown);
 
   Environment env_;
   std::unique_ptr<MainModel> model_;
@@ -94,6 +98,10 @@ class TFrmMain final : public QWidget, private RunView {
   bool walkWait_ = false;
   bool cursorOverridden_ = false;
   bool syncing_ = false;
+  QWidget* calendarPopup_ = nullptr;
+  // The folders the edits were last given; an edit is refreshed only when its folder changes, so a
+  // text the exit check rejected stays in the edit.
+  std::optional<Path> shownSource_, shownTarget_;
   QString browserPath_;  // the folder browser's own path: the folder last confirmed with either button
 
  public:

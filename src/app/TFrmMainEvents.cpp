@@ -79,11 +79,6 @@ void TFrmMain::connectControls() {
   connect(MonthCalendar, &QDateEdit::dateChanged, this, [this](const QDate& date) {
     if (!syncing_) model_->P.MonthCalendar = fromQDate(date);
   });
-  // The drop-down calendar closes on a pick: that is the moment the first day is taken and saved.
-  connect(MonthCalendar->calendarWidget(), &QCalendarWidget::clicked, this,
-          [this](const QDate& date) { MonthCalendarCloseUp(date); });
-  connect(MonthCalendar->calendarWidget(), &QCalendarWidget::activated, this,
-          [this](const QDate& date) { MonthCalendarCloseUp(date); });
 
   connect(DvdDefault, &QPushButton::clicked, this,
           [this] { guarded([this] { model_->DvdDefaultClick(); }); });
@@ -107,6 +102,7 @@ void TFrmMain::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shownOnce_) return;
   shownOnce_ = true;
+  centreOnScreen();
   // The start-up steps run from the event loop once the window is on screen, before any command.
   QTimer::singleShot(0, this, [this] { WMStartup(); });
 }
@@ -129,6 +125,9 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
 // Leaving an edit for another control of this window is its "exit"; losing the focus to another
 // window (a message box, the folder browser) is not.
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+  // The drop-down calendar closed (a pick, a click outside, the arrow, Escape): the picker's day,
+  // which arrow keys in the pop-up may have moved, is taken and saved.
+  if (watched == calendarPopup_ && event->type() == QEvent::Hide) MonthCalendarCloseUp(MonthCalendar->date());
   if (event->type() == QEvent::FocusOut && (watched == EdtSource || watched == EdtTarget)) {
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
@@ -156,7 +155,10 @@ void TFrmMain::EdtTargetExit() {
 void TFrmMain::BtnSourceClick() {
   const auto chosen =
       env_.dialogs.browseFolder(this, "Select the Source Folder", "Source Folder", browserPath_);
-  if (chosen && !chosen->isEmpty()) browserPath_ = *chosen;
+  if (chosen && !chosen->isEmpty()) {
+    browserPath_ = *chosen;
+    shownSource_.reset();  // the edit shows the browsed folder, even one the member already holds
+  }
   guarded([&] {
     model_->BtnSourceClick(chosen && !chosen->isEmpty() ? std::optional<Path>(pathFromQ(*chosen))
                                                         : std::nullopt);
@@ -166,7 +168,10 @@ void TFrmMain::BtnSourceClick() {
 void TFrmMain::BtnTargetClick() {
   const auto chosen =
       env_.dialogs.browseFolder(this, "Select the Destination Folder", "Destination Folder", browserPath_);
-  if (chosen && !chosen->isEmpty()) browserPath_ = *chosen;
+  if (chosen && !chosen->isEmpty()) {
+    browserPath_ = *chosen;
+    shownTarget_.reset();
+  }
   guarded([&] {
     model_->BtnTargetClick(chosen && !chosen->isEmpty() ? std::optional<Path>(pathFromQ(*chosen))
                                                         : std::nullopt);

@@ -92,22 +92,29 @@ void TFrmMain::parametersChanged() {
   showParameters();
 }
 
+void TFrmMain::showFolder(QLineEdit* edit, const Path& folder, std::optional<Path>& shown) {
+  if (shown == folder) return;
+  shown = folder;
+  if (edit->text() != pathToQ(folder)) edit->setText(pathToQ(folder));
+}
+
 // Shows the job parameters. A control that already shows the value is left alone, so an edit the
 // operator is typing in keeps its text and cursor.
 void TFrmMain::showParameters() {
-  const JobParameters& p = model_->P;
+  JobParameters& p = model_->P;
   syncing_ = true;
-  if (startupRan_ || model_->StartupDone) {
-    if (EdtSource->text() != pathToQ(p.SourcePath) && !EdtSource->hasFocus())
-      EdtSource->setText(pathToQ(p.SourcePath));
-    if (EdtTarget->text() != pathToQ(p.TargetPath) && !EdtTarget->hasFocus())
-      EdtTarget->setText(pathToQ(p.TargetPath));
+  if (model_->FoldersShown) {
+    showFolder(EdtSource, p.SourcePath, shownSource_);
+    showFolder(EdtTarget, p.TargetPath, shownTarget_);
   }
-  if (p.MonthCalendar != Day{} && MonthCalendar->date() != toQDate(p.MonthCalendar))
-    MonthCalendar->setDate(toQDate(p.MonthCalendar));
+  // A day the picker cannot show is held to its range; the model then takes the day shown, so the
+  // run starts from the day the operator sees.
+  const QDate day = toQDate(p.MonthCalendar);
+  if (MonthCalendar->date() != day) MonthCalendar->setDate(day);
+  if (MonthCalendar->date() != day) p.MonthCalendar = fromQDate(MonthCalendar->date());
   if (SEdtNumber->value() != p.ImagesToMake) SEdtNumber->setValue(p.ImagesToMake);
   if (SedMaxDays->value() != p.MaxDaysPerImage) SedMaxDays->setValue(p.MaxDaysPerImage);
-  if (std::abs(EdtMaxGB->value() - p.GbPerImage) > 1e-9) EdtMaxGB->setValue(p.GbPerImage);
+  if (EdtMaxGB->value() != p.GbPerImage) EdtMaxGB->setValue(p.GbPerImage);
   CbxDelete->setChecked(p.DeletePrior);
   CbxMonthBreak->setChecked(p.BreakAtEndOfMonth);
   CbxMakeInfFiles->setChecked(p.MakeInfFiles);
@@ -123,6 +130,9 @@ bool TFrmMain::askWarningYesNo(std::string_view text) {
 }
 void TFrmMain::showError(std::string_view text) {
   env_.dialogs.showError(this, toQ(text));
+}
+void TFrmMain::showWarning(std::string_view text) {
+  env_.dialogs.showWarning(this, toQ(text));
 }
 void TFrmMain::showMessage(std::string_view text) {
   env_.dialogs.showMessage(this, toQ(text));

@@ -1,6 +1,7 @@
 #include "build/FileCopier.h"
 
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -70,6 +71,27 @@ FileCopier::~FileCopier() = default;
 // every kPumpInterval, also while a read or a write blocks. Every file gets at least one pump
 // between its open event and its end event, where the operator's Cancel sees a copy in progress.
 void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events) {
+  // A source that is there is announced before the helper opens it and before the first pump, so a
+  // Cancel in that pump finds the copy in progress however long the open takes. One the size cannot
+  // be had of here is announced when the helper has opened it.
+  bool openSeen = false;
+  {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(source, ec);
+    if (!ec) {
+      openSeen = true;
+      try {
+        events.beforeOpen(static_cast<ByteCount>(size));
+      } catch (...) {
+        // Nothing was started; the copy still ends with its end event, as its contract says.
+        try {
+          events.afterCopy();
+        } catch (...) {
+        }
+        throw;
+      }
+    }
+  }
   if (!worker_) worker_ = std::make_unique<CopyWorker>();
   CopyJob job;
   worker_->run([&] {
@@ -82,7 +104,6 @@ void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& e
     job.finish(std::move(error));
   });
 
-  bool openSeen = false;
   ByteCount reported = -1;
   try {
     for (;;) {

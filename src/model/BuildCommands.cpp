@@ -99,6 +99,9 @@ void MainModel::CopyImage() {
         view.setTotalProgress(ImageMegabytes > 0 ? static_cast<double>(megabytesCopied) /
                                                        static_cast<double>(ImageMegabytes) * 100.0
                                                  : 0.0);
+        // In progress from here on: the copier may pump before its helper has opened the source, and a
+        // Cancel there must wait for this file like any other. Its end event clears the mark.
+        Run.CopyInProgress = true;
         VrCopyFile.copy(source, dayFolder / entry.name, VrCopyFileEvents);
         view.pump();
       });
@@ -212,7 +215,7 @@ void MainModel::BtnStartClick() {
 
   if (P.MonthCalendar < kEarliestDay) {
     P.MonthCalendar = s_.clock.today();
-    P.FirstDay = format::shortDate(P.MonthCalendar, locale);
+    P.FirstDay = format::date(P.MonthCalendar, locale);
     view.parametersChanged();
   }
   if (P.MakeInfFiles)

@@ -86,7 +86,7 @@ void MainModel::FindDays() {
       // The day does not fit. Alone, it makes an image by itself; otherwise it starts the next one.
       // ImageBytes keeps its bytes either way, so the next pass leaves the loop.
       if (Days.recordCount() == 1) {
-        view.showMessage(kTooMuchForOneImage);
+        view.showWarning(kTooMuchForOneImage);
       } else if (Days.recordCount() > 1) {
         Days.removeLast();
       }

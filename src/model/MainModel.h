@@ -49,6 +49,9 @@ class MainModel {
   JobParameters P;
   DiskFigures Disk;       // TargetDiskSize and TargetDiskFree; 0 until the first UpdateDiskSpace
   bool StartupDone = false;
+  // Set by start-up once the folders are loaded (its step 3): from then on the folder edits show
+  // SourcePath and TargetPath; before, they keep their design texts.
+  bool FoldersShown = false;
   RunState Run;
   TblLines Lines;
   TblDays Days;
@@ -66,7 +69,9 @@ class MainModel {
   void FormCloseQuery();
 
   // --- settings (model/SettingsCommands.cpp) -----------------------------------------------------
-  void LoadSettings();
+  // Creates the stored target folder, falling back to the default target when it cannot be made;
+  // with createTarget false (a look that must change nothing) the stored target is kept as it is.
+  void LoadSettings(bool createTarget = true);
   void SaveSettings(bool SaveFirstDay);  // errors are shown in the standard error box
   void SaveDefaultSizes();
 
@@ -78,6 +83,12 @@ class MainModel {
   void EdtMaxGBChange();
   void setImagesToMake(int count);     // a program assignment: held within 1..50, runs the rule
   void setGbPerImage(double gb);       // a program assignment: held within 0.5..100, runs the rule
+  // The capacity as its box shows it: the value the run uses, in the general form (4.25, 5, 0,5).
+  std::string GbPerImageText() const;
+  // What a box takes when the operator leaves it with a text outside its range: the nearest bound;
+  // a text that reads as no number reads as the minimum.
+  double heldGbPerImage(std::string_view typed) const;
+  static int heldImagesToMake(std::string_view typed);
   void DvdDefaultClick();
   void BluRayDefaultClick();
   void SetDefaultDVDClick();

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 
 #include "model/MainModel.h"
 #include "util/Formats.h"
@@ -56,6 +57,27 @@ void MainModel::setGbPerImage(double gb) {
   P.GbPerImage = held;
   s_.view.parametersChanged();
   EdtMaxGBChange();
+}
+
+std::string MainModel::GbPerImageText() const {
+  return format::general(P.GbPerImage, s_.locale);
+}
+
+double MainModel::heldGbPerImage(std::string_view typed) const {
+  return std::clamp(format::parseReal(typed, s_.locale).value_or(kMinGbPerImage), kMinGbPerImage,
+                    kMaxGbPerImage);
+}
+
+int MainModel::heldImagesToMake(std::string_view typed) {
+  while (!typed.empty() && typed.front() == ' ') typed.remove_prefix(1);
+  while (!typed.empty() && typed.back() == ' ') typed.remove_suffix(1);
+  long long value = kMinImages;
+  const auto r = std::from_chars(typed.data(), typed.data() + typed.size(), value);
+  if (r.ec == std::errc::result_out_of_range)
+    value = typed.front() == '-' ? kMinImages : kMaxImages;
+  else if (r.ec != std::errc{} || r.ptr != typed.data() + typed.size())
+    value = kMinImages;
+  return static_cast<int>(std::clamp<long long>(value, kMinImages, kMaxImages));
 }
 
 void MainModel::DvdDefaultClick() {

@@ -53,7 +53,7 @@ void commitShowingErrors(SettingsKey* key, RunView& view) {
 
 }  // namespace
 
-void MainModel::LoadSettings() {
+void MainModel::LoadSettings(bool createTarget) {
   const std::string fallbackFirstDay = defaultFirstDay(s_.clock.today(), s_.locale);
   // The first error ends the reading: what was read stays, the rest keeps its value, and the first
   // day falls back, since a key that cannot be read whole may belong to an older program.
@@ -89,7 +89,7 @@ void MainModel::LoadSettings() {
   if (P.SourcePath.empty()) P.SourcePath = defaultSourceFolder();
   if (P.TargetPath.empty()) P.TargetPath = defaultTargetFolder();
   if (!DirectoryExists(P.SourcePath)) P.SourcePath = defaultSourceFolder();
-  if (!ForceDirectories(P.TargetPath)) P.TargetPath = defaultTargetFolder();
+  if (createTarget && !ForceDirectories(P.TargetPath)) P.TargetPath = defaultTargetFolder();
   s_.view.parametersChanged();
 }
 

@@ -8,6 +8,7 @@ void MainModel::WMStartup(const std::vector<std::string>& args) {
   LoadSettings();
   const bool recorderRunning = s_.isProcessRunning && s_.isProcessRunning(kRecorderExe);
   if (s_.setBelowNormalPriority) s_.setBelowNormalPriority(recorderRunning || hasLowPrioritySwitch(args));
+  FoldersShown = true;
   s_.view.parametersChanged();
   // An unreadable first day ends start-up here: StartupDone stays false, so the count rule of the
   // number box stays off for the rest of the program.

@@ -117,7 +117,10 @@ bool TAppUtil::DeleteFolder(const Path& path, bool confirm) {
   SHFileOperationW(&op);
   if (op.fAnyOperationsAborted) return false;
   // The shell tells of what it could not remove (a file in use) only by its return code and its own
-  // dialogs: whatever it left is removed here, or the deletion is reported as cut short.
+  // dialogs: whatever it left is removed here, or the deletion is reported as cut short. A mend kept
+  // on purpose: a shell that finished but left items behind (a file held open, a skipped file) ends
+  // in "Operation Aborted" although the shell itself said nothing, since passing it by in silence
+  // would report a failed deletion as a success.
   if (isMissing(longPath)) return true;
   return removeTree(longPath);
 }

@@ -31,7 +31,9 @@ class RunView {
   virtual bool askWarningYesNo(std::string_view text) = 0;
   // An error box with OK; also the application's standard error box.
   virtual void showError(std::string_view text) = 0;
-  // A plain box with OK.
+  // A warning box with OK alone: a fact the operator must see, with nothing to decide.
+  virtual void showWarning(std::string_view text) = 0;
+  // A plain box with OK, without an icon.
   virtual void showMessage(std::string_view text) = 0;
 
   // Let the window handle the messages waiting in its queue, then return. This is where the
@@ -59,6 +61,7 @@ class QuietRunView : public RunView {
   void parametersChanged() override {}
   bool askWarningYesNo(std::string_view) override { return false; }
   void showError(std::string_view) override {}
+  void showWarning(std::string_view) override {}
   void showMessage(std::string_view) override {}
   void pump() override {}
 };

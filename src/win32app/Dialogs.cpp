@@ -42,6 +42,10 @@ void SystemDialogs::showError(HWND owner, std::string_view text) {
   box(owner, text, MB_ICONERROR | MB_OK);
 }
 
+void SystemDialogs::showWarning(HWND owner, std::string_view text) {
+  box(owner, text, MB_ICONWARNING | MB_OK);
+}
+
 void SystemDialogs::showMessage(HWND owner, std::string_view text) {
   box(owner, text, MB_OK);
 }

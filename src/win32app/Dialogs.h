@@ -18,6 +18,8 @@ class Dialogs {
   virtual bool askWarningYesNo(HWND owner, std::string_view text) = 0;
   // An error with OK (also the standard error box for an error that escapes a command).
   virtual void showError(HWND owner, std::string_view text) = 0;
+  // A warning with OK alone.
+  virtual void showWarning(HWND owner, std::string_view text) = 0;
   // A plain box with OK and no icon.
   virtual void showMessage(HWND owner, std::string_view text) = 0;
   // The folder picker: the confirmed folder, or nullopt when the operator cancelled.
@@ -30,6 +32,7 @@ class SystemDialogs final : public Dialogs {
  public:
   bool askWarningYesNo(HWND owner, std::string_view text) override;
   void showError(HWND owner, std::string_view text) override;
+  void showWarning(HWND owner, std::string_view text) override;
   void showMessage(HWND owner, std::string_view text) override;
   std::optional<Path> browseFolder(HWND owner, std::string_view title, std::string_view label,
                                    const Path& startFolder) override;

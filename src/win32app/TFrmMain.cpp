@@ -183,11 +183,6 @@ void TFrmMain::initControls() {
       : env_.locale.dateOrder == DateOrder::YearMonthDay ? L"yyyy" + sep + L"MM" + sep + L"dd"
                                                          : L"MM" + sep + L"dd" + sep + L"yyyy";
   SendMessageW(picker, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(picture.c_str()));
-  SYSTEMTIME range[2]{};
-  range[0].wYear = 1900;
-  range[0].wMonth = 1;
-  range[0].wDay = 1;
-  SendMessageW(picker, DTM_SETRANGE, GDTR_MIN, reinterpret_cast<LPARAM>(range));
 
   pmuDvdDefault_.reset(CreatePopupMenu());
   AppendMenuW(pmuDvdDefault_.get(), MF_STRING, static_cast<UINT_PTR>(ControlId::SetDefaultDVD),

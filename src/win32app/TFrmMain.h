@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,7 @@ class TFrmMain final : private RunView {
   void parametersChanged() override;
   bool askWarningYesNo(std::string_view text) override;
   void showError(std::string_view text) override;
+  void showWarning(std::string_view text) override;
   void showMessage(std::string_view text) override;
   void pump() override;
 
@@ -86,6 +88,7 @@ class TFrmMain final : private RunView {
 
   // Rendering (TFrmMainView.cpp).
   void showParameters();
+  void showFolder(ControlId edit, const Path& folder, std::optional<Path>& shown);
   void applyEnabledStates();
   void applyCursor();
   void setText(ControlId id, std::string_view text);
@@ -138,6 +141,10 @@ class TFrmMain final : private RunView {
   bool syncing_ = false;
   bool closeAfterRun_ = false;
   bool pressedBrowse_ = false;
+  // The folders the edits were last given: an edit is given its folder again only when the model's
+  // folder changed, so a rejected text the operator typed stays for correcting.
+  std::optional<Path> shownSource_;
+  std::optional<Path> shownTarget_;
   Path browserPath_;  // the folder picker's own path: the folder last confirmed with either button
 };
 

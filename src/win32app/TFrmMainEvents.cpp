@@ -151,10 +151,9 @@ LRESULT TFrmMain::onCtlColor(HDC dc, HWND control, LRESULT normal) {
 // typed within their range when they lose the focus.
 bool TFrmMain::onControlKillFocus(HWND control, HWND newFocus) {
   if (control == item(ControlId::SEdtNumber)) {
-    const int typed = readInteger(control, kMinImages);
-    const int held = std::clamp(typed, kMinImages, kMaxImages);
-    if (held != typed || windowText(control) != std::to_string(typed))
-      setText(ControlId::SEdtNumber, std::to_string(held));
+    const std::string typed = windowText(control);
+    const std::string held = std::to_string(MainModel::heldImagesToMake(typed));
+    if (typed != held) setText(ControlId::SEdtNumber, held);
     return true;
   }
   if (control == item(ControlId::EdtMaxGB)) {
@@ -194,14 +193,20 @@ void TFrmMain::refocus(ControlId edit) {
 void TFrmMain::BtnSourceClick() {
   const auto chosen =
       env_.dialogs.browseFolder(hwnd_, "Select the Source Folder", "Source Folder", browserPath_);
-  if (chosen && !chosen->empty()) browserPath_ = *chosen;
+  if (chosen && !chosen->empty()) {
+    browserPath_ = *chosen;
+    shownSource_.reset();  // the edit shows the browsed folder, even one the member already holds
+  }
   guarded([&] { model_->BtnSourceClick(chosen && !chosen->empty() ? chosen : std::nullopt); });
 }
 
 void TFrmMain::BtnTargetClick() {
   const auto chosen =
       env_.dialogs.browseFolder(hwnd_, "Select the Destination Folder", "Destination Folder", browserPath_);
-  if (chosen && !chosen->empty()) browserPath_ = *chosen;
+  if (chosen && !chosen->empty()) {
+    browserPath_ = *chosen;
+    shownTarget_.reset();
+  }
   guarded([&] { model_->BtnTargetClick(chosen && !chosen->empty() ? chosen : std::nullopt); });
 }
 
@@ -226,10 +231,9 @@ void TFrmMain::EdtMaxGBChange() {
 
 // Typed text outside the range is held at the nearest bound once the operator leaves the box.
 void TFrmMain::EdtMaxGBExit() {
-  const double typed = readReal(item(ControlId::EdtMaxGB), kMinGbPerImage, env_.locale);
-  const double held = std::clamp(typed, kMinGbPerImage, kMaxGbPerImage);
-  const std::string text = format::general(held, env_.locale);
-  if (windowText(item(ControlId::EdtMaxGB)) != text) setText(ControlId::EdtMaxGB, text);
+  const std::string typed = windowText(item(ControlId::EdtMaxGB));
+  const std::string held = format::general(model_->heldGbPerImage(typed), env_.locale);
+  if (typed != held) setText(ControlId::EdtMaxGB, held);
 }
 
 void TFrmMain::EdtMaxGBStep(int steps) {

@@ -122,24 +122,25 @@ void TFrmMain::parametersChanged() {
 // operator is typing in keeps its text and caret.
 void TFrmMain::showParameters() {
   if (!hwnd_) return;
-  const JobParameters& p = model_->P;
+  JobParameters& p = model_->P;
   syncing_ = true;
-  const auto showPath = [&](ControlId id, const Path& path) {
-    HWND edit = item(id);
-    if (windowText(edit) != pathText(path) && GetFocus() != edit) setText(id, pathText(path));
-  };
-  if (startupRan_ || model_->StartupDone) {
-    showPath(ControlId::EdtSource, p.SourcePath);
-    showPath(ControlId::EdtTarget, p.TargetPath);
+  if (model_->FoldersShown) {
+    showFolder(ControlId::EdtSource, p.SourcePath, shownSource_);
+    showFolder(ControlId::EdtTarget, p.TargetPath, shownTarget_);
   }
+  // A day the picker cannot show is held to its range; the model then takes the day shown, so the
+  // run starts from the day the operator sees.
   HWND picker = item(ControlId::MonthCalendar);
-  if (p.MonthCalendar != Day{} && pickerDay(picker) != p.MonthCalendar) setPickerDay(picker, p.MonthCalendar);
+  if (p.MonthCalendar != Day{} && pickerDay(picker) != p.MonthCalendar) {
+    setPickerDay(picker, p.MonthCalendar);
+    if (const auto shown = pickerDay(picker); shown && *shown != p.MonthCalendar) p.MonthCalendar = *shown;
+  }
   if (readInteger(item(ControlId::SEdtNumber), kMinImages) != p.ImagesToMake)
     setText(ControlId::SEdtNumber, std::to_string(p.ImagesToMake));
   if (readInteger(item(ControlId::SedMaxDays), kMinImages) != p.MaxDaysPerImage)
     setText(ControlId::SedMaxDays, std::to_string(p.MaxDaysPerImage));
-  if (std::abs(readReal(item(ControlId::EdtMaxGB), kMinGbPerImage, env_.locale) - p.GbPerImage) > 1e-9)
-    setText(ControlId::EdtMaxGB, format::general(p.GbPerImage, env_.locale));
+  if (readReal(item(ControlId::EdtMaxGB), kMinGbPerImage, env_.locale) != p.GbPerImage)
+    setText(ControlId::EdtMaxGB, model_->GbPerImageText());
   const auto check = [&](ControlId id, bool on) {
     SendMessageW(item(id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
   };
@@ -153,11 +154,20 @@ void TFrmMain::showParameters() {
   applyEnabledStates();
 }
 
+void TFrmMain::showFolder(ControlId edit, const Path& folder, std::optional<Path>& shown) {
+  if (shown == folder) return;
+  shown = folder;
+  if (windowText(item(edit)) != pathText(folder)) setText(edit, pathText(folder));
+}
+
 bool TFrmMain::askWarningYesNo(std::string_view text) {
   return env_.dialogs.askWarningYesNo(hwnd_, text);
 }
 void TFrmMain::showError(std::string_view text) {
   env_.dialogs.showError(hwnd_, text);
+}
+void TFrmMain::showWarning(std::string_view text) {
+  env_.dialogs.showWarning(hwnd_, text);
 }
 void TFrmMain::showMessage(std::string_view text) {
   env_.dialogs.showMessage(hwnd_, text);

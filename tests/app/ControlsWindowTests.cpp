@@ -144,6 +144,51 @@ TEST(ControlsWindow, LeavingTheEditsChecksTheFolders) {
   EXPECT_TRUE(std::filesystem::is_directory(typed));
   EXPECT_EQ(w.model().P.TargetPath, typed);
   EXPECT_NE(h.settingsText().find("\"TargetPath\"=\"" + pathText(typed) + "\""), std::string::npos);
+
+  // A typed target that cannot be created stays in the edit; the member keeps the folder before it.
+  ArchiveBuilder(h.dir.path()).any("plain-file", 1);
+  const QString rejected = app::pathToQ(h.dir / "plain-file" / "discs");
+  edtTarget->setFocus(Qt::OtherFocusReason);
+  edtTarget->setText(rejected);
+  w.findChild<QSpinBox*>("SEdtNumber")->setFocus(Qt::TabFocusReason);
+  WindowHarness::waitUntil([&] { return edtTarget->hasFocus(); }, 1000);
+  EXPECT_EQ(h.dialogs.texts().back(), "Target directory cannot be created!");
+  EXPECT_TRUE(edtTarget->hasFocus()) << "the focus goes back to the target edit";
+  EXPECT_EQ(edtTarget->text(), rejected);
+  EXPECT_EQ(w.model().P.TargetPath, typed);
+}
+
+// Both spin boxes show the value the run uses, in the general form, and a typed value below the
+// minimum becomes the minimum as the box is left (not the value before it).
+TEST(ControlsWindow, TheSpinBoxesShowAndHoldTheValueTheRunUses) {
+  WindowHarness h;
+  storeUsualSettings(h);
+  auto& w = h.start();
+  w.activateWindow();
+  QApplication::setActiveWindow(&w);
+  auto* capacity = w.findChild<QDoubleSpinBox*>("EdtMaxGB");
+  auto* count = w.findChild<QSpinBox*>("SEdtNumber");
+  auto* other = w.findChild<QLineEdit*>("EdtSource");
+
+  for (const auto& [gb, text] :
+       std::vector<std::pair<double, QString>>{{4.25, "4.25"}, {5.0, "5"}, {4.3, "4.3"}}) {
+    w.model().setGbPerImage(gb);
+    EXPECT_EQ(capacity->text(), text);
+    EXPECT_EQ(w.model().P.GbPerImage, gb);
+  }
+
+  count->setValue(3);
+  const auto typeAndLeave = [&](QAbstractSpinBox* box, const QString& typed) {
+    box->setFocus(Qt::OtherFocusReason);
+    box->findChild<QLineEdit*>()->setText(typed);
+    other->setFocus(Qt::TabFocusReason);
+  };
+  typeAndLeave(capacity, "0.2");
+  EXPECT_EQ(capacity->text(), "0.5");
+  EXPECT_EQ(w.model().P.GbPerImage, 0.5);
+  typeAndLeave(count, "0");
+  EXPECT_EQ(count->value(), 1);
+  EXPECT_EQ(w.model().P.ImagesToMake, 1);
 }
 
 TEST(ControlsWindow, PickingADayInTheCalendarSavesIt) {
@@ -152,16 +197,27 @@ TEST(ControlsWindow, PickingADayInTheCalendarSavesIt) {
   auto& w = h.start();
   auto* calendar = w.findChild<QDateEdit*>("MonthCalendar");
   ASSERT_TRUE(calendar->calendarPopup());
+  QWidget* popup = calendar->calendarWidget()->window();
 
-  calendar->setDate(QDate(2012, 3, 1));
+  // A click on a day closes the drop-down.
+  popup->show();
   Q_EMIT calendar->calendarWidget()->clicked(QDate(2012, 3, 1));
+  EXPECT_FALSE(popup->isVisible());
   EXPECT_NE(h.settingsText().find("\"First Day\"=\"03/01/2012\""), std::string::npos) << h.settingsText();
 
+  // A day moved to with the arrow keys, then the drop-down closed another way (Escape, a click
+  // outside): the day shown is taken and saved all the same.
+  popup->show();
+  calendar->calendarWidget()->setSelectedDate(QDate(2012, 3, 2));
+  popup->hide();
+  EXPECT_EQ(calendar->date(), QDate(2012, 3, 2));
+  EXPECT_NE(h.settingsText().find("\"First Day\"=\"03/02/2012\""), std::string::npos) << h.settingsText();
+
   // A day before 1990 is kept by the window but never stored as the first day.
-  calendar->setDate(QDate(1985, 1, 1));
+  popup->show();
   Q_EMIT calendar->calendarWidget()->clicked(QDate(1985, 1, 1));
   EXPECT_EQ(w.model().P.FirstDay, "01/01/1985");
-  EXPECT_NE(h.settingsText().find("\"First Day\"=\"03/01/2012\""), std::string::npos);
+  EXPECT_NE(h.settingsText().find("\"First Day\"=\"03/02/2012\""), std::string::npos);
 }
 
 }  // namespace

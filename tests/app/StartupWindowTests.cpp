@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 
 #include "WindowHarness.h"
@@ -23,6 +24,25 @@ W* child(app::TFrmMain& w, const char* name) {
   auto* c = w.findChild<W*>(QString::fromLatin1(name));
   EXPECT_NE(c, nullptr) << name;
   return c;
+}
+
+// Every value, as a save writes them, with the archive as the source.
+std::vector<std::string> everySetting(WindowHarness& h, const std::string& firstDay,
+                                      const std::string& target, bool deletePrior) {
+  std::filesystem::create_directories(h.source);
+  return {"\"First Day\"=\"" + firstDay + "\"",
+          "\"SourcePath\"=\"" + pathText(h.source) + "\"",
+          "\"TargetPath\"=\"" + target + "\"",
+          "\"GB Per DVD\"=\"4.3\"",
+          "\"DVD's To Make\"=dword:00000001",
+          "\"Max Days Per Image\"=dword:00000001",
+          "\"Limit Days\"=dword:00000000",
+          "\"Make inf files\"=dword:00000001",
+          "\"Break at End of Month\"=dword:00000001",
+          "\"Extension\"=\".au\"",
+          "\"Default DVD Size\"=\"4.3\"",
+          "\"Default Blu-ray Size\"=\"23.2\"",
+          std::string("\"Delete Prior\"=dword:0000000") + (deletePrior ? "1" : "0")};
 }
 
 TEST(StartupWindow, CaptionCarriesTheVersionCutToThreeNumbers) {
@@ -83,6 +103,48 @@ TEST(StartupWindow, ShortTargetDisablesAndUnchecksDeleteOldFiles) {
   auto& w = h.start();
   EXPECT_FALSE(child<QCheckBox>(w, "CbxDelete")->isChecked());
   EXPECT_FALSE(child<QCheckBox>(w, "CbxDelete")->isEnabled());
+}
+
+// The folder edits keep their design texts while the settings load and show the folders from the
+// step after the priority on, also in a pump of the steps after it (here the one of the delete
+// option's click, as a drive root turns it off).
+TEST(StartupWindow, TheFolderEditsAreFilledRightAfterTheLoad) {
+  WindowHarness h;
+  h.writeSettings(everySetting(h, "03/15/2012", "/", true));
+  std::vector<std::string> shown;  // the source edit's text at each query of the drive figures
+  h.onDiskQuery = [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* edit = top->findChild<QLineEdit*>("EdtSource")) shown.push_back(edit->text().toStdString());
+  };
+  h.start();
+  // Loading the checked box, unchecking it for the root, the refresh of start-up.
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], "EdtSource");
+  EXPECT_EQ(shown[1], pathText(h.source));
+  EXPECT_EQ(shown[2], pathText(h.source));
+}
+
+// The picker shows the model's day whatever it is, and where it cannot (before the year 100) the
+// model takes the day the picker shows: the two never disagree.
+TEST(StartupWindow, ThePickerAndTheModelHoldTheSameDay) {
+  for (const auto& [stored, day] :
+       std::vector<std::pair<std::string, QDate>>{{"06/01/1850", QDate(1850, 6, 1)},
+                                                  {"01/01/1970", QDate(1970, 1, 1)},
+                                                  {"01/01/0050", QDate(100, 1, 1)}}) {
+    WindowHarness h;
+    h.writeSettings(everySetting(h, stored, pathText(h.target), false));
+    auto& w = h.start();
+    EXPECT_EQ(child<QDateEdit>(w, "MonthCalendar")->date(), day) << stored;
+    EXPECT_EQ(app::toQDate(w.model().P.MonthCalendar), day) << stored;
+  }
+}
+
+TEST(StartupWindow, OpensCentredOnTheScreen) {
+  WindowHarness h;
+  auto& w = h.start();
+  const QPoint centre = w.screen()->availableGeometry().center();
+  EXPECT_LE((w.frameGeometry().center() - centre).manhattanLength(), 2)
+      << w.frameGeometry().center().x() << "," << w.frameGeometry().center().y();
 }
 
 TEST(StartupWindow, LowPrioritySwitchOrRecorderLowersPriority) {

@@ -46,6 +46,7 @@ class FakeDialogs : public app::Dialogs {
     return yes;
   }
   void showError(QWidget*, const QString& text) override { record("error", text); }
+  void showWarning(QWidget*, const QString& text) override { record("warning OK", text); }
   void showMessage(QWidget*, const QString& text) override { record("message", text); }
   std::optional<QString> browseFolder(QWidget*, const QString& title, const QString&,
                                       const QString&) override {
@@ -73,6 +74,7 @@ struct WindowHarness {
   FixedClock clock{makeDay(2012, 4, 20)};
   FakeDialogs dialogs;
   DiskFigures disk{ByteCount{1} << 40, ByteCount{1} << 40};
+  std::function<void()> onDiskQuery;  // runs at every query of the drive figures
   bool recorderRunning = false;
   std::optional<bool> belowNormal;
   LocaleFormat locale = LocaleFormat::fallback();
@@ -114,7 +116,11 @@ struct WindowHarness {
     store = openUserSettingsStore();
     window = std::make_unique<app::TFrmMain>(
         app::Environment{*store, clock, locale, dialogs, [this](std::string_view) { return recorderRunning; },
-                         [this](bool below) { belowNormal = below; }, [this](const Path&) { return disk; },
+                         [this](bool below) { belowNormal = below; },
+                         [this](const Path&) {
+                           if (onDiskQuery) onDiskQuery();
+                           return disk;
+                         },
                          std::move(args), Path("halvecor")});
     window->show();
     waitUntil([this] { return window->startupRan(); });

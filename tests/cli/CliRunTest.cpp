@@ -47,6 +47,25 @@ TEST(CliRun, PlanListsDiscForDiscWhatMakeThenMakes) {
   EXPECT_EQ(h.storedFirstDay(), "04/19/2012");
 }
 
+// plan only looks: neither the stored target, nor the default target taken when none is stored, nor
+// a target given for the run is created.
+TEST(CliRun, PlanCreatesNoFolder) {
+  for (const char* stored : {"stored target", "no target stored", "--target"}) {
+    CliHarness h;
+    h.smallArchive();
+    std::vector<std::string> args = {"plan", kToday};
+    if (std::string(stored) == "no target stored") h.store.values.erase("TargetPath");
+    const Path given = h.dir / "given" / "discs";
+    if (std::string(stored) == "--target") args.insert(args.end(), {"--target", pathText(given)});
+    const auto plan = h.run(args);
+    ASSERT_EQ(plan.status, 0) << stored << ": " << plan.err;
+    EXPECT_FALSE(discsPlanned(plan.out).empty()) << stored << ": " << plan.out;
+    EXPECT_FALSE(std::filesystem::exists(h.discs)) << stored;
+    EXPECT_FALSE(std::filesystem::exists(h.home / "DVD Images")) << stored;
+    EXPECT_FALSE(std::filesystem::exists(given)) << stored;
+  }
+}
+
 TEST(CliRun, PlanFlagsADayLargerThanADiscAndFilesOfFourGibibytes) {
   CliHarness h;
   ArchiveBuilder(h.archive).file("Line01", "20120220", "small.au", 1000);

@@ -250,6 +250,7 @@ TEST_P(Planning, PlansTheNextImage) {
   EXPECT_EQ(h.view.sizeSummary, c.summary);
   EXPECT_EQ(h.view.dateRange, c.range);
   EXPECT_EQ(h.view.boxTexts(), c.warned ? std::vector<std::string>{kTooMuch} : std::vector<std::string>{});
+  if (c.warned && !h.view.boxes.empty()) EXPECT_EQ(h.view.boxes[0].kind, test::RecorderView::Box::WarningOk);
   EXPECT_FALSE(h.view.waitCursor);
 
   // The image's first and last days, with the 1990 rule.

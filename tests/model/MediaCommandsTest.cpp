@@ -90,6 +90,28 @@ TEST(CountRule, AssignedValuesAreHeldWithinTheirRanges) {
   }
 }
 
+// A value the operator typed outside a box's range is held to the nearest bound as the box is left;
+// a text that reads as no number reads as the minimum.
+TEST(CountRule, TypedValuesAreHeldToTheNearestBound) {
+  HomeHarness h;
+  for (const auto& [typed, held] : std::vector<std::pair<std::string, double>>{
+           {"0.2", 0.5}, {"0", 0.5}, {"", 0.5}, {"150", 100.0}, {"4.25", 4.25}})
+    EXPECT_EQ(h.model.heldGbPerImage(typed), held) << typed;
+  for (const auto& [typed, held] : std::vector<std::pair<std::string, int>>{
+           {"0", 1}, {"-3", 1}, {"80", 50}, {"", 1}, {"7", 7}, {"99999999999999999999", 50}})
+    EXPECT_EQ(MainModel::heldImagesToMake(typed), held) << typed;
+}
+
+// The capacity box shows the value the run uses, in the general form.
+TEST(CountRule, TheCapacityShowsTheValueTheRunUses) {
+  HomeHarness h;
+  for (const auto& [gb, text] :
+       std::vector<std::pair<double, std::string>>{{4.25, "4.25"}, {5.0, "5"}, {4.3, "4.3"}, {0.5, "0.5"}}) {
+    h.model.P.GbPerImage = gb;
+    EXPECT_EQ(h.model.GbPerImageText(), text);
+  }
+}
+
 TEST(DefaultSizes, EmptyDefaultsGiveTheStandardSizes) {
   Started h(ByteCount{1} << 42);
   h.model.setGbPerImage(10);

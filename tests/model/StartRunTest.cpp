@@ -5,8 +5,11 @@
 #include <optional>
 
 #include "build/FileCopier.h"
+#include "settings/FirstDay.h"
 #include "support/ModelHarness.h"
 #include "support/ScopedEnv.h"
+#include "support/TestLocales.h"
+#include "util/Formats.h"
 
 namespace halvecor::test {
 namespace {
@@ -257,6 +260,31 @@ TEST_F(StartRunTest, APassWithNothingToPlanLeavesTheCalendar) {
   EXPECT_EQ(h.view.statusLine, "Operaton Complete");
 }
 
+// A calendar still before 1990 at the end of a run moves to today. The day is stored in the form
+// the next start reads first, so under a day/month/year locale a day of 12 or less comes back as
+// itself and not with day and month swapped.
+TEST(StartRunBefore1990, TheCalendarMovesToTodayAndReadsBackAsToday) {
+  struct Case {
+    LocaleFormat locale;
+    Day today;
+    const char* stored;
+  };
+  for (const auto& c : {Case{germanLocale(), makeDay(2024, 3, 5), "03.05.2024"},
+                        Case{dayFirstSlashLocale(), makeDay(2024, 12, 1), "12/01/2024"}}) {
+    ModelHarness h(c.locale);
+    h.clock.set(c.today);
+    h.model.P.MonthCalendar = makeDay(1989, 12, 1);
+    h.model.P.FirstDay = format::date(h.model.P.MonthCalendar, c.locale);
+    h.model.BtnStartClick();
+    EXPECT_EQ(h.model.P.MonthCalendar, c.today);
+    EXPECT_EQ(h.model.P.FirstDay, c.stored);
+    h.model.FormCloseQuery();
+    EXPECT_EQ(h.store.string("First Day"), c.stored);
+    // As the next start reads it.
+    EXPECT_EQ(readFirstDay(c.stored, c.locale), c.today) << c.stored;
+  }
+}
+
 TEST_F(StartRunTest, NoLinesIsSaidForEveryImageAndTheRunCompletes) {
   m.P.ImagesToMake = 2;
   m.BtnStartClick();
@@ -349,6 +377,32 @@ TEST_F(CancelRun, DuringAFileThatFileIsCompletedFirst) {
   const auto& lines = h.view.statusLines;
   const auto completing = std::find(lines.begin(), lines.end(), "Completing current file copy...");
   EXPECT_NE(std::find(completing, lines.end(), "Operation Cancelled."), lines.end());
+}
+
+// The copier pumps while its helper opens the source; a Cancel before that open is seen still
+// waits for the file's end. The open here is one that is never seen: the file goes away just before
+// its copy.
+TEST_F(CancelRun, AtTheVeryStartOfAFileThatFileIsStillAwaited) {
+  const Path gone = h.source / "Line01" / d2 / "b.au";
+  int pumpsOnFile = 0;
+  bool pressed = false;
+  h.view.onPump = [&](int) {
+    if (pressed || h.view.statusBar != copying(d2, "b.au")) return;
+    if (++pumpsOnFile == 1) {
+      fs::remove(gone);  // the pump just before the copy starts
+      return;
+    }
+    pressed = true;  // the copier's first pump
+    m.BtnCancelClick();
+    EXPECT_TRUE(h.view.busy);
+    EXPECT_EQ(h.view.statusLine, "Completing current file copy...");
+  };
+  EXPECT_THROW(m.BtnStartClick(), CopyError);
+  ASSERT_TRUE(pressed);
+  EXPECT_FALSE(h.view.busy);
+  EXPECT_EQ(h.view.statusLine, "Operation Cancelled.");
+  EXPECT_FALSE(m.Run.CopyInProgress);
+  EXPECT_FALSE(fs::exists(h.target / image / "Line01" / d3));
 }
 
 // --- errors and re-entry -----------------------------------------------------------------------

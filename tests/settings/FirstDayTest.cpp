@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ArchiveBuilder.h"
+#include "util/Formats.h"
 
 namespace halvecor {
 namespace {
@@ -16,8 +17,22 @@ LocaleFormat british() {
 TEST(FirstDay, ThePatternWinsOverTheLocalesOrder) {
   EXPECT_EQ(readFirstDay("02/03/2012", british()), test::makeDay(2012, 2, 3));
   EXPECT_EQ(readFirstDay("02/03/2012", LocaleFormat::fallback()), test::makeDay(2012, 2, 3));
-  // Not in the pattern (a short date the run may store): the locale reads it.
+  // Not in the pattern (a date typed into the settings file by hand): the locale reads it.
   EXPECT_EQ(readFirstDay("25/12/2011", british()), test::makeDay(2011, 12, 25));
+}
+
+// Every first day the program writes comes back as the same day, also where day and month could be
+// read the other way round (a day of 12 or less under a day-first locale).
+TEST(FirstDay, WhatTheProgramWritesReadsBackAsTheSameDay) {
+  for (const LocaleFormat& locale : {british(), test::germanLocale(), LocaleFormat::fallback()}) {
+    for (const Day day :
+         {test::makeDay(2024, 3, 5), test::makeDay(2011, 1, 12), test::makeDay(2012, 12, 1)}) {
+      const std::string written = format::date(day, locale);
+      EXPECT_EQ(readFirstDay(written, locale), day) << written;
+      const std::string fallback = defaultFirstDay(day + std::chrono::days{30}, locale);
+      EXPECT_EQ(readFirstDay(fallback, locale), day) << fallback;
+    }
+  }
 }
 
 TEST(FirstDay, AnUnreadableTextIsAnErrorNamingIt) {

@@ -17,22 +17,22 @@ struct ModelHarness {
   Path target = dir / "discs";
   MemoryStore store;
   FixedClock clock{makeDay(2012, 4, 20)};
+  LocaleFormat locale = LocaleFormat::fallback();
   RecorderView view;
   DiskFigures disk{ByteCount{1} << 40, ByteCount{1} << 40};  // 1 TiB free unless a test says otherwise
   bool recorderRunning = false;
   int belowNormalCalls = 0;
   bool belowNormal = false;
   ArchiveBuilder archive{source};
-  MainModel model{Services{
-      store, clock, LocaleFormat::fallback(), view,
-      [this](std::string_view) { return recorderRunning; },
-      [this](bool below) {
-        ++belowNormalCalls;
-        belowNormal = below;
-      },
-      [this](const Path&) { return disk; }}};
+  MainModel model{Services{store, clock, locale, view, [this](std::string_view) { return recorderRunning; },
+                           [this](bool below) {
+                             ++belowNormalCalls;
+                             belowNormal = below;
+                           },
+                           [this](const Path&) { return disk; }}};
 
-  ModelHarness() {
+  ModelHarness() : ModelHarness(LocaleFormat::fallback()) {}
+  explicit ModelHarness(LocaleFormat l) : locale(std::move(l)) {
     model.P.SourcePath = source;
     model.P.TargetPath = target;
   }

@@ -15,7 +15,7 @@ namespace halvecor::test {
 class RecorderView : public RunView {
  public:
   struct Box {
-    enum Kind { Warning, Error, Message } kind;
+    enum Kind { Warning, Error, Message, WarningOk } kind;
     std::string text;
   };
 
@@ -60,6 +60,7 @@ class RecorderView : public RunView {
   }
   void showError(std::string_view text) override { boxes.push_back({Box::Error, std::string(text)}); }
   void showMessage(std::string_view text) override { boxes.push_back({Box::Message, std::string(text)}); }
+  void showWarning(std::string_view text) override { boxes.push_back({Box::WarningOk, std::string(text)}); }
   void pump() override {
     ++pumps;
     if (onPump) onPump(pumps);

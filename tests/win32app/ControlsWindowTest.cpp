@@ -118,6 +118,18 @@ TEST(ControlsWindow, LeavingTheEditsChecksTheFolders) {
   EXPECT_TRUE(std::filesystem::is_directory(typed));
   EXPECT_EQ(w.model().P.TargetPath, typed);
   EXPECT_EQ(h.saved("TargetPath"), pathText(typed));
+
+  // A typed target that cannot be created stays in the edit; the member keeps the folder before it.
+  ArchiveBuilder(h.dir.path()).any("plain-file", 1);
+  const Path rejected = h.dir / "plain-file" / "discs";
+  h.focus("EdtTarget");
+  SetWindowTextW(h.control("EdtTarget"), rejected.c_str());
+  h.focus("SEdtNumber");
+  h.waitUntil([&] { return GetFocus() == h.control("EdtTarget"); }, 1000);
+  EXPECT_EQ(h.dialogs.texts().back(), "Target directory cannot be created!");
+  EXPECT_EQ(GetFocus(), h.control("EdtTarget")) << "the focus goes back to the target edit";
+  EXPECT_EQ(h.text("EdtTarget"), pathText(rejected));
+  EXPECT_EQ(w.model().P.TargetPath, typed);
 }
 
 // The spin edits read as typed and run the count rule on every change; once left, a typed value is

@@ -4,6 +4,7 @@
 
 #include "WindowHarness.h"
 #include "util/BuildVersion.h"
+#include "util/Formats.h"
 
 namespace halvecor::test {
 namespace {
@@ -74,6 +75,33 @@ TEST(StartupWindow, ShowsTheSettingsOfTheRegistryKey) {
   EXPECT_TRUE(h.dialogs.boxes.empty());
   EXPECT_EQ(h.belowNormal, std::optional<bool>(false));
   EXPECT_FALSE(w.showsWaitCursor());
+}
+
+// The picker shows the model's day whatever it is, and where it cannot the model takes the day the
+// picker shows: the two never disagree.
+TEST(StartupWindow, ThePickerAndTheModelHoldTheSameDay) {
+  for (const std::string stored : {"06/01/1850", "01/01/1970", "01/01/0050"}) {
+    WindowHarness h;
+    std::filesystem::create_directories(h.source);
+    h.writeSettings(usualSettings(h, stored));
+    auto& w = h.start();
+    const auto shown = win32app::pickerDay(h.control("MonthCalendar"));
+    ASSERT_TRUE(shown) << stored;
+    EXPECT_EQ(w.model().P.MonthCalendar, *shown) << stored;
+    if (stored != "01/01/0050") EXPECT_EQ(format::date(*shown, h.locale), stored);
+  }
+}
+
+TEST(StartupWindow, OpensCentredOnTheWorkArea) {
+  WindowHarness h;
+  auto& w = h.start();
+  RECT frame{};
+  GetWindowRect(w.handle(), &frame);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(w.handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+  EXPECT_NEAR((frame.left + frame.right) / 2, (monitor.rcWork.left + monitor.rcWork.right) / 2, 1);
+  EXPECT_NEAR((frame.top + frame.bottom) / 2, (monitor.rcWork.top + monitor.rcWork.bottom) / 2, 1);
 }
 
 TEST(StartupWindow, HoldsTheCountWithinTheFreeSpace) {

@@ -52,6 +52,7 @@ class FakeDialogs : public win32app::Dialogs {
     return yes;
   }
   void showError(HWND, std::string_view text) override { record("error", text); }
+  void showWarning(HWND, std::string_view text) override { record("warning OK", text); }
   void showMessage(HWND, std::string_view text) override { record("message", text); }
   std::optional<Path> browseFolder(HWND, std::string_view title, std::string_view, const Path&) override {
     browseTitles.emplace_back(title);

@@ -88,7 +88,7 @@ int make(const CliOptions& options, const CliEnvironment& env, const Clock& cloc
 int label(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
   ConsoleView view(env.out, env.err, env.terminal, false);
   Job job(env, clock, view, {}, false);
-  startModel(job.model, options, false, env.out);
+  startModel(job.model, options, true, env.out);
   job.model.BtnMakeInfClick();
   view.finish();
   return view.errorsShown() > 0 ? kExitFailed : kExitComplete;

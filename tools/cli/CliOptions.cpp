@@ -155,7 +155,7 @@ std::string cliHelpText() {
          "\n"
          "Commands:\n"
          "  plan     show the discs Start would make now: folder, days, bytes, files, how full;\n"
-         "           copies and saves nothing\n"
+         "           creates, copies and saves nothing\n"
          "  make     make them, as Start does; \"First Day\" is saved after every disc\n"
          "  label    write the autorun.inf file of every disc folder (\"Make Inf Only\")\n"
          "\n"

@@ -23,7 +23,7 @@ Path absoluteFolder(const Path& folder) {
 
 void startModel(MainModel& model, const CliOptions& o, bool createTarget, std::ostream& notes) {
   JobParameters& p = model.P;
-  model.LoadSettings();
+  model.LoadSettings(createTarget);
 
   // The window's own texts for a folder it would not take.
   if (o.source) {

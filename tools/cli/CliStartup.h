@@ -9,8 +9,9 @@ namespace halvecor::tools {
 
 // The window's start-up steps on the model (load the settings, the calendar from "First Day", the
 // delete-option rule, the drive figures, the count rule) with this run's options put in where the
-// operator would have typed them. The process priority is not touched here. createTarget: a target
-// given for this run is created, as the window creates a typed target (plan creates nothing).
+// operator would have typed them. The process priority is not touched here. createTarget: the stored
+// target and a target given for this run are created, as the window creates them; without it nothing
+// is created (plan only looks).
 // Notes for the operator go to notes. Throws UsageError for a source or target that cannot be used,
 // and the date reader's error for a stored first day that is no date (when none is given).
 void startModel(MainModel& model, const CliOptions& options, bool createTarget, std::ostream& notes);

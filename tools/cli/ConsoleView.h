@@ -42,6 +42,7 @@ class ConsoleView : public RunView {
   bool askWarningYesNo(std::string_view text) override;
   void showError(std::string_view text) override;
   void showMessage(std::string_view text) override { say(text); }
+  void showWarning(std::string_view text) override { say(text); }
   void pump() override;
 
  private:
