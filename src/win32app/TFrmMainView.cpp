@@ -131,7 +131,7 @@ void TFrmMain::showParameters() {
   // A day the picker cannot show is held to its range; the model then takes the day shown, so the
   // run starts from the day the operator sees.
   HWND picker = item(ControlId::MonthCalendar);
-  if (p.MonthCalendar != Day{} && pickerDay(picker) != p.MonthCalendar) {
+  if (pickerDay(picker) != p.MonthCalendar) {
     setPickerDay(picker, p.MonthCalendar);
     if (const auto shown = pickerDay(picker); shown && *shown != p.MonthCalendar) p.MonthCalendar = *shown;
   }
