@@ -1,8 +1,11 @@
 #include "build/FileCopier.h"
 
+#include <atomic>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -49,10 +52,31 @@ CopyJob::Snapshot CopyJob::wait(std::chrono::milliseconds timeout) {
   return {opened_, size_, bytes_.load(std::memory_order_relaxed), done_};
 }
 
+namespace {
+
+// ".<pid>-<random>-<n>": the pid and the random part are made once per process, so a name costs a
+// counter step and no call to the system.
+std::string ownerTag() {
+  static const std::string processPart = [] {
+    std::random_device entropy;
+    // The clock too, where a random device might repeat itself from one process to the next.
+    const auto now = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+    char random[17];
+    std::snprintf(random, sizeof random, "%08x%08x", entropy() ^ now, entropy());
+    return "." + processIdText() + "-" + random + "-";
+  }();
+  static std::atomic<unsigned long long> calls{0};
+  return processPart + std::to_string(calls.fetch_add(1, std::memory_order_relaxed));
+}
+
+}  // namespace
+
 Path partialCopyPath(const Path& destination) {
   const auto name = destination.filename().native();
   using Char = Path::value_type;
-  const std::basic_string<Char> suffix(kPartialSuffix.begin(), kPartialSuffix.end());
+  const std::string tag = ownerTag();
+  std::basic_string<Char> suffix(tag.begin(), tag.end());
+  suffix.append(kPartialSuffix.begin(), kPartialSuffix.end());
   std::basic_string<Char> partial = Char('.') + name + suffix;
   if (partial.size() > kMaxNameLength) {
     // Too long to decorate: a name made from a hash of the destination's name stays unique enough in
@@ -75,11 +99,14 @@ void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& e
   // Cancel in that pump finds the copy in progress however long the open takes. One the size cannot
   // be had of here is announced when the helper has opened it.
   bool openSeen = false;
+  CopyJob job;
   {
     std::error_code ec;
     const auto size = std::filesystem::file_size(source, ec);
     if (!ec) {
       openSeen = true;
+      // The size the events were given is the one the copy must find.
+      job.announcedSize = static_cast<ByteCount>(size);
       try {
         events.beforeOpen(static_cast<ByteCount>(size));
       } catch (...) {
@@ -93,7 +120,6 @@ void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& e
     }
   }
   if (!worker_) worker_ = std::make_unique<CopyWorker>();
-  CopyJob job;
   worker_->run([&] {
     std::string error;
     try {
@@ -131,7 +157,7 @@ void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& e
     throw;
   }
   events.afterCopy();
-  if (!job.error().empty()) throw CopyError(job.error());
+  if (!job.error().empty()) throw CopyError(job.error(), job.outOfSpace());
 }
 
 }  // namespace halvecor

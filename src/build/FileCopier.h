@@ -9,9 +9,15 @@ namespace halvecor {
 
 // A copy that failed: the text names the file and the system's reason, as
 // Cannot open file "<path>". <reason>  or  Cannot create file "<path>". <reason>
+// outOfSpace tells a destination that ran out of room (a full disk, a full quota) from other failures.
 class CopyError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit CopyError(const std::string& text, bool outOfSpace = false)
+      : std::runtime_error(text), outOfSpace_(outOfSpace) {}
+  bool outOfSpace() const { return outOfSpace_; }
+
+ private:
+  bool outOfSpace_;
 };
 
 // The events of one file copy, raised on the caller's thread.
@@ -32,7 +38,9 @@ class CopyWorker;
 
 // Copies one file, synchronously to its caller: an existing destination is replaced, the last-write
 // time is carried over, and a copy that fails leaves no partial file behind (an existing destination
-// is replaced only by a whole copy). Throws CopyError. The bytes move on a helper thread, started
+// is replaced only by a whole copy). A source whose size or last-write time changes while it is read
+// is a failure too. The partial file has a name of this process's own, so two copiers writing the same
+// destination never touch each other's file. Throws CopyError. The bytes move on a helper thread, started
 // with the first copy and kept until the copier goes.
 class FileCopier {
  public:

@@ -21,7 +21,8 @@ class RegFileStore final : public SettingsStore {
  public:
   static constexpr std::size_t kDefaultReadLimit = std::size_t{1} << 20;
 
-  explicit RegFileStore(Path file, std::size_t readLimit = kDefaultReadLimit);
+  // wait: what to do while another program holds the lock (SettingsLockWait).
+  explicit RegFileStore(Path file, std::size_t readLimit = kDefaultReadLimit, SettingsLockWait wait = {});
 
   // nullptr when the folder or the file can be neither opened nor created.
   std::unique_ptr<SettingsKey> openKey() override;
@@ -31,6 +32,7 @@ class RegFileStore final : public SettingsStore {
  private:
   Path file_;
   std::size_t readLimit_;
+  SettingsLockWait wait_;
 };
 
 }  // namespace halvecor

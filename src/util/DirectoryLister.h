@@ -14,6 +14,9 @@ struct DirEntry {
   bool hidden = false;  // Windows' hidden attribute; elsewhere a name that begins with "."
   bool system = false;  // Windows' system attribute; never elsewhere
   ByteCount size = 0;   // bytes of a file, 0 for a folder
+  // Bytes the file takes on its file system: less than size for a sparse file. Where the system
+  // does not tell, size.
+  ByteCount allocated = 0;
 };
 
 // Lists one folder an entry at a time, so a caller can pump and test Cancel between entries. A folder

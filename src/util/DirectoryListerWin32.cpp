@@ -75,6 +75,7 @@ std::optional<DirEntry> DirectoryLister::next() {
     if (!entry.isDirectory) {
       entry.size = static_cast<ByteCount>((static_cast<ULONGLONG>(d.nFileSizeHigh) << 32) |
                                           static_cast<ULONGLONG>(d.nFileSizeLow));
+      entry.allocated = entry.size;
     }
     return entry;
   }

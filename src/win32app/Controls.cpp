@@ -68,6 +68,7 @@ const std::array kTable{
                kButton | WS_DISABLED},
     ControlRow{ControlId::BtnExit, "BtnExit", WC_BUTTONW, L"E&xit", 226, 236, 75, 25, kButton},
     ControlRow{ControlId::BtnMakeInf, "BtnMakeInf", WC_BUTTONW, L"Make Inf Only", 124, 267, 110, 22, kButton},
+    ControlRow{ControlId::BtnPreview, "BtnPreview", WC_BUTTONW, L"&Preview", 240, 267, 74, 22, kButton},
     ControlRow{ControlId::Label13, "Label13", WC_STATICW, L"File extension", 42, 337, 66, 14, kLabel, 0,
                Origin::Panel, true},
     ControlRow{ControlId::CbxFileType, "CbxFileType", WC_COMBOBOXW, L"", 114, 332, 121, 100,

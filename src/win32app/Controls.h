@@ -37,6 +37,7 @@ enum class ControlId : int {
   BtnCancel,
   BtnExit,
   BtnMakeInf,
+  BtnPreview,
   Label13,
   CbxFileType,
   CbxLimitDays,

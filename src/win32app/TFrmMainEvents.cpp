@@ -41,6 +41,9 @@ void TFrmMain::onCommand(ControlId id, WORD code, HWND) {
     case ControlId::BtnMakeInf:
       if (code == BN_CLICKED) guarded([&] { m.BtnMakeInfClick(); });
       return;
+    case ControlId::BtnPreview:
+      if (code == BN_CLICKED) guarded([&] { m.BtnPreviewClick(); });
+      return;
     case ControlId::BtnSource:
       if (code == BN_CLICKED) BtnSourceClick();
       return;

@@ -98,6 +98,7 @@ void TFrmMain::applyEnabledStates() {
   if (!hwnd_) return;
   const bool idle = !busy_;
   EnableWindow(item(ControlId::BtnStart), idle && !model_->Run.RunActive);
+  EnableWindow(item(ControlId::BtnPreview), idle && !model_->Run.RunActive);
   EnableWindow(item(ControlId::BtnExit), idle);
   EnableWindow(item(ControlId::BtnCancel), !idle);
   for (ControlId id :

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "CopierFixture.h"
+#include "build/CopyJob.h"
 #include "support/ArchiveBuilder.h"
 
 namespace halvecor::test {
@@ -115,6 +116,33 @@ TEST_F(FileCopierTest, AVeryLongNameStillCopies) {
   copier.copy(src / name, dst / name, log);
   EXPECT_TRUE(ArchiveBuilder::hasPattern(dst / name, 100));
   EXPECT_EQ(namesIn(dst), std::set<std::string>{name});
+}
+
+// Two copies of one destination at once (two runs on one target): each writes under a name of its
+// own, and neither removes nor renames the other's partial file, under the name all copies once shared
+// or under one of another process.
+TEST_F(FileCopierTest, APartialFileOfAnotherCopyIsLeftAlone) {
+  ArchiveBuilder::writePatternFile(src / "f.au", 1000);
+  const std::set<std::string> others = {".f.au.halvecor-part", ".f.au.1-0123456789abcdef-0.halvecor-part"};
+  for (const auto& other : others) ArchiveBuilder::writePatternFile(dst / other, 3000);
+
+  copier.copy(src / "f.au", dst / "f.au", log);
+
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(dst / "f.au", 1000));
+  for (const auto& other : others) EXPECT_TRUE(ArchiveBuilder::hasPattern(dst / other, 3000)) << other;
+  auto expected = others;
+  expected.insert("f.au");
+  EXPECT_EQ(namesIn(dst), expected);
+}
+
+TEST(PartialCopyPath, IsNewOnEveryCallAndNamesTheProcess) {
+  const Path destination = Path("discs") / "d.au";
+  const Path a = partialCopyPath(destination), b = partialCopyPath(destination);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.parent_path(), destination.parent_path());
+  const std::string name = pathText(a.filename());
+  EXPECT_TRUE(startsWith(name, ".d.au." + processIdText() + "-")) << name;
+  EXPECT_TRUE(name.ends_with(".halvecor-part")) << name;
 }
 
 }  // namespace

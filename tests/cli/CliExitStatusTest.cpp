@@ -2,6 +2,9 @@
 // a run that an error ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "build/DiscMark.h"
 #include "cli/CliHarness.h"
 #include "cli/ExitStatus.h"
 
@@ -150,6 +153,46 @@ TEST(CliExitStatus, DeleteFirstClearsTheTargetButNeverTheHomeFolder) {
     EXPECT_FALSE((refused.out + refused.err).empty()) << command;
     EXPECT_TRUE(std::filesystem::exists(h.home / "letter.txt")) << command;
   }
+}
+
+// The archive itself as the target: no command makes discs or labels in it, and nothing is written
+// into it.
+TEST(CliExitStatus, TheSourceFolderAsTargetIsRefusedByEveryCommand) {
+  CliHarness h;
+  h.smallArchive();
+  const std::vector<std::pair<std::string, int>> commands = {
+      {"plan", tools::kExitNoSpace}, {"make", tools::kExitNoSpace}, {"label", tools::kExitFailed}};
+  for (const auto& [command, status] : commands) {
+    const auto result = h.run({command, kToday, "--target", pathText(h.archive)});
+    EXPECT_EQ(result.status, status) << command;
+    EXPECT_NE((result.out + result.err).find("\"" + pathText(h.archive) + "\": it is the source folder"),
+              std::string::npos)
+        << command << "\n"
+        << result.out << result.err;
+  }
+  std::vector<std::string> inArchive;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(h.archive))
+    if (!e.is_directory()) {
+      const auto relative = e.path().lexically_relative(h.archive).generic_u8string();
+      inArchive.emplace_back(relative.begin(), relative.end());
+    }
+  std::sort(inArchive.begin(), inArchive.end());
+  EXPECT_EQ(inArchive, (std::vector<std::string>{"Line01/20120220/0001.au", "Line01/20120301/0001.au",
+                                                 "Line01/20120401/0001.au"}));
+  EXPECT_EQ(h.storedFirstDay(), "02/20/2012");
+}
+
+// A disc folder a run left unfinished is listed by plan, beside the discs it would make.
+TEST(CliExitStatus, PlanListsTheUnfinishedDiscFolders) {
+  CliHarness h;
+  h.smallArchive();
+  ArchiveBuilder(h.discs)
+      .any(Path("20120220 to 20120220") / kBeingMadeName, 10)
+      .any(Path("20120101 to 20120131") / "autorun.inf", 10);
+  const auto result = h.run({"plan", kToday});
+  EXPECT_EQ(result.status, tools::kExitComplete);
+  EXPECT_NE(result.out.find("Unfinished: 20120220 to 20120220 "), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("Unfinished: 20120101"), std::string::npos) << result.out;
 }
 
 }  // namespace

@@ -31,6 +31,10 @@ struct DiscOnDisk {
   bool operator==(const DiscOnDisk&) const = default;
 };
 
+inline void PrintTo(const DiscOnDisk& disc, std::ostream* os) {
+  *os << disc.name << " (" << disc.bytes << " bytes, " << disc.files << " files)";
+}
+
 // The command line run in-process on a fresh temporary folder: an in-memory store filled as the
 // window leaves it (source, target, first day 02/20/2012, 0.5 GB, one disc), the home folder inside
 // the temporary folder, and drive figures set by the test (1 TiB free unless it says otherwise).

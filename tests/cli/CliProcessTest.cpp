@@ -4,19 +4,29 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <vector>
 
+#include "build/DiscMark.h"
+#include "build/TargetLock.h"
 #include "cli/ExitStatus.h"
 #include "support/ArchiveBuilder.h"
 #include "support/TempDir.h"
 
 #ifndef _WIN32
+#include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #endif
 
 namespace halvecor::test {
@@ -27,8 +37,10 @@ namespace {
 // The program, its standard output read line by line, its standard error kept in a file.
 class CliProcess {
  public:
-  CliProcess(const Path& home, std::vector<std::string> args, std::vector<std::string> environment)
-      : err_(home / "stderr.txt") {
+  // inChild runs in the child before the program starts (it may _exit to give up).
+  CliProcess(const Path& home, std::vector<std::string> args, std::vector<std::string> environment,
+             const std::function<void()>& inChild = {}, const std::string& errName = "stderr.txt")
+      : err_(home / errName) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
     args.insert(args.begin(), HALVECOR_CLI_PATH);
@@ -37,6 +49,7 @@ class CliProcess {
     environment.push_back("LC_ALL=C");
     pid_ = fork();
     if (pid_ == 0) {
+      if (inChild) inChild();
       dup2(fds[1], STDOUT_FILENO);
       if (std::FILE* err = std::fopen(err_.c_str(), "w")) dup2(fileno(err), STDERR_FILENO);
       close(fds[0]);
@@ -77,7 +90,7 @@ class CliProcess {
     while (const auto l = line()) text += *l + "\n";
     return text;
   }
-  void interrupt() { kill(pid_, SIGINT); }
+  void interrupt(int signal = SIGINT) { kill(pid_, signal); }
   // The exit status; -1 when it did not exit by itself.
   int wait() {
     int status = 0;
@@ -122,7 +135,10 @@ bool sameContents(const Path& a, const Path& b) {
   }
 }
 
-TEST(CliProcess, CtrlCFinishesTheCurrentFileAndEndsAsCancelled) {
+// Ctrl-C, a scheduler's SIGTERM and a hang-up (a closed terminal) all cancel the run the same way.
+class CliSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(CliSignal, FinishesTheCurrentFileAndEndsAsCancelled) {
   TempDir dir;
   const Path archive = dir / "archive", discs = dir / "discs";
   // The first file of the first disc is most of it: the first progress line comes just before its
@@ -142,7 +158,7 @@ TEST(CliProcess, CtrlCFinishesTheCurrentFileAndEndsAsCancelled) {
     if (line->starts_with("Total Progress")) break;
   }
   ASSERT_NE(seen.find("Total Progress"), std::string::npos) << seen << cli.errors();
-  cli.interrupt();
+  cli.interrupt(GetParam());
   const std::string after = cli.rest();
   EXPECT_EQ(cli.wait(), tools::kExitCancelled) << seen << after << cli.errors();
   EXPECT_NE(after.find("Completing current file copy..."), std::string::npos) << after;
@@ -153,9 +169,12 @@ TEST(CliProcess, CtrlCFinishesTheCurrentFileAndEndsAsCancelled) {
   const Path firstDisc = discs / "20120301 to 20120321";
   ASSERT_TRUE(sameContents(firstDisc / "Line01" / "20120301" / "0001.au",
                            archive / "Line01" / "20120301" / "0001.au"));
+  // The disc is marked unfinished; beside the run's lock file and the mark, only whole recordings.
+  EXPECT_TRUE(isBeingMade(firstDisc));
   int files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(discs)) {
-    if (!entry.is_regular_file()) continue;
+    const auto name = entry.path().filename();
+    if (!entry.is_regular_file() || name == kTargetLockName || name == kBeingMadeName) continue;
     ++files;
     const auto day = entry.path().parent_path().filename();
     EXPECT_TRUE(sameContents(entry.path(), archive / "Line01" / day / "0001.au")) << pathText(entry.path());
@@ -166,6 +185,121 @@ TEST(CliProcess, CtrlCFinishesTheCurrentFileAndEndsAsCancelled) {
   std::ifstream settings(dir / "config" / "Kestrum" / "Halvecor.reg");
   const std::string stored{std::istreambuf_iterator<char>(settings), std::istreambuf_iterator<char>()};
   EXPECT_EQ(stored.find("First Day"), std::string::npos) << stored;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+std::vector<std::string> makeArgs(const Path& archive, const Path& discs) {
+  return {"make",          "--today=2012-04-20", "--source",   pathText(archive), "--target",
+          pathText(discs), "--first-day",        "2012-03-01", "--capacity",      "0.5"};
+}
+
+std::string storedSettings(const Path& home) {
+  std::ifstream settings(home / "config" / "Kestrum" / "Halvecor.reg");
+  return {std::istreambuf_iterator<char>(settings), std::istreambuf_iterator<char>()};
+}
+
+// Two runs on one target at once: the second is refused at once, naming the folder, and deletes
+// nothing even when asked to delete first; the first is not disturbed. The first is held still
+// (SIGSTOP) in the middle of a copy, so the second certainly comes while it works.
+TEST(CliProcess, ASecondRunOnTheSameTargetIsRefusedAndTheFirstCompletes) {
+  TempDir dir;
+  const Path archive = dir / "archive", discs = dir / "discs";
+  writeFile(archive / "Line01" / "20120301" / "0001.au", 64 * kMegabyte, 1);
+  writeFile(archive / "Line01" / "20120302" / "0001.au", 4 * kMegabyte, 2);
+
+  CliProcess first(dir.path(), makeArgs(archive, discs), {});
+  std::string seen;
+  while (const auto line = first.line()) {
+    seen += *line + "\n";
+    if (line->starts_with("Total Progress")) break;
+  }
+  ASSERT_NE(seen.find("Total Progress"), std::string::npos) << seen << first.errors();
+  first.interrupt(SIGSTOP);
+
+  auto args = makeArgs(archive, discs);
+  args.push_back("--delete-first");
+  CliProcess second(dir.path(), args, {}, {}, "stderr-second.txt");
+  const std::string secondOut = second.rest();
+  EXPECT_EQ(second.wait(), tools::kExitNoSpace) << secondOut << second.errors();
+  EXPECT_NE(second.errors().find("\"" + pathText(discs) + "\": another run is making discs there"),
+            std::string::npos)
+      << second.errors();
+  EXPECT_EQ(secondOut.find("Searching for files..."), std::string::npos) << secondOut;
+
+  first.interrupt(SIGCONT);
+  const std::string after = first.rest();
+  EXPECT_EQ(first.wait(), tools::kExitComplete) << seen << after << first.errors();
+  for (const char* day : {"20120301", "20120302"})
+    EXPECT_TRUE(sameContents(discs / "20120301 to 20120302" / "Line01" / day / "0001.au",
+                             archive / "Line01" / day / "0001.au"))
+        << day;
+  EXPECT_NE(storedSettings(dir.path()).find("\"First Day\"=\"03/03/2012\""), std::string::npos);
+}
+
+// Another program holds the settings lock: the run says what it waits for, and a signal ends the wait.
+TEST(CliProcess, AWaitForTheSettingsLockIsToldAndEndsOnASignal) {
+  TempDir dir;
+  const Path archive = dir / "archive", discs = dir / "discs";
+  ArchiveBuilder(archive).file("Line01", "20120301", "0001.au", 1000);
+  const Path lockFile = dir / "config" / "Kestrum" / "Halvecor.reg.lock";
+  std::filesystem::create_directories(lockFile.parent_path());
+  const int held = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  CliProcess cli(dir.path(), makeArgs(archive, discs), {});
+  const auto first = cli.line();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first,
+            "Waiting for the settings file lock \"" + pathText(lockFile) + "\": another program holds it.");
+  cli.interrupt(SIGTERM);
+  const std::string after = cli.rest();
+  EXPECT_EQ(cli.wait(), tools::kExitCancelled) << after << cli.errors();
+  EXPECT_FALSE(std::filesystem::exists(discs / "20120301 to 20120301")) << after;
+  ::close(held);
+}
+
+// A target on a file system of its own, in a mount namespace of the child's (root only: skipped
+// elsewhere). A full disk stops the run as out of space; a read-only one gives the system's reason.
+// Either way no first day is saved for the unfinished disc.
+TEST(CliProcess, AFullOrReadOnlyTargetEndsTheRunWithTheReason) {
+  struct Case {
+    const char* name;
+    unsigned long flags;
+    const char* options;
+    int status;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"full", 0, "size=1m", tools::kExitNoSpace, "No space left on device"},
+      {"read-only", MS_RDONLY, "size=1m", tools::kExitFailed, "Read-only file system"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const Path archive = dir / "archive", discs = dir / "discs";
+    writeFile(archive / "Line01" / "20120301" / "0001.au", 3 * kMegabyte, 1);
+    std::filesystem::create_directories(discs);
+    const std::string target = pathText(discs);
+    const auto mountTarget = [&c, target] {
+      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("tmpfs", target.c_str(), "tmpfs", c.flags, c.options) != 0)
+        ::_exit(77);
+    };
+    CliProcess cli(dir.path(), makeArgs(archive, discs),
+                   {"HALVECOR_TEST_DISK_FREE=1099511627776", "HALVECOR_TEST_DISK_SIZE=1099511627776"},
+                   mountTarget);
+    const std::string out = cli.rest();
+    const int status = cli.wait();
+    if (status == 77) GTEST_SKIP() << "no private mount of a small file system here (needs root)";
+    EXPECT_EQ(status, c.status) << c.name << "\n" << out << cli.errors();
+    EXPECT_NE(cli.errors().find(c.reason), std::string::npos) << c.name << "\n" << cli.errors();
+    EXPECT_EQ(out.find("Operaton Complete"), std::string::npos) << c.name << "\n" << out;
+    if (c.status == tools::kExitNoSpace)
+      EXPECT_NE(out.find("Out of space. Operation Stopped."), std::string::npos) << out;
+    EXPECT_EQ(storedSettings(dir.path()).find("First Day"), std::string::npos) << c.name;
+  }
 }
 
 TEST(CliProcess, TestDriveFiguresFromTheEnvironmentRefuseTheRun) {
@@ -181,7 +315,8 @@ TEST(CliProcess, TestDriveFiguresFromTheEnvironmentRefuseTheRun) {
   EXPECT_NE(out.find("There is not enough free space to make the requested DVD sources."), std::string::npos)
       << out;
   EXPECT_NE(out.find("--adjust"), std::string::npos) << out;
-  EXPECT_TRUE(std::filesystem::is_empty(discs));
+  for (const auto& entry : std::filesystem::directory_iterator(discs))
+    EXPECT_EQ(entry.path().filename(), kTargetLockName) << "nothing but the run's lock";
 }
 
 TEST(CliProcess, AUsageErrorNamesTheOption) {

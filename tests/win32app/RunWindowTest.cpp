@@ -58,7 +58,9 @@ TEST(RunWindow, ThreeDiscsWithTheMonthBreak) {
   const std::vector<std::string> discs = {"20120103 to 20120130", "20120215 to 20120229",
                                           "20120301 to 20120331"};
   std::vector<std::string> made;
-  for (const auto& e : fs::directory_iterator(h.target)) made.push_back(pathText(e.path().filename()));
+  // The run's own lock file (a dot-name) lies beside the discs.
+  for (const auto& e : fs::directory_iterator(h.target))
+    if (const auto name = pathText(e.path().filename()); name.front() != '.') made.push_back(name);
   std::sort(made.begin(), made.end());
   EXPECT_EQ(made, discs);
 

@@ -32,7 +32,7 @@ TEST(StartupWindow, TabOrder) {
   const std::vector<std::string> expected = {"MonthCalendar", "EdtSource",       "EdtTarget", "SEdtNumber",
                                              "CbxDelete",     "DvdDefault",      "EdtMaxGB",  "BluRayDefault",
                                              "CbxMonthBreak", "CbxMakeInfFiles", "BtnStart",  "BtnExit",
-                                             "BtnMakeInf"};
+                                             "BtnMakeInf",    "BtnPreview"};
   std::vector<std::string> walked;
   HWND at = h.control("MonthCalendar");
   do {

@@ -6,7 +6,6 @@
 #include "cli/CliOptions.h"
 #include "cli/CliStartup.h"
 #include "cli/ConsoleView.h"
-#include "cli/DiscPlanner.h"
 #include "cli/ExitStatus.h"
 #include "cli/Interrupt.h"
 #include "cli/PlanReport.h"
@@ -54,7 +53,7 @@ int plan(const CliOptions& options, const CliEnvironment& env, const Clock& cloc
   ConsoleView view(env.out, env.err, env.terminal, false);
   Job job(env, clock, view, {}, false);
   startModel(job.model, options, false, env.out);
-  const auto result = planDiscs(job.model.P, job.model.Disk, clock, env.locale, options.adjust);
+  const auto result = job.model.PlanDiscs(options.adjust, [] { return interruptRequested(); });
   writePlanReport(env.out, job.model.P, result, clock.today(), env.locale);
   if (result.end == PlanEnd::Cancelled) return kExitCancelled;
   // What make's status would be.
@@ -131,6 +130,12 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
   } catch (const UsageError& e) {
     env.err << "halvecor-cli: " << e.what() << "\n";
     return kExitUsage;
+  } catch (const CopyError& e) {
+    env.out.flush();
+    env.err << "halvecor-cli: " << e.what() << "\n";
+    if (!e.outOfSpace()) return kExitFailed;
+    env.out << kOutOfSpace << "\n";
+    return kExitNoSpace;
   } catch (const std::exception& e) {
     env.out.flush();
     env.err << "halvecor-cli: " << e.what() << "\n";

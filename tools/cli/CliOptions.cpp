@@ -177,13 +177,13 @@ std::string cliHelpText() {
          "  --help                  this text\n"
          "\n"
          "Ctrl-C cancels: the file being copied is finished, then the run ends as a cancelled run.\n"
-         "So does SIGTERM, where there is one; a second Ctrl-C ends the program at once.\n"
+         "So do SIGTERM and SIGHUP, where there are; a second Ctrl-C ends the program at once.\n"
          "\n"
          "Exit status:\n"
          "  0  complete\n"
          "  2  usage error (the message names the option)\n"
-         "  3  refused (not enough space, or a target that may not be deleted first), or\n"
-         "     stopped out of space (for plan: make would be)\n"
+         "  3  refused (not enough space, a target that may not be deleted first or that\n"
+         "     another run is using), or stopped out of space (for plan: make would be)\n"
          "  4  cancelled\n"
          "  5  failed: an error ended the run (printed on standard error)\n";
 }

@@ -15,7 +15,13 @@ int main(int argc, char* argv[]) {
   tools::useUtf8Console();
   tools::installInterruptHandler();
   try {
-    const auto store = openUserSettingsStore();
+    // A run that finds the settings locked by another program says so, and an interrupt ends the wait.
+    const auto store = openUserSettingsStore({[](const Path& lockFile) {
+                                                std::cout << "Waiting for the settings file lock \""
+                                                          << pathText(lockFile)
+                                                          << "\": another program holds it." << std::endl;
+                                              },
+                                              [] { return !tools::interruptRequested(); }});
     const auto fixedFigures = tools::testDiskFigures();
     const tools::CliEnvironment env{*store,
                                     std::cout,
