@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -19,6 +20,8 @@ class Dialogs {
   virtual void showWarning(QWidget* parent, const QString& text) = 0;
   // A plain box with OK, without an icon.
   virtual void showMessage(QWidget* parent, const QString& text) = 0;
+  // The preview of a run: its lines in a read-only list, with a Close button.
+  virtual void showPlanPreview(QWidget* parent, const QStringList& lines) = 0;
   // The folder browser: the confirmed folder, or nullopt when the operator cancelled.
   virtual std::optional<QString> browseFolder(QWidget* parent, const QString& title, const QString& label,
                                               const QString& startFolder) = 0;
@@ -31,6 +34,7 @@ class QtDialogs final : public Dialogs {
   void showError(QWidget* parent, const QString& text) override;
   void showWarning(QWidget* parent, const QString& text) override;
   void showMessage(QWidget* parent, const QString& text) override;
+  void showPlanPreview(QWidget* parent, const QStringList& lines) override;
   std::optional<QString> browseFolder(QWidget* parent, const QString& title, const QString& label,
                                       const QString& startFolder) override;
 };

@@ -193,6 +193,7 @@ void TFrmMain::buildControls() {
   BtnCancel->setEnabled(false);
   BtnExit = button(br, "BtnExit", "E&xit");
   BtnMakeInf = button(br, "BtnMakeInf", "Make Inf Only");
+  BtnPreview = button(br, "BtnPreview", "&Preview");
 
   Label13 = label(br, "Label13", "File extension");
   CbxFileType = make<QComboBox>(br, "CbxFileType");
@@ -283,6 +284,7 @@ void TFrmMain::placeControls() {
   place(BtnCancel, 142, 243, 75, 25);
   place(BtnExit, 226, 243, 75, 25);
   place(BtnMakeInf, 124, 273, 110, 22);
+  place(BtnPreview, 240, 273, 74, 22);
   place(Label13, 42, 337, 66, 14);
   place(CbxFileType, 114, 332, 121, 22);
   place(CbxLimitDays, 101, 361, 56, 17);

@@ -68,6 +68,7 @@ class TFrmMain final : public QWidget, private RunView {
   void showError(std::string_view text) override;
   void showWarning(std::string_view text) override;
   void showMessage(std::string_view text) override;
+  void showPlanPreview(const std::vector<std::string>& lines) override;
   void pump() override;
 
   void centreOnScreen();
@@ -132,6 +133,7 @@ class TFrmMain final : public QWidget, private RunView {
   QPushButton* BtnCancel = nullptr;
   QPushButton* BtnExit = nullptr;
   QPushButton* BtnMakeInf = nullptr;
+  QPushButton* BtnPreview = nullptr;
   QLabel* Label13 = nullptr;
   QComboBox* CbxFileType = nullptr;
   QCheckBox* CbxLimitDays = nullptr;

@@ -39,6 +39,8 @@ void TFrmMain::connectControls() {
   connect(BtnExit, &QPushButton::clicked, this, [this] { close(); });
   connect(BtnMakeInf, &QPushButton::clicked, this,
           [this] { guarded([this] { model_->BtnMakeInfClick(); }); });
+  connect(BtnPreview, &QPushButton::clicked, this,
+          [this] { guarded([this] { model_->BtnPreviewClick(); }); });
   connect(BtnSource, &QToolButton::clicked, this, [this] { BtnSourceClick(); });
   connect(BtnTarget, &QToolButton::clicked, this, [this] { BtnTargetClick(); });
 

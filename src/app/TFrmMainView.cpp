@@ -79,6 +79,7 @@ void TFrmMain::applyCursor() {
 void TFrmMain::applyEnabledStates() {
   const bool idle = !busy_;
   BtnStart->setEnabled(idle && !model_->Run.RunActive);
+  BtnPreview->setEnabled(idle && !model_->Run.RunActive);
   BtnExit->setEnabled(idle);
   BtnCancel->setEnabled(!idle);
   for (QWidget* w : std::initializer_list<QWidget*>{
@@ -137,6 +138,12 @@ void TFrmMain::showWarning(std::string_view text) {
 }
 void TFrmMain::showMessage(std::string_view text) {
   env_.dialogs.showMessage(this, toQ(text));
+}
+
+void TFrmMain::showPlanPreview(const std::vector<std::string>& lines) {
+  QStringList shown;
+  for (const auto& line : lines) shown << toQ(line);
+  env_.dialogs.showPlanPreview(this, shown);
 }
 
 void TFrmMain::pump() {

@@ -26,13 +26,20 @@ class CopyJob {
     bool done = false;
   };
 
+  // Set before the mover starts: the size the caller announced for the source, which the source must
+  // still have when the mover opens it; -1 when none was announced.
+  ByteCount announcedSize = -1;
+
   // Mover's side.
   void opened(ByteCount size);
   void setBytesCopied(ByteCount bytes) { bytes_.store(bytes, std::memory_order_relaxed); }
+  ByteCount bytesCopied() const { return bytes_.load(std::memory_order_relaxed); }
   // The caller wants the copy given up (an event of its own failed); checked between chunks.
   bool abandoned() const { return abandoned_.load(std::memory_order_relaxed); }
   // The mover ended: error is empty on success.
   void finish(std::string error);
+  // The failure the mover is about to report is the destination running out of room.
+  void ranOutOfSpace() { outOfSpace_.store(true, std::memory_order_relaxed); }
 
   // Caller's side. Waits until the mover ends or timeout passes.
   Snapshot wait(std::chrono::milliseconds timeout);
@@ -40,6 +47,7 @@ class CopyJob {
   void waitUntilDone();
   // Valid once a snapshot said done.
   const std::string& error() const { return error_; }
+  bool outOfSpace() const { return outOfSpace_.load(std::memory_order_relaxed); }
 
   // Set by the caller before the copy when it wants the digest: the mover then reads every byte
   // through hash's buffers (no in-kernel copy, no skipped holes) and leaves their digest in digest.
@@ -55,6 +63,7 @@ class CopyJob {
   std::string error_;
   std::atomic<ByteCount> bytes_{0};
   std::atomic<bool> abandoned_{false};
+  std::atomic<bool> outOfSpace_{false};
 };
 
 // Bytes moved per system call, and the buffer of the read/write path: large enough to run at the
@@ -62,15 +71,24 @@ class CopyJob {
 inline constexpr ByteCount kCopyChunk = ByteCount{1} << 20;
 
 // The name a file is copied under before it is renamed to destination: a dot-name in the same
-// folder, so the rename stays on one file system and a copy cut short never looks whole.
+// folder, so the rename stays on one file system and a copy cut short never looks whole. The name
+// carries this process's id, a random part drawn once per process and a number new on every call, so
+// no other process or copier picks it; the caller creates it exclusively and calls again when it
+// exists all the same.
 Path partialCopyPath(const Path& destination);
+
+// This process's id as text (the platform's part of partialCopyPath).
+std::string processIdText();
 
 // The platform's part: copies source to destination through partialCopyPath(destination), carrying
 // the last-write time over and replacing an existing destination by a rename. With job.hash, the
 // digest of exactly the bytes written is in job.digest before the rename. Reports the open
-// (with the source's size) and the bytes as they move. On failure, or when the caller abandons the
-// job, the temporary file is removed and the destination is left as it was. Returns the error text
-// (naming the file and the system's reason), empty on success. Does not throw.
+// (with the source's size) and the bytes as they move. A source whose size differs at the open from
+// job.announcedSize, or whose size or last-write time differs after the copy from what it was at the
+// open, fails with changedWhileCopiedText. On failure, or when
+// the caller abandons the job, the temporary file it made is removed (never one it did not make) and
+// the destination is left as it was. Returns the error text (naming the file and the system's
+// reason), empty on success, and tells the job when the destination ran out of room. Does not throw.
 std::string copyFileContents(const Path& source, const Path& destination, CopyJob& job);
 
 }  // namespace halvecor

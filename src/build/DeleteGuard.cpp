@@ -40,6 +40,8 @@ std::optional<std::string> deleteRefusal(const Path& folder, const Path& source,
     why = "the source folder";
   else if (holds(target, source))
     why = "a folder that holds the source folder";
+  else if (!source.empty() && holds(std::filesystem::canonical(source, ec), target))
+    why = "a folder inside the source folder";
   else if (same(target, home))
     why = "your home folder";
   else if (holds(target, home))
@@ -47,6 +49,14 @@ std::optional<std::string> deleteRefusal(const Path& folder, const Path& source,
   if (!why) return std::nullopt;
   return "Delete Old Files First will not delete \"" + pathText(folder) + "\": it is " + why +
          ". Choose another target folder, or clear Delete Old Files First.";
+}
+
+std::optional<std::string> targetRefusal(const Path& target, const Path& source) {
+  std::error_code ec;
+  if (target.empty() || source.empty() || !std::filesystem::is_directory(target, ec) || !same(target, source))
+    return std::nullopt;
+  return "Start will not make discs in \"" + pathText(target) +
+         "\": it is the source folder. Choose another target folder.";
 }
 
 }  // namespace halvecor

@@ -1,8 +1,11 @@
 #include "build/FileCopier.h"
 
+#include <atomic>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -17,6 +20,17 @@ namespace {
 // How long the caller's thread waits for the mover before it pumps the window again. Well under the
 // 50 ms at which a window starts to feel sticky, and long enough that pumping costs nothing.
 constexpr std::chrono::milliseconds kPumpInterval{15};
+
+// Files up to this size are copied on the caller's thread. Handing a file to the helper and waking
+// the caller again costs two thread switches, on a busy machine two waits for a turn, which is more
+// than the copy of a small file from the page cache; and a disk reads this much in well under a pump
+// interval, even cold.
+constexpr ByteCount kCopyHereLimit = ByteCount{256} << 10;
+// A small copy that takes longer than this kept the window waiting too long.
+constexpr std::chrono::milliseconds kSlowCopy{50};
+constexpr int kSlowCopiesInARow = 3;
+// The small files that then go to the helper before this thread tries again.
+constexpr int kHelperTurnsOnSlowMedium = 1000;
 
 constexpr std::string_view kPartialSuffix = ".halvecor-part";
 // Longest file name most file systems take (bytes elsewhere, UTF-16 units on Windows).
@@ -50,10 +64,31 @@ CopyJob::Snapshot CopyJob::wait(std::chrono::milliseconds timeout) {
   return {opened_, size_, bytes_.load(std::memory_order_relaxed), done_};
 }
 
+namespace {
+
+// ".<pid>-<random>-<n>": the pid and the random part are made once per process, so a name costs a
+// counter step and no call to the system.
+std::string ownerTag() {
+  static const std::string processPart = [] {
+    std::random_device entropy;
+    // The clock too, where a random device might repeat itself from one process to the next.
+    const auto now = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+    char random[17];
+    std::snprintf(random, sizeof random, "%08x%08x", entropy() ^ now, entropy());
+    return "." + processIdText() + "-" + random + "-";
+  }();
+  static std::atomic<unsigned long long> calls{0};
+  return processPart + std::to_string(calls.fetch_add(1, std::memory_order_relaxed));
+}
+
+}  // namespace
+
 Path partialCopyPath(const Path& destination) {
   const auto name = destination.filename().native();
   using Char = Path::value_type;
-  const std::basic_string<Char> suffix(kPartialSuffix.begin(), kPartialSuffix.end());
+  const std::string tag = ownerTag();
+  std::basic_string<Char> suffix(tag.begin(), tag.end());
+  suffix.append(kPartialSuffix.begin(), kPartialSuffix.end());
   std::basic_string<Char> partial = Char('.') + name + suffix;
   if (partial.size() > kMaxNameLength) {
     // Too long to decorate: a name made from a hash of the destination's name stays unique enough in
@@ -68,19 +103,86 @@ Path partialCopyPath(const Path& destination) {
 FileCopier::FileCopier() = default;
 FileCopier::~FileCopier() = default;
 
+void FileCopier::prepareHash(CopyJob& job, Sha256Digest* digest) {
+  if (!digest) return;
+  if (!hash_) hash_ = std::make_unique<HashPipe>();
+  hash_->start();
+  job.hash = hash_.get();
+}
+
+void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events,
+                      ByteCount expectedSize, Sha256Digest* digest) {
+  if (expectedSize == kSizeUnknown || expectedSize > kCopyHereLimit) {
+    copyOnHelper(source, destination, events, digest);
+    return;
+  }
+  if (helperTurns_ > 0) {
+    --helperTurns_;
+    copyOnHelper(source, destination, events, digest);
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  copyHere(source, destination, events, digest);
+  // One slow copy may be a busy machine that gave the thread no turn; several in a row are a slow
+  // medium (a network share, a disk waking up), whose waits the window must not share.
+  if (std::chrono::steady_clock::now() - start <= kSlowCopy) {
+    slowInARow_ = 0;
+  } else if (++slowInARow_ >= kSlowCopiesInARow) {
+    slowInARow_ = 0;
+    helperTurns_ = kHelperTurnsOnSlowMedium;
+  }
+}
+
+// The bytes are in place (or the copy failed) before the events are raised, in their usual order,
+// with the one pump between the open event and the end event where the operator's Cancel sees a
+// copy in progress.
+void FileCopier::copyHere(const Path& source, const Path& destination, CopyEvents& events,
+                          Sha256Digest* digest) {
+  CopyJob job;
+  prepareHash(job, digest);
+  std::string error;
+  try {
+    error = copyFileContents(source, destination, job);
+  } catch (const std::exception& e) {
+    error = cannotWriteText(destination, e.what());
+  }
+  job.finish(std::move(error));
+  const auto now = job.wait(std::chrono::milliseconds{0});
+  try {
+    if (now.opened) {
+      events.beforeOpen(now.size);
+      events.progress(now.bytesCopied);
+    }
+    events.pump();
+  } catch (...) {
+    try {
+      events.afterCopy();
+    } catch (...) {
+    }
+    throw;
+  }
+  events.afterCopy();
+  if (!job.error().empty()) throw CopyError(job.error(), job.outOfSpace());
+  if (digest) *digest = job.digest;
+}
+
 // The bytes move on a helper thread; this thread raises the events and pumps the window at least
 // every kPumpInterval, also while a read or a write blocks. Every file gets at least one pump
 // between its open event and its end event, where the operator's Cancel sees a copy in progress.
-void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events, Sha256Digest* digest) {
+void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyEvents& events,
+                              Sha256Digest* digest) {
   // A source that is there is announced before the helper opens it and before the first pump, so a
   // Cancel in that pump finds the copy in progress however long the open takes. One the size cannot
   // be had of here is announced when the helper has opened it.
   bool openSeen = false;
+  CopyJob job;
   {
     std::error_code ec;
     const auto size = std::filesystem::file_size(source, ec);
     if (!ec) {
       openSeen = true;
+      // The size the events were given is the one the copy must find.
+      job.announcedSize = static_cast<ByteCount>(size);
       try {
         events.beforeOpen(static_cast<ByteCount>(size));
       } catch (...) {
@@ -94,12 +196,7 @@ void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& e
     }
   }
   if (!worker_) worker_ = std::make_unique<CopyWorker>();
-  CopyJob job;
-  if (digest) {
-    if (!hash_) hash_ = std::make_unique<HashPipe>();
-    hash_->start();
-    job.hash = hash_.get();
-  }
+  prepareHash(job, digest);
   worker_->run([&] {
     std::string error;
     try {
@@ -137,7 +234,7 @@ void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& e
     throw;
   }
   events.afterCopy();
-  if (!job.error().empty()) throw CopyError(job.error());
+  if (!job.error().empty()) throw CopyError(job.error(), job.outOfSpace());
   if (digest) *digest = job.digest;
 }
 

@@ -10,9 +10,15 @@ namespace halvecor {
 
 // A copy that failed: the text names the file and the system's reason, as
 // Cannot open file "<path>". <reason>  or  Cannot create file "<path>". <reason>
+// outOfSpace tells a destination that ran out of room (a full disk, a full quota) from other failures.
 class CopyError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit CopyError(const std::string& text, bool outOfSpace = false)
+      : std::runtime_error(text), outOfSpace_(outOfSpace) {}
+  bool outOfSpace() const { return outOfSpace_; }
+
+ private:
+  bool outOfSpace_;
 };
 
 // The events of one file copy, raised on the caller's thread.
@@ -34,10 +40,14 @@ class HashPipe;
 
 // Copies one file, synchronously to its caller: an existing destination is replaced, the last-write
 // time is carried over, and a copy that fails leaves no partial file behind (an existing destination
-// is replaced only by a whole copy). Throws CopyError. The bytes move on a helper thread, started
-// with the first copy and kept until the copier goes. Given digest, the copy also leaves there the
-// SHA-256 of the bytes it read and wrote, hashed on a thread of its own as they pass (no second
-// read); without it the copy takes the fastest way the system offers.
+// is replaced only by a whole copy). A source whose size or last-write time changes while it is read
+// is a failure too. The partial file has a name of this process's own, so two copiers writing the same
+// destination never touch each other's file. Throws CopyError. The bytes of a large file move on a
+// helper thread, started with the first such copy and kept until the copier goes, while the caller's
+// thread raises the events and pumps; a small file is copied on the caller's thread, its events raised
+// once its bytes are in place. Given digest, the copy also leaves there the SHA-256 of the bytes it
+// read and wrote, hashed on a thread of its own as they pass (no second read); without it the copy
+// takes the fastest way the system offers.
 class FileCopier {
  public:
   FileCopier();
@@ -45,11 +55,24 @@ class FileCopier {
   FileCopier(const FileCopier&) = delete;
   FileCopier& operator=(const FileCopier&) = delete;
 
-  void copy(const Path& source, const Path& destination, CopyEvents& events, Sha256Digest* digest = nullptr);
+  // The size the caller expects (the folder listing's), or kSizeUnknown. A file expected to be
+  // small is copied on this thread; the copy is whole and correct whatever the size turns out to be.
+  static constexpr ByteCount kSizeUnknown = -1;
+  void copy(const Path& source, const Path& destination, CopyEvents& events,
+            ByteCount expectedSize = kSizeUnknown, Sha256Digest* digest = nullptr);
 
  private:
+  void copyHere(const Path& source, const Path& destination, CopyEvents& events, Sha256Digest* digest);
+  void copyOnHelper(const Path& source, const Path& destination, CopyEvents& events, Sha256Digest* digest);
+  // Points job at the hash pipe, started for a new file, when a digest is wanted.
+  void prepareHash(CopyJob& job, Sha256Digest* digest);
+
   std::unique_ptr<CopyWorker> worker_;
   std::unique_ptr<HashPipe> hash_;
+  // Small copies on this thread in a row that kept the window waiting, and the small files still to
+  // go to the helper after enough of those.
+  int slowInARow_ = 0;
+  int helperTurns_ = 0;
 };
 
 }  // namespace halvecor

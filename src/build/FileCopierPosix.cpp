@@ -54,6 +54,20 @@ class PartialFile {
   bool kept_ = false;
 };
 
+bool isOutOfSpace(int error) {
+  return error == ENOSPC || error == EDQUOT;
+}
+
+// The text of a failed write to destination; a full disk or quota is told to the job.
+std::string writeFailure(const Path& destination, int error, CopyJob& job) {
+  if (isOutOfSpace(error)) job.ranOutOfSpace();
+  return cannotWriteText(destination, systemReason(static_cast<unsigned long>(error)));
+}
+
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 // The in-kernel copy needs no buffer of ours, so it moves more per call; the caller still sees the
 // bytes move every few milliseconds.
 constexpr ByteCount kInKernelChunk = ByteCount{8} << 20;
@@ -65,8 +79,15 @@ constexpr const char* kAbandoned = "The copy was abandoned.";
 // the time to write it.
 class ByteMover {
  public:
-  ByteMover(int in, int out, const Path& source, const Path& destination, CopyJob& job)
-      : in_(in), out_(out), source_(source), destination_(destination), job_(job) {
+  // size: the source's at its open. A file of one chunk or less is copied in one call whatever its
+  // holes, so it is not asked for them.
+  ByteMover(int in, int out, ByteCount size, const Path& source, const Path& destination, CopyJob& job)
+      : in_(in),
+        out_(out),
+        source_(source),
+        destination_(destination),
+        job_(job),
+        seekHoles_(size > kCopyChunk) {
     // The digest needs every byte in this process: read and write, the holes read as the zeros they are.
     if (job_.hash) inKernel_ = seekHoles_ = false;
   }
@@ -93,14 +114,16 @@ class ByteMover {
       if (auto error = copyRange(position, dataEnd, atEnd); !error.empty()) return error;
       if (atEnd || !seekHoles_) break;
     }
+    // Read to its end, the source has no trailing hole left to restore.
+    if (!seekHoles_) return {};
     // The length, for a source that ends in a hole.
     struct stat st {};
     if (::fstat(in_, &st) != 0)
       return cannotReadText(source_, systemReason(static_cast<unsigned long>(errno)));
-    // A source grown since its end was read keeps the copy as read, so the digest stays true to it.
+    // A source grown since its end was read keeps the copy as read, so the digest stays true to it
+    // (the check after the copy then fails it as changed).
     if (st.st_size > position && !job_.hash) {
-      if (::ftruncate(out_, st.st_size) != 0)
-        return cannotWriteText(destination_, systemReason(static_cast<unsigned long>(errno)));
+      if (::ftruncate(out_, st.st_size) != 0) return writeError(errno);
       job_.setBytesCopied(st.st_size);
     }
     return {};
@@ -122,7 +145,7 @@ class ByteMover {
           const int error = errno;
           if (error == EINTR) continue;
           if (error == ENOSPC || error == EFBIG || error == EDQUOT || error == EROFS)
-            return cannotWriteText(destination_, systemReason(static_cast<unsigned long>(error)));
+            return writeError(error);
           // Anything else (a pair of files the kernel cannot serve, an old kernel, an input error): the
           // read/write path copies the rest, and if a side fails, it tells which one and why.
           inKernel_ = false;
@@ -163,20 +186,22 @@ class ByteMover {
       const ssize_t n =
           ::pwrite(out_, buffer + written, static_cast<std::size_t>(got - written), position + written);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return cannotWriteText(destination_, systemReason(static_cast<unsigned long>(errno)));
-      if (n == 0) return cannotWriteText(destination_, systemReason(ENOSPC));
+      if (n < 0) return writeError(errno);
+      if (n == 0) return writeError(ENOSPC);
       written += n;
     }
     moved = got;
     return {};
   }
 
+  std::string writeError(int error) { return writeFailure(destination_, error, job_); }
+
   int in_, out_;
   const Path& source_;
   const Path& destination_;
   CopyJob& job_;
   bool inKernel_ = true;
-  bool seekHoles_ = true;
+  bool seekHoles_;
   std::unique_ptr<char[]> buffer_;
 };
 
@@ -185,6 +210,10 @@ std::string reasonOf(int error) {
 }
 
 }  // namespace
+
+std::string processIdText() {
+  return std::to_string(::getpid());
+}
 
 std::string copyFileContents(const Path& source, const Path& destination, CopyJob& job) {
   // Non-blocking, so a pipe of that name cannot hang the open; it changes nothing for a regular file.
@@ -196,22 +225,31 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   if (S_ISDIR(st.st_mode)) return cannotOpenText(source, reasonOf(EISDIR));
   if (!S_ISREG(st.st_mode)) return cannotOpenText(source, reasonOf(EINVAL));
   job.opened(st.st_size);
+  if (job.announcedSize >= 0 && st.st_size != job.announcedSize) return changedWhileCopiedText(source);
 
-  const Path partial = partialCopyPath(destination);
-  const auto create = [&] {
-    return ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-  };
-  FileDescriptor out(create());
-  if (!out.valid() && errno == EEXIST) {
-    // Left over from a copy that a crash cut off.
-    ::unlink(partial.c_str());
-    out.reset(create());
+  // Created exclusively under a name of this process's own: a file of that name belongs to another
+  // copy, living or dead, and is neither opened nor removed; another name is drawn instead.
+  Path partial;
+  FileDescriptor out(-1);
+  for (int attempt = 0; attempt < 8 && !out.valid(); ++attempt) {
+    partial = partialCopyPath(destination);
+    out.reset(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (!out.valid() && errno != EEXIST) break;
   }
-  if (!out.valid()) return cannotCreateText(destination, reasonOf(errno));
+  if (!out.valid()) {
+    const int error = errno;
+    if (isOutOfSpace(error)) job.ranOutOfSpace();
+    return cannotCreateText(destination, reasonOf(error));
+  }
   PartialFile guard(partial);
 
-  if (auto error = ByteMover(in.get(), out.get(), source, destination, job).run(); !error.empty())
+  if (auto error = ByteMover(in.get(), out.get(), st.st_size, source, destination, job).run(); !error.empty())
     return error;
+  // What was read is the file as it was opened only if nothing moved its size or its time meanwhile.
+  struct stat after {};
+  if (::fstat(in.get(), &after) != 0) return cannotReadText(source, reasonOf(errno));
+  if (job.bytesCopied() != st.st_size || after.st_size != st.st_size || !sameTime(after.st_mtim, st.st_mtim))
+    return changedWhileCopiedText(source);
   if (job.hash) {
     try {
       job.digest = job.hash->finish();
@@ -222,7 +260,7 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   // The last-write time to the nanosecond; the access time is left to the system.
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
   if (::futimens(out.get(), times) != 0) return cannotWriteText(destination, reasonOf(errno));
-  if (const int error = out.close(); error != 0) return cannotWriteText(destination, reasonOf(error));
+  if (const int error = out.close(); error != 0) return writeFailure(destination, error, job);
   if (job.abandoned()) return kAbandoned;
   if (::rename(partial.c_str(), destination.c_str()) != 0)
     return cannotCreateText(destination, reasonOf(errno));

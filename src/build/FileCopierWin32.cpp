@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "build/CopyJob.h"
 #include "build/HashPipe.h"
@@ -38,7 +39,24 @@ std::string lastReason() {
   return systemReason(GetLastError());
 }
 
+// ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
+constexpr DWORD kDiskQuotaExceeded = 1295;
+
+bool isOutOfSpace(DWORD error) {
+  return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL || error == kDiskQuotaExceeded;
+}
+
+// The text of a failed write to destination; a full disk or quota is told to the job.
+std::string writeFailure(const Path& destination, DWORD error, CopyJob& job) {
+  if (isOutOfSpace(error)) job.ranOutOfSpace();
+  return cannotWriteText(destination, systemReason(error));
+}
+
 }  // namespace
+
+std::string processIdText() {
+  return std::to_string(GetCurrentProcessId());
+}
 
 std::string copyFileContents(const Path& source, const Path& destination, CopyJob& job) {
   const std::wstring sourceW = longPathW(source);
@@ -50,13 +68,26 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   if (!GetFileSizeEx(in.get(), &size) || !GetFileTime(in.get(), nullptr, nullptr, &lastWrite))
     return cannotOpenText(source, lastReason());
   job.opened(size.QuadPart);
+  if (job.announcedSize >= 0 && size.QuadPart != job.announcedSize) return changedWhileCopiedText(source);
 
   const std::wstring destinationW = longPathW(destination);
-  const std::wstring partialW = longPathW(partialCopyPath(destination));
-  DeleteFileW(partialW.c_str());  // left over from a copy that was cut off by a crash
-  WinHandle out(CreateFileW(partialW.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!out.valid()) return cannotCreateText(destination, lastReason());
+  // Created exclusively under a name of this process's own: a file of that name belongs to another
+  // copy, living or dead, and is neither opened nor removed; another name is drawn instead.
+  std::wstring partialW;
+  WinHandle out(INVALID_HANDLE_VALUE);
+  DWORD createError = 0;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    partialW = longPathW(partialCopyPath(destination));
+    out.reset(CreateFileW(partialW.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (out.valid()) break;
+    createError = GetLastError();
+    if (createError != ERROR_FILE_EXISTS && createError != ERROR_ALREADY_EXISTS) break;
+  }
+  if (!out.valid()) {
+    if (isOutOfSpace(createError)) job.ranOutOfSpace();
+    return cannotCreateText(destination, systemReason(createError));
+  }
   PartialFile guard(partialW, out);
 
   // With a digest wanted, the bytes go through the hash's buffers and are hashed while written.
@@ -73,13 +104,21 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
     for (DWORD written = 0; written < got;) {
       DWORD n = 0;
       if (!WriteFile(out.get(), buffer + written, got - written, &n, nullptr))
-        return cannotWriteText(destination, lastReason());
-      if (n == 0) return cannotWriteText(destination, systemReason(ERROR_DISK_FULL));
+        return writeFailure(destination, GetLastError(), job);
+      if (n == 0) return writeFailure(destination, ERROR_DISK_FULL, job);
       written += n;
     }
     copied += got;
     job.setBytesCopied(copied);
   }
+  // What was read is the file as it was opened only if nothing moved its size or its time meanwhile.
+  LARGE_INTEGER sizeAfter{};
+  FILETIME lastWriteAfter{};
+  if (!GetFileSizeEx(in.get(), &sizeAfter) || !GetFileTime(in.get(), nullptr, nullptr, &lastWriteAfter))
+    return cannotReadText(source, lastReason());
+  if (copied != size.QuadPart || sizeAfter.QuadPart != size.QuadPart ||
+      CompareFileTime(&lastWrite, &lastWriteAfter) != 0)
+    return changedWhileCopiedText(source);
   if (job.hash) {
     try {
       job.digest = job.hash->finish();
@@ -89,7 +128,7 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   }
   if (!SetFileTime(out.get(), nullptr, nullptr, &lastWrite))
     return cannotWriteText(destination, lastReason());
-  if (const DWORD error = out.close(); error != 0) return cannotWriteText(destination, systemReason(error));
+  if (const DWORD error = out.close(); error != 0) return writeFailure(destination, error, job);
   if (job.abandoned()) return kAbandoned;
   if (!MoveFileExW(partialW.c_str(), destinationW.c_str(), MOVEFILE_REPLACE_EXISTING))
     return cannotCreateText(destination, lastReason());

@@ -22,5 +22,8 @@ std::string cannotReadText(const Path& file, const std::string& reason) {
 std::string cannotWriteText(const Path& file, const std::string& reason) {
   return text("write", file, reason);
 }
+std::string changedWhileCopiedText(const Path& file) {
+  return text("copy", file, "It changed while it was being copied.");
+}
 
 }  // namespace halvecor

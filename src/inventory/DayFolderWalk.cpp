@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "util/SystemReason.h"
 #include "util/WaitCursor.h"
 
 namespace halvecor {
@@ -25,6 +26,9 @@ std::string_view tail(std::string_view name, std::size_t n) {
 
 }  // namespace
 
+ListingError::ListingError(const Path& folder, unsigned long systemError)
+    : std::runtime_error("Cannot list folder \"" + pathText(folder) + "\". " + systemReason(systemError)) {}
+
 bool qualifiesForImage(std::string_view fileName, std::string_view fileExtension) {
   const std::string name = lowered(fileName);
   if (tail(name, 3) == fileExtension || tail(name, 4) == fileExtension) return true;
@@ -46,6 +50,7 @@ WalkResult WalkDayFolder(const Path& dayFolder, std::string_view fileExtension, 
     if (entry->isDirectory) continue;
     if (qualifiesForImage(pathText(entry->name), fileExtension)) onFile(*entry);
   }
+  if (lister.error() != 0) throw ListingError(dayFolder, lister.error());
   return WalkResult::Completed;
 }
 

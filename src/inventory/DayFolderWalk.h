@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string_view>
 
 #include "util/DirectoryLister.h"
@@ -14,13 +15,22 @@ namespace halvecor {
 // contains "notes" (both in any letter case).
 bool qualifiesForImage(std::string_view fileName, std::string_view fileExtension);
 
+// A folder of the archive that is there but cannot be listed: its recordings would be passed over
+// unseen and the first day moved past them, so the plan ends with this error instead. The text names
+// the folder and the system's reason: Cannot list folder "<path>". <reason>
+class ListingError : public std::runtime_error {
+ public:
+  ListingError(const Path& folder, unsigned long systemError);
+};
+
 enum class WalkResult { Completed, Cancelled };
 
 // The walk over one day folder, shared by the plan's count and the image's copy. Lists the folder's
 // entries (hidden files included, system entries not; sub-folders are passed over, never entered); at
 // every entry it pumps the view and then tests run.Cancelled, returning Cancelled at once when set;
-// every qualifying file goes to onFile. A missing folder lists nothing. The wait cursor is shown
-// while it works.
+// every qualifying file goes to onFile. A missing folder lists nothing; one that cannot be listed
+// throws ListingError once the entries it gave have been walked. The wait cursor is shown while it
+// works.
 WalkResult WalkDayFolder(const Path& dayFolder, std::string_view fileExtension, RunView& view,
                          const RunState& run, const std::function<void(const DirEntry&)>& onFile);
 

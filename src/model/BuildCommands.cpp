@@ -1,17 +1,28 @@
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "build/Autorun.h"
 #include "build/DeleteGuard.h"
+#include "build/DiscMark.h"
+#include "build/FileErrors.h"
 #include "build/Manifest.h"
+#include "build/TargetLock.h"
 #include "build/WholeFile.h"
 #include "inventory/DayFolderWalk.h"
+#include "model/DiscPlanner.h"
 #include "model/MainModel.h"
+#include "model/PlanText.h"
+#include "model/RunRules.h"
 #include "settings/DefaultFolders.h"
 #include "util/DirectoryLister.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
+#include "util/SystemReason.h"
+#include "util/WaitCursor.h"
 
 namespace halvecor {
 
@@ -37,6 +48,27 @@ bool startsWithDot(const Path& name) {
   const auto& native = name.native();
   return !native.empty() && native.front() == '.';
 }
+
+std::string busyText(const Path& target) {
+  return "Start will not make discs in \"" + pathText(target) +
+         "\": another run is making discs there. Wait until it has ended, or choose another target "
+         "folder.";
+}
+
+// Makes folder with its parents; a folder that cannot be made is the error of the file that was to
+// go into it, with the system's reason (a read-only target says so, not that a folder is missing).
+void makeFolderFor(const Path& folder, const Path& file) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) throw CopyError(cannotCreateText(file, systemReason(static_cast<unsigned long>(ec.value()))));
+}
+
+// What the plan counted for one day, and what the copy found: a day whose files changed after the
+// plan must not make a disc that looks finished.
+struct DayTally {
+  FileCount files = 0;
+  ByteCount bytes = 0;
+};
 
 }  // namespace
 
@@ -69,33 +101,51 @@ void MainModel::VrCopyFileAfterCopy() {
 // Copies every line's planned days into the image folder, lines in table order and, within a line,
 // days in table order. A day folder is made just before its first file, so the image holds only lines
 // and days with files. Errors of the copy are not caught: the file being copied is left as it was,
-// the files copied before it stay. With checksum files on, the image's manifest is written once its
-// last file is copied; a cancelled or failed image has none.
+// the files copied before it stay.
+// While the image folder is being made it carries the being-made mark (build/DiscMark.h), put in
+// before its first file and taken out once every planned file is in place; an unfinished folder of
+// the same first day, left by an earlier run, is removed first. Files that changed after the plan (a
+// size or time that moved during a copy, a day whose files or bytes are no longer those counted, more
+// bytes than the plan holds) end the copy with a CopyError, so the disc stays marked and no first day
+// is saved for it. With checksum files on, the image's manifest is written once every planned file is
+// in place, before the mark is taken out; a cancelled or failed image has none.
 void MainModel::CopyImage() {
   RunView& view = s_.view;
   view.setStatusLine("Copying files...");
   ImageBytesCopied = 0;
   ImageMegabytes = Totals.ImageBytes / kMegabyte;
+  const std::string firstDayName = format::dayName(Totals.ImageFirstDay);
   const Path imageFolder =
-      P.TargetPath / (format::dayName(Totals.ImageFirstDay) + " to " + format::dayName(Totals.ImageLastDay));
+      P.TargetPath / pathFromText(firstDayName + " to " + format::dayName(Totals.ImageLastDay));
+  if (!Days.empty()) removeUnfinishedDiscs(firstDayName);
   // A manifest from an earlier run into this folder would vouch for files this copy replaces.
   manifest::remove(imageFolder);
   const bool checksums = P.MakeChecksumFiles;
   std::string manifestText;
   Sha256Digest digest{};
 
+  bool imageMade = false;
+  ByteCount bytesOnDisc = 0;
+  std::vector<DayTally> found(Days.recordCount());
   for (const Path& line : Lines.records()) {
-    for (const DayRecord& day : Days.records()) {
+    for (std::size_t d = 0; d < Days.recordCount(); ++d) {
+      const DayRecord& day = Days.records()[d];
       const Path dayFolder = imageFolder / line / pathFromText(day.DayName);
       const Path sourceDay = P.SourcePath / line / pathFromText(day.DayName);
       view.pump();
       bool folderMade = false;
       WalkDayFolder(sourceDay, P.FileExtension, view, Run, [&](const DirEntry& entry) {
         const Path source = sourceDay / entry.name;
+        const Path destination = dayFolder / entry.name;
         view.setStatusBar("Copying Files from " + pathText(source));
+        if (bytesOnDisc + entry.size > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
+        if (!imageMade) {
+          makeFolderFor(imageFolder, destination);
+          markBeingMade(imageFolder);
+          imageMade = true;
+        }
         if (!folderMade) {
-          // A folder that cannot be made shows as the first file's create error.
-          ForceDirectories(dayFolder);
+          makeFolderFor(dayFolder, destination);
           folderMade = true;
         }
         view.setStatusBar("Copying " + pathText(source));
@@ -109,7 +159,12 @@ void MainModel::CopyImage() {
         // In progress from here on: the copier may pump before its helper has opened the source, and a
         // Cancel there must wait for this file like any other. Its end event clears the mark.
         Run.CopyInProgress = true;
-        VrCopyFile.copy(source, dayFolder / entry.name, VrCopyFileEvents, checksums ? &digest : nullptr);
+        VrCopyFile.copy(source, destination, VrCopyFileEvents, entry.size, checksums ? &digest : nullptr);
+        // The size the copy opened, which the copier held to the end: what the disc now holds.
+        bytesOnDisc += Run.CurrentFileSize;
+        found[d].files += 1;
+        found[d].bytes += Run.CurrentFileSize;
+        if (bytesOnDisc > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
         if (checksums)
           manifestText +=
               manifest::line(digest, manifest::relativeName(line / pathFromText(day.DayName) / entry.name));
@@ -117,8 +172,55 @@ void MainModel::CopyImage() {
       });
     }
   }
-  if (checksums && !Run.Cancelled && !manifestText.empty()) manifest::write(imageFolder, manifestText);
+  if (imageMade && !Run.Cancelled) {
+    for (std::size_t d = 0; d < Days.recordCount(); ++d) {
+      const DayRecord& day = Days.records()[d];
+      if (found[d].files != day.FileCount || found[d].bytes != day.ByteCount)
+        throw CopyError(
+            "Cannot finish the disc \"" + pathText(imageFolder) + "\". The files of " + day.DayName +
+            " changed while they were being copied: " + std::to_string(day.FileCount) + " files of " +
+            std::to_string(day.ByteCount) + " bytes were planned, " + std::to_string(found[d].files) +
+            " files of " + std::to_string(found[d].bytes) + " bytes were copied.");
+    }
+    if (checksums) manifest::write(imageFolder, manifestText);
+    clearBeingMade(imageFolder);
+  }
   view.setStatusBar("");
+}
+
+// A disc folder that an earlier run left unfinished from firstDayName goes before the disc of that
+// first day is made again, whatever its last day was then: otherwise it would stay beside the new one,
+// half filled.
+void MainModel::removeUnfinishedDiscs(const std::string& firstDayName) {
+  const std::string prefix = firstDayName + " to ";
+  for (const Path& name : unfinishedDiscs(P.TargetPath)) {
+    if (!pathText(name).starts_with(prefix)) continue;
+    if (!AppUtil.DeleteFolder(P.TargetPath / name, false))
+      throw std::runtime_error("Cannot remove the unfinished disc folder \"" + pathText(P.TargetPath / name) +
+                               "\" before it is made again.");
+  }
+}
+
+// Every entry of the target folder but the run's lock file, which must stay held (build/TargetLock.h).
+// False when something could not be removed.
+bool MainModel::deletePreviousJobs() {
+  bool complete = true;
+  std::vector<Path> entries;
+  {
+    DirectoryLister lister(P.TargetPath);
+    while (const auto entry = lister.next())
+      if (entry->name != Path(kTargetLockName)) entries.push_back(P.TargetPath / entry->name);
+  }
+  for (const Path& entry : entries) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(entry, ec))) {
+      complete = AppUtil.DeleteFolder(entry, false) && complete;
+    } else {
+      std::filesystem::remove(entry, ec);
+      complete = !ec && complete;
+    }
+  }
+  return complete;
 }
 
 // --- the autorun files -------------------------------------------------------------------------
@@ -129,14 +231,23 @@ bool MainModel::WriteAutorunFiles() {
   while (const auto entry = lister.next()) {
     s_.view.pump();
     if (!entry->isDirectory || entry->system || startsWithDot(entry->name)) continue;
+    const Path folder = P.TargetPath / entry->name;
+    // A disc still being made, or cut short, is no disc to label; nor is one whose recorder line is
+    // itself named autorun.inf, where the label cannot go.
+    const Path file = folder / Path(autorun::kFileName);
+    std::error_code ec;
+    if (isBeingMade(folder) || std::filesystem::is_directory(file, ec)) continue;
     found = true;
-    writeWholeFile(P.TargetPath / entry->name / Path(autorun::kFileName),
-                   autorun::content(pathText(entry->name)));
+    writeWholeFile(file, autorun::content(pathText(entry->name)));
   }
   return found;
 }
 
 void MainModel::BtnMakeInfClick() {
+  if (const auto refusal = targetRefusal(P.TargetPath, P.SourcePath)) {
+    s_.view.showError(*refusal);
+    return;
+  }
   s_.view.setStatusBar(WriteAutorunFiles() ? "Autorun.inf files created" : "No autorun.inf files to make");
 }
 
@@ -152,7 +263,11 @@ void MainModel::BtnStartClick() {
   Run.Cancelled = false;
   UpdateDiskSpace();
 
-  // Deleting the previous jobs removes the whole target folder: never a drive, the home folder or the
+  if (const auto refusal = targetRefusal(P.TargetPath, P.SourcePath)) {
+    view.showError(*refusal);
+    return;
+  }
+  // Deleting the previous jobs empties the whole target folder: never a drive, the home folder or the
   // archive being copied.
   if (P.DeletePrior) {
     if (const auto refusal = deleteRefusal(P.TargetPath, P.SourcePath, homeFolder())) {
@@ -160,24 +275,25 @@ void MainModel::BtnStartClick() {
       return;
     }
   }
+  // The target is this run's alone until Start has unwound; a second run is told at once. Taking
+  // the lock makes a missing target, which leaves nothing to delete.
+  const bool targetExisted = DirectoryExists(P.TargetPath);
+  TargetLock hold;
+  if (!hold.tryTake(P.TargetPath)) {
+    view.showError(busyText(P.TargetPath));
+    return;
+  }
 
   // The space check, while the window is still idle.
   bool adjust = false;
   {
-    const ByteCount required = ByteCount{P.ImagesToMake} * bytesPerImage(P.GbPerImage);
-    const ByteCount available = P.DeletePrior ? Disk.TargetDiskSize : Disk.TargetDiskFree;
-    if (required > available) {
-      if (P.DeletePrior) {
-        if (!view.askWarningYesNo("The disk is not big enough to make the requested DVD sources.\n"
-                                  "Adjust the amount and continue?"))
-          return;
-      } else if (Disk.TargetDiskFree < 100) {
-        view.showError("There is not enough free space on the target path.");
-        return;
-      } else if (!view.askWarningYesNo("There is not enough free space to make the requested DVD sources.\n"
-                                       "Adjust the amount and continue?")) {
-        return;
-      }
+    const SpaceCheck check = checkSpace(P.ImagesToMake, bytesPerImage(P.GbPerImage), Disk, P.DeletePrior);
+    if (check == SpaceCheck::NoFreeSpace) {
+      view.showError(spaceCheckText(check));
+      return;
+    }
+    if (spaceCheckAsks(check)) {
+      if (!view.askWarningYesNo(spaceCheckText(check))) return;
       adjust = true;
     }
   }
@@ -186,10 +302,10 @@ void MainModel::BtnStartClick() {
   const ActiveRun active(Run);
   EnableControls(false);
 
-  if (P.DeletePrior && DirectoryExists(P.TargetPath)) {
+  if (P.DeletePrior && targetExisted) {
     view.setStatusLine("Deleting previous jobs");
     view.pump();
-    if (!AppUtil.DeleteFolder(P.TargetPath, false)) view.showMessage("Operation Aborted");
+    if (!deletePreviousJobs()) view.showMessage("Operation Aborted");
   }
   view.pump();
 
@@ -197,22 +313,14 @@ void MainModel::BtnStartClick() {
     view.setFileProgress(0);
     view.setTotalProgress(0);
     UpdateDiskSpace();
-    const ByteCount perImage = bytesPerImage(P.GbPerImage);
-    if (ByteCount{P.ImagesToMake} * perImage > Disk.TargetDiskFree) {
-      if (adjust) {
-        const ByteCount fits = perImage > 0 ? Disk.TargetDiskFree / perImage : 0;
-        if (fits <= 0) {
-          EnableControls(true);
-          view.setStatusLine(kOutOfSpace);
-          return;
-        }
-        setImagesToMake(static_cast<int>(std::min<ByteCount>(fits, kMaxImages)));
-      } else if (perImage > Disk.TargetDiskFree) {
-        EnableControls(true);
-        view.setStatusLine(kOutOfSpace);
-        return;
-      }
+    const auto count =
+        countBeforeImage(P.ImagesToMake, bytesPerImage(P.GbPerImage), Disk.TargetDiskFree, adjust);
+    if (!count) {
+      EnableControls(true);
+      view.setStatusLine(kOutOfSpace);
+      return;
     }
+    if (*count != P.ImagesToMake) setImagesToMake(*count);
     view.pump();
     MakeNextImage();
     if (Run.Cancelled) {
@@ -220,8 +328,7 @@ void MainModel::BtnStartClick() {
       view.setStatusLine("Cancelled");
       return;
     }
-    // The next first day is yesterday or later: nothing more can be planned.
-    if (P.MonthCalendar >= s_.clock.today() - std::chrono::days{1}) break;
+    if (nextFirstDayEndsRun(P.MonthCalendar, s_.clock.today())) break;
   }
 
   if (P.MonthCalendar < kEarliestDay) {
@@ -256,6 +363,24 @@ void MainModel::MakeNextImage() {
   P.FirstDay = format::date(P.MonthCalendar, s_.locale);
   view.parametersChanged();
   SaveSettings(true);
+}
+
+// --- the preview --------------------------------------------------------------------------------
+
+DiscPlan MainModel::PlanDiscs(bool adjust, std::function<bool()> cancelRequested) const {
+  DiscPlanner planner(P, s_.diskFigures, s_.clock, s_.locale);
+  planner.setCancelRequest(std::move(cancelRequested));
+  return planner.plan(adjust);
+}
+
+void MainModel::BtnPreviewClick() {
+  if (Run.RunActive) return;
+  std::vector<std::string> lines;
+  {
+    const WaitCursor wait(s_.view);
+    lines = planPreviewLines(PlanDiscs(true), s_.locale);
+  }
+  s_.view.showPlanPreview(lines);
 }
 
 }  // namespace halvecor

@@ -46,6 +46,7 @@ void MainModel::FindLines() {
     if (Run.Cancelled) return;
     if (entry->isDirectory && !startsWithDot(entry->name)) Lines.append(entry->name);
   }
+  if (lister.error() != 0) throw ListingError(P.SourcePath, lister.error());
 }
 
 void MainModel::FindDays() {
@@ -70,8 +71,14 @@ void MainModel::FindDays() {
     for (std::size_t i = 0; i < Lines.recordCount(); ++i) {
       view.pump();
       if (Run.Cancelled) return;  // the texts and totals keep describing the previous plan
-      const Path dayFolder = P.SourcePath / Lines.records()[i] / pathFromText(dayName);
-      if (!isVisibleFolder(dayFolder)) continue;
+      const Path lineFolder = P.SourcePath / Lines.records()[i];
+      const Path dayFolder = lineFolder / pathFromText(dayName);
+      // A day that cannot be looked up in its line may hold recordings: the line is as good as unlisted.
+      unsigned long lookupError = 0;
+      if (!isVisibleFolder(dayFolder, &lookupError)) {
+        if (lookupError != 0) throw ListingError(lineFolder, lookupError);
+        continue;
+      }
       view.pump();
       DayRecord& day = Days.findOrAppend(dayName, current);
       // A cancel inside the walk leaves the day with the counts reached; it is seen at the next line.

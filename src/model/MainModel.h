@@ -8,6 +8,7 @@
 
 #include "build/FileCopier.h"
 #include "inventory/Tables.h"
+#include "model/DiscPlan.h"
 #include "settings/DiskSpace.h"
 #include "settings/JobParameters.h"
 #include "settings/SettingsStore.h"
@@ -29,7 +30,8 @@ struct Services {
   std::function<bool(std::string_view)> isProcessRunning;
   // Below-normal (true) or normal (false) priority for this process.
   std::function<void(bool)> setBelowNormalPriority;
-  // Total and free bytes of the file system holding a path.
+  // Total and free bytes and the allocation unit of the file system holding a path: every drive
+  // query of a run and of its plan goes through here.
   std::function<DiskFigures(const Path&)> diskFigures;
 };
 
@@ -124,12 +126,20 @@ class MainModel {
   // Returns at once while a run is active. Errors of the copy escape it; the window stays busy.
   void BtnStartClick();
   void MakeNextImage();
+  // The discs Start would make now, copying, creating and saving nothing; adjust answers the space
+  // check's question. cancelRequested, when given, is asked at every step and ends the plan.
+  DiscPlan PlanDiscs(bool adjust, std::function<bool()> cancelRequested = {}) const;
+  // The window's "Preview": shows what Start would make now. Does nothing while a run is active.
+  void BtnPreviewClick();
   // The events of VrCopyFile, raised for every file CopyImage copies.
   void VrCopyFileBeforeOpen(ByteCount Size);
   void VrCopyFileProgress(ByteCount BytesCopied);
   void VrCopyFileAfterCopy();
 
  private:
+  void removeUnfinishedDiscs(const std::string& firstDayName);
+  bool deletePreviousJobs();
+
   Services s_;
   TAppUtil AppUtil;
   FileCopier VrCopyFile;

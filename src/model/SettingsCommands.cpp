@@ -29,6 +29,8 @@ constexpr std::string_view kDefaultDvdSize = "Default DVD Size";
 constexpr std::string_view kDefaultBluRaySize = "Default Blu-ray Size";
 constexpr std::string_view kMakeChecksumFiles = "Make Checksum Files";
 
+constexpr std::string_view kCannotSave = "Cannot save settings";
+
 constexpr double kDvdSize = 4.3;
 constexpr double kBluRaySize = 23.2;
 
@@ -57,14 +59,17 @@ void commitShowingErrors(SettingsKey* key, RunView& view) {
 void MainModel::LoadSettings(bool createTarget) {
   const std::string fallbackFirstDay = defaultFirstDay(s_.clock.today(), s_.locale);
   std::unique_ptr<SettingsKey> key;
-  // The first error ends the reading: what was read stays, the rest keeps its value, and the first
-  // day falls back, since a key that cannot be read whole may belong to an older program.
+  // The first error ends the reading: what was read stays and the rest keeps its value. A first day
+  // already read stays too: falling back to 30 days ago would pass over every day between the stored
+  // day and that one, and those recordings would never reach a disc.
+  bool firstDayRead = false;
   try {
     key = s_.store.openKey();
     if (!key) {
       P.FirstDay = fallbackFirstDay;
     } else {
       P.FirstDay = key->readString(kFirstDay);
+      firstDayRead = true;
       P.SourcePath = pathFromText(key->readString(kSourcePath));
       P.TargetPath = pathFromText(key->readString(kTargetPath));
       // The capacity before the count: its change handler may lower the count, which the stored
@@ -82,7 +87,7 @@ void MainModel::LoadSettings(bool createTarget) {
       if (P.FileExtension.empty()) P.FileExtension = ".au";
     }
   } catch (const std::exception&) {
-    P.FirstDay = fallbackFirstDay;
+    if (!firstDayRead) P.FirstDay = fallbackFirstDay;
   }
   // Newer than every key an older program wrote: missing (or unreadable) it means on, and it ends
   // no reading.
@@ -108,7 +113,14 @@ void MainModel::SaveSettings(bool SaveFirstDay) {
   std::unique_ptr<SettingsKey> key;
   try {
     key = s_.store.openKey();
-    if (!key) return;
+    if (!key) {
+      // A first day that is not stored makes the next run redo the same discs: that is no success.
+      if (SaveFirstDay) {
+        const std::string why = s_.store.whyNotOpened();
+        s_.view.showError(why.empty() ? std::string(kCannotSave) : std::string(kCannotSave) + ". " + why);
+      }
+      return;
+    }
     if (SaveFirstDay && readFirstDay(P.FirstDay, s_.locale) > kEarliestDay)
       key->writeString(kFirstDay, P.FirstDay);
     key->writeString(kSourcePath, pathText(P.SourcePath));
@@ -138,7 +150,7 @@ void MainModel::SaveDefaultSizes() {
   try {
     key = s_.store.openKey();
     if (!key) {
-      s_.view.showMessage("Cannot save settings");
+      s_.view.showMessage(kCannotSave);
       return;
     }
     key->writeString(kDefaultDvdSize, P.DefaultDvdSize);

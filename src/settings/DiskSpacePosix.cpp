@@ -19,7 +19,7 @@ DiskFigures queryDiskFigures(const Path& target) {
   struct statvfs fs {};
   if (::statvfs(existing.c_str(), &fs) != 0) return unknown;
   const auto unit = static_cast<ByteCount>(fs.f_frsize);
-  return {static_cast<ByteCount>(fs.f_blocks) * unit, static_cast<ByteCount>(fs.f_bavail) * unit};
+  return {static_cast<ByteCount>(fs.f_blocks) * unit, static_cast<ByteCount>(fs.f_bavail) * unit, unit};
 }
 
 }  // namespace halvecor

@@ -18,7 +18,12 @@ DiskFigures queryDiskFigures(const Path& target) {
   const wchar_t root[] = {letter, L':', L'\\', L'\0'};
   ULARGE_INTEGER freeToCaller{}, total{};
   if (!GetDiskFreeSpaceExW(root, &freeToCaller, &total, nullptr)) return unknown;
-  return {static_cast<ByteCount>(total.QuadPart), static_cast<ByteCount>(freeToCaller.QuadPart)};
+  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+  const ByteCount cluster =
+      GetDiskFreeSpaceW(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)
+          ? static_cast<ByteCount>(sectorsPerCluster) * static_cast<ByteCount>(bytesPerSector)
+          : 0;
+  return {static_cast<ByteCount>(total.QuadPart), static_cast<ByteCount>(freeToCaller.QuadPart), cluster};
 }
 
 }  // namespace halvecor

@@ -24,8 +24,8 @@ regfile::Values valuesOf(const settingsfile::ReadResult& read) {
 
 class RegFileKey final : public SettingsKey {
  public:
-  RegFileKey(Path file, std::size_t readLimit, regfile::Values snapshot)
-      : file_(std::move(file)), readLimit_(readLimit), snapshot_(std::move(snapshot)) {}
+  RegFileKey(Path file, std::size_t readLimit, regfile::Values snapshot, const SettingsLockWait& wait)
+      : file_(std::move(file)), readLimit_(readLimit), snapshot_(std::move(snapshot)), wait_(wait) {}
 
   std::string readString(std::string_view name) override {
     const auto* value = find(name);
@@ -51,7 +51,7 @@ class RegFileKey final : public SettingsKey {
 
   void commit() override {
     if (pending_.empty()) return;
-    settingsfile::SettingsFileLock lock(lockFileOf(file_));
+    settingsfile::SettingsFileLock lock(lockFileOf(file_), wait_);
     // What another program stored since our snapshot stays, except where we wrote the same name.
     const auto current = settingsfile::readCapped(file_, readLimit_);
     if (current.status == settingsfile::ReadResult::Unreadable)
@@ -74,14 +74,16 @@ class RegFileKey final : public SettingsKey {
   std::size_t readLimit_;
   regfile::Values snapshot_;
   regfile::Values pending_;
+  SettingsLockWait wait_;
 };
 
 }  // namespace
 
-RegFileStore::RegFileStore(Path file, std::size_t readLimit)
-    : file_(std::move(file)), readLimit_(readLimit) {}
+RegFileStore::RegFileStore(Path file, std::size_t readLimit, SettingsLockWait wait)
+    : file_(std::move(file)), readLimit_(readLimit), wait_(std::move(wait)) {}
 
 std::unique_ptr<SettingsKey> RegFileStore::openKey() {
+  whyNotOpened_.clear();
   if (file_.empty()) return nullptr;
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
@@ -91,19 +93,23 @@ std::unique_ptr<SettingsKey> RegFileStore::openKey() {
     // Created under the lock, so a second program creating it at the same moment cannot lose a
     // file that the first has meanwhile filled.
     try {
-      settingsfile::SettingsFileLock lock(lockFileOf(file_));
+      settingsfile::SettingsFileLock lock(lockFileOf(file_), wait_);
       read = settingsfile::readCapped(file_, readLimit_);
       if (read.status == settingsfile::ReadResult::Missing) {
         settingsfile::replaceAtomically(file_, regfile::serialise({}));
         read = {settingsfile::ReadResult::Read, {}, {}};
       }
-    } catch (const SettingsError&) {
+    } catch (const SettingsError& e) {
+      whyNotOpened_ = e.what();
       return nullptr;
     }
   }
-  if (read.status == settingsfile::ReadResult::Unreadable || read.status == settingsfile::ReadResult::Missing)
+  if (read.status == settingsfile::ReadResult::Unreadable ||
+      read.status == settingsfile::ReadResult::Missing) {
+    whyNotOpened_ = "The settings file " + pathText(file_) + " cannot be read: " + read.error;
     return nullptr;
-  return std::make_unique<RegFileKey>(file_, readLimit_, valuesOf(read));
+  }
+  return std::make_unique<RegFileKey>(file_, readLimit_, valuesOf(read), wait_);
 }
 
 }  // namespace halvecor

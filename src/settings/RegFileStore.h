@@ -21,16 +21,20 @@ class RegFileStore final : public SettingsStore {
  public:
   static constexpr std::size_t kDefaultReadLimit = std::size_t{1} << 20;
 
-  explicit RegFileStore(Path file, std::size_t readLimit = kDefaultReadLimit);
+  // wait: what to do while another program holds the lock (SettingsLockWait).
+  explicit RegFileStore(Path file, std::size_t readLimit = kDefaultReadLimit, SettingsLockWait wait = {});
 
   // nullptr when the folder or the file can be neither opened nor created.
   std::unique_ptr<SettingsKey> openKey() override;
+  std::string whyNotOpened() const override { return whyNotOpened_; }
 
   const Path& file() const { return file_; }
 
  private:
   Path file_;
   std::size_t readLimit_;
+  SettingsLockWait wait_;
+  std::string whyNotOpened_;
 };
 
 }  // namespace halvecor

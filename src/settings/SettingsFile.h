@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "settings/SettingsStore.h"
 #include "util/Types.h"
 
 // The platform's file operations behind the settings file: a capped read, an atomic replace and an
@@ -31,12 +32,13 @@ ReadResult readCapped(const Path& file, std::size_t limit);
 // its permissions. Throws SettingsError naming the file and the reason; no temporary file is left.
 void replaceAtomically(const Path& file, std::string_view contents);
 
-// An exclusive advisory lock on lockFile (created when missing), held until destruction. Where the
-// file system offers no locks, the lock is not taken and the holder goes on unlocked. Throws
-// SettingsError when the lock file cannot be opened.
+// An exclusive advisory lock on lockFile (created when missing), held until destruction. While
+// another program holds it, wait says what is done (SettingsLockWait). Where the file system offers no
+// locks, the lock is not taken and the holder goes on unlocked. Throws SettingsError when the lock file
+// cannot be opened or the wait was ended.
 class SettingsFileLock {
  public:
-  explicit SettingsFileLock(const Path& lockFile);
+  explicit SettingsFileLock(const Path& lockFile, const SettingsLockWait& wait = {});
   ~SettingsFileLock();
   SettingsFileLock(const SettingsFileLock&) = delete;
   SettingsFileLock& operator=(const SettingsFileLock&) = delete;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 
 #include "settings/SettingsFile.h"
@@ -128,12 +129,30 @@ void replaceAtomically(const Path& file, std::string_view contents) {
   if (dir.valid()) ::fsync(dir.get());
 }
 
-SettingsFileLock::SettingsFileLock(const Path& lockFile) : handle_(-1) {
+SettingsFileLock::SettingsFileLock(const Path& lockFile, const SettingsLockWait& wait) : handle_(-1) {
   const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
   if (fd < 0)
     throw SettingsError("Cannot lock the settings file " + pathText(lockFile) + ": " + reason(errno));
   handle_ = fd;
-  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  if (!wait.stillWaiting) {
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    return;
+  }
+  // Tried again and again rather than waited for in the system, so that the holder's answer (an
+  // interrupt, for one) can end the wait.
+  bool told = false;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
+    if (!wait.stillWaiting()) {
+      ::close(fd);
+      handle_ = -1;
+      throw SettingsError("Cannot lock the settings file " + pathText(lockFile) +
+                          ": the wait for the program that holds it was ended");
+    }
+    if (!told && wait.waiting) wait.waiting(lockFile);
+    told = true;
+    const timespec pause{0, 100'000'000};
+    ::nanosleep(&pause, nullptr);
   }
 }
 

@@ -80,7 +80,7 @@ void replaceAtomically(const Path& file, std::string_view contents) {
   }
 }
 
-SettingsFileLock::SettingsFileLock(const Path& lockFile) : handle_(-1) {
+SettingsFileLock::SettingsFileLock(const Path& lockFile, const SettingsLockWait& wait) : handle_(-1) {
   HANDLE h = CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE)
@@ -88,7 +88,24 @@ SettingsFileLock::SettingsFileLock(const Path& lockFile) : handle_(-1) {
                         systemReason(GetLastError()));
   handle_ = reinterpret_cast<std::intptr_t>(h);
   OVERLAPPED at{};
-  LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at);
+  if (!wait.stillWaiting) {
+    LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at);
+    return;
+  }
+  // Tried again and again, so that the holder's answer can end the wait.
+  bool told = false;
+  while (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) &&
+         GetLastError() == ERROR_LOCK_VIOLATION) {
+    if (!wait.stillWaiting()) {
+      CloseHandle(h);
+      handle_ = -1;
+      throw SettingsError("Cannot lock the settings file " + pathText(lockFile) +
+                          ": the wait for the program that holds it was ended");
+    }
+    if (!told && wait.waiting) wait.waiting(lockFile);
+    told = true;
+    Sleep(100);
+  }
 }
 
 SettingsFileLock::~SettingsFileLock() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -34,10 +36,21 @@ class SettingsStore {
  public:
   virtual ~SettingsStore() = default;
   virtual std::unique_ptr<SettingsKey> openKey() = 0;
+  // Why the last openKey() gave no key, naming the store's file and the system's reason; empty when
+  // the store cannot say.
+  virtual std::string whyNotOpened() const { return {}; }
 };
 
-// The user's own store: HKEY_CURRENT_USER\Software\Kestrum\Halvecor on Windows; elsewhere the file
-// $XDG_CONFIG_HOME/Kestrum/Halvecor.reg (~/.config when the variable is unset).
-std::unique_ptr<SettingsStore> openUserSettingsStore();
+// What a store does while another program holds the lock it saves under: waiting is told once, with
+// the lock file, before the wait; stillWaiting is asked a few times a second and ends the wait (the
+// save then fails) when it returns false. Without them the store waits until it has the lock.
+struct SettingsLockWait {
+  std::function<void(const std::filesystem::path& lockFile)> waiting;
+  std::function<bool()> stillWaiting;
+};
+
+// The user's own store: HKEY_CURRENT_USER\Software\Kestrum\Halvecor on Windows (no lock to wait
+// for); elsewhere the file $XDG_CONFIG_HOME/Kestrum/Halvecor.reg (~/.config when the variable is unset).
+std::unique_ptr<SettingsStore> openUserSettingsStore(SettingsLockWait wait = {});
 
 }  // namespace halvecor

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "settings/DefaultFolders.h"
 #include "settings/RegFileStore.h"
@@ -22,9 +23,10 @@ Path configFolder() {
 
 }  // namespace
 
-std::unique_ptr<SettingsStore> openUserSettingsStore() {
+std::unique_ptr<SettingsStore> openUserSettingsStore(SettingsLockWait wait) {
   const Path folder = configFolder();
-  return std::make_unique<RegFileStore>(folder.empty() ? Path{} : folder / "Kestrum" / "Halvecor.reg");
+  return std::make_unique<RegFileStore>(folder.empty() ? Path{} : folder / "Kestrum" / "Halvecor.reg",
+                                        RegFileStore::kDefaultReadLimit, std::move(wait));
 }
 
 }  // namespace halvecor

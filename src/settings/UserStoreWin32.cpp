@@ -116,7 +116,7 @@ std::unique_ptr<SettingsStore> openRegistryStore(std::wstring keyPath) {
   return std::make_unique<RegistryStore>(std::move(keyPath));
 }
 
-std::unique_ptr<SettingsStore> openUserSettingsStore() {
+std::unique_ptr<SettingsStore> openUserSettingsStore(SettingsLockWait) {
   return openRegistryStore(kUserKeyPath);
 }
 

@@ -107,7 +107,9 @@ bool TAppUtil::DeleteFolder(const Path& path, bool confirm) {
   from.push_back(L'\0');
   from.push_back(L'\0');
   SHFILEOPSTRUCTW op{};
-  op.hwnd = nullptr;
+  // The shell's progress and error dialogs belong to the window that asked (the main window during a
+  // run); without a window (the command line) they have no owner.
+  op.hwnd = GetActiveWindow();
   op.wFunc = FO_DELETE;
   op.pFrom = from.data();
   op.pTo = nullptr;

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "util/DirectoryLister.h"
@@ -18,6 +19,12 @@ bool isSelfOrParent(const char* name) {
   return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
+// Errors that say a path names nothing (or nothing that can hold entries), as opposed to something
+// that is there but may not be looked at.
+bool isAbsence(int error) {
+  return error == ENOENT || error == ENOTDIR;
+}
+
 // The last component of a path, also when the path ends with a separator.
 Path lastName(const Path& path) {
   return path.has_filename() ? path.filename() : path.parent_path().filename();
@@ -27,6 +34,7 @@ Path lastName(const Path& path) {
 
 struct DirectoryLister::Impl {
   DIR* dir = nullptr;
+  int error = 0;
 
   Impl() = default;
   Impl(const Impl&) = delete;
@@ -40,7 +48,9 @@ struct DirectoryLister::Impl {
 };
 
 DirectoryLister::DirectoryLister(const Path& folder) : impl_(std::make_unique<Impl>()) {
-  if (!folder.empty()) impl_->dir = opendir(folder.c_str());
+  if (folder.empty()) return;
+  impl_->dir = opendir(folder.c_str());
+  if (impl_->dir == nullptr && !isAbsence(errno)) impl_->error = errno;
 }
 
 DirectoryLister::~DirectoryLister() = default;
@@ -48,7 +58,10 @@ DirectoryLister::~DirectoryLister() = default;
 std::optional<DirEntry> DirectoryLister::next() {
   DIR* const dir = impl_->dir;
   if (dir == nullptr) return std::nullopt;
-  while (const dirent* d = readdir(dir)) {
+  for (;;) {
+    errno = 0;
+    const dirent* d = readdir(dir);
+    if (d == nullptr) break;
     if (isSelfOrParent(d->d_name)) continue;
     DirEntry entry;
     entry.name = Path(d->d_name);
@@ -64,20 +77,30 @@ std::optional<DirEntry> DirectoryLister::next() {
     if (fstatat(dirfd(dir), d->d_name, &st, 0) == 0) {
       entry.isDirectory = S_ISDIR(st.st_mode);
       entry.size = entry.isDirectory ? 0 : static_cast<ByteCount>(st.st_size);
+      // st_blocks counts 512-byte units whatever the file system's block size.
+      entry.allocated = entry.isDirectory ? 0 : static_cast<ByteCount>(st.st_blocks) * 512;
     }
     return entry;
   }
   // The end (or a failing read): release the handle now rather than with the lister.
+  impl_->error = errno;
   impl_->close();
   return std::nullopt;
 }
 
-bool isVisibleFolder(const Path& path) {
+unsigned long DirectoryLister::error() const {
+  return static_cast<unsigned long>(impl_->error);
+}
+
+bool isVisibleFolder(const Path& path, unsigned long* error) {
+  if (error) *error = 0;
   if (path.empty()) return false;
   const auto name = lastName(path);
   if (!name.empty() && isDotName(name.c_str())) return false;
   struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (error && !isAbsence(errno)) *error = static_cast<unsigned long>(errno);
+  return false;
 }
 
 }  // namespace halvecor

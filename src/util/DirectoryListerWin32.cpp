@@ -22,6 +22,13 @@ std::wstring longForm(const Path& path) {
   return L"\\\\?\\" + text;
 }
 
+// Errors that say a path names nothing (or nothing that can hold entries), as opposed to something
+// that is there but may not be looked at. A root folder without entries also gives "file not found".
+bool isAbsence(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY ||
+         error == ERROR_INVALID_NAME || error == ERROR_NO_MORE_FILES;
+}
+
 bool isSelfOrParent(const wchar_t* name) {
   return (name[0] == L'.' && name[1] == L'\0') || (name[0] == L'.' && name[1] == L'.' && name[2] == L'\0');
 }
@@ -32,6 +39,7 @@ struct DirectoryLister::Impl {
   HANDLE find = INVALID_HANDLE_VALUE;
   WIN32_FIND_DATAW data{};
   bool pending = false;  // data holds an entry not yet returned
+  DWORD error = 0;
 
   Impl() = default;
   Impl(const Impl&) = delete;
@@ -53,6 +61,7 @@ DirectoryLister::DirectoryLister(const Path& folder) : impl_(std::make_unique<Im
   impl_->find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &impl_->data, FindExSearchNameMatch,
                                  nullptr, FIND_FIRST_EX_LARGE_FETCH);
   impl_->pending = impl_->find != INVALID_HANDLE_VALUE;
+  if (!impl_->pending && !isAbsence(GetLastError())) impl_->error = GetLastError();
 }
 
 DirectoryLister::~DirectoryLister() = default;
@@ -61,6 +70,7 @@ std::optional<DirEntry> DirectoryLister::next() {
   Impl& in = *impl_;
   while (in.find != INVALID_HANDLE_VALUE) {
     if (!in.pending && !FindNextFileW(in.find, &in.data)) {
+      if (GetLastError() != ERROR_NO_MORE_FILES) in.error = GetLastError();
       in.close();
       break;
     }
@@ -75,16 +85,25 @@ std::optional<DirEntry> DirectoryLister::next() {
     if (!entry.isDirectory) {
       entry.size = static_cast<ByteCount>((static_cast<ULONGLONG>(d.nFileSizeHigh) << 32) |
                                           static_cast<ULONGLONG>(d.nFileSizeLow));
+      entry.allocated = entry.size;
     }
     return entry;
   }
   return std::nullopt;
 }
 
-bool isVisibleFolder(const Path& path) {
+unsigned long DirectoryLister::error() const {
+  return impl_->error;
+}
+
+bool isVisibleFolder(const Path& path, unsigned long* error) {
+  if (error) *error = 0;
   if (path.empty()) return false;
   const DWORD attributes = GetFileAttributesW(longForm(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (error && !isAbsence(GetLastError())) *error = GetLastError();
+    return false;
+  }
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
          (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace halvecor {
 
@@ -35,6 +37,13 @@ class RunView {
   virtual void showWarning(std::string_view text) = 0;
   // A plain box with OK, without an icon.
   virtual void showMessage(std::string_view text) = 0;
+  // The preview of a run: the discs Start would make now, one text line each, in a dialog with a
+  // close button. A window without its own dialog shows the lines in a plain box.
+  virtual void showPlanPreview(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    showMessage(text);
+  }
 
   // Let the window handle the messages waiting in its queue, then return. This is where the
   // operator's Cancel, the close box and "Make Inf Only" can act during a run.
@@ -63,6 +72,7 @@ class QuietRunView : public RunView {
   void showError(std::string_view) override {}
   void showWarning(std::string_view) override {}
   void showMessage(std::string_view) override {}
+  void showPlanPreview(const std::vector<std::string>&) override {}
   void pump() override {}
 };
 

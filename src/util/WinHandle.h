@@ -15,6 +15,11 @@ class WinHandle {
 
   HANDLE get() const { return h_; }
   bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+  // Closes the handle held and takes h.
+  void reset(HANDLE h) {
+    close();
+    h_ = h;
+  }
   // 0, or the error of a failed close.
   DWORD close() {
     if (!valid()) return 0;

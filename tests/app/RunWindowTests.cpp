@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "WindowHarness.h"
+#include "build/TargetLock.h"
 
 namespace halvecor::test {
 namespace {
@@ -61,7 +62,8 @@ TEST(RunWindow, ThreeDiscsWithTheMonthBreak) {
   const std::vector<std::string> discs = {"20120103 to 20120130", "20120215 to 20120229",
                                           "20120301 to 20120331"};
   std::vector<std::string> made;
-  for (const auto& e : fs::directory_iterator(h.target)) made.push_back(pathText(e.path().filename()));
+  for (const auto& e : fs::directory_iterator(h.target))
+    if (e.path().filename() != kTargetLockName) made.push_back(pathText(e.path().filename()));
   std::sort(made.begin(), made.end());
   EXPECT_EQ(made, discs);
 
@@ -113,6 +115,28 @@ TEST(RunWindow, CancelInsideTheRunLeavesTheWindowIdleAndCancelled) {
   EXPECT_TRUE(start->isEnabled());
   EXPECT_FALSE(cancel->isEnabled());
   EXPECT_EQ(h.settingsText().find("\"First Day\"=\"03/2"), std::string::npos) << "no image was completed";
+}
+
+// Another run (here the test itself) holds the target: Start says so in an error box naming the
+// folder, and the window stays idle with nothing copied.
+TEST(RunWindow, ATargetAnotherRunHoldsIsRefusedWithABox) {
+  WindowHarness h;
+  ArchiveBuilder(h.source).file("Line01", "20120301", "a.au", 100);
+  h.writeSettings({"\"First Day\"=\"03/01/2012\"", "\"SourcePath\"=\"" + pathText(h.source) + "\"",
+                   "\"TargetPath\"=\"" + pathText(h.target) + "\"", "\"GB Per DVD\"=\"4.3\"",
+                   "\"DVD's To Make\"=dword:00000001"});
+  TargetLock other;
+  ASSERT_TRUE(other.tryTake(h.target));
+  auto& w = h.start();
+  w.findChild<QPushButton*>("BtnStart")->click();
+
+  ASSERT_EQ(h.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(h.dialogs.boxes[0].text,
+            "Start will not make discs in \"" + pathText(h.target) +
+                "\": another run is making discs there. Wait until it has ended, or choose another target "
+                "folder.");
+  EXPECT_TRUE(w.findChild<QPushButton*>("BtnStart")->isEnabled());
+  EXPECT_FALSE(fs::exists(h.target / "20120301 to 20120301"));
 }
 
 }  // namespace

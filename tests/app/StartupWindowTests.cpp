@@ -186,9 +186,9 @@ TEST(StartupWindow, ExitSavesTheSettingsWithTheFirstDay) {
   const auto text = h.settingsText();
   EXPECT_NE(text.find("\"Break at End of Month\"=dword:00000000"), std::string::npos) << text;
   EXPECT_NE(text.find("\"Make Checksum Files\"=dword:00000000"), std::string::npos) << text;
-  // The stored count was missing, so the load stopped early and the first day fell back to 30 days
-  // before today; closing stores that day.
-  EXPECT_NE(text.find("\"First Day\"=\"03/21/2012\""), std::string::npos) << text;
+  // The stored count was missing, so the load stopped early; the first day, read before it, stays
+  // and closing stores it again.
+  EXPECT_NE(text.find("\"First Day\"=\"03/15/2012\""), std::string::npos) << text;
   EXPECT_NE(text.find("\"SourcePath\"=\"" + pathText(h.source) + "\""), std::string::npos) << text;
 }
 

@@ -48,6 +48,7 @@ class FakeDialogs : public app::Dialogs {
   void showError(QWidget*, const QString& text) override { record("error", text); }
   void showWarning(QWidget*, const QString& text) override { record("warning OK", text); }
   void showMessage(QWidget*, const QString& text) override { record("message", text); }
+  void showPlanPreview(QWidget*, const QStringList& lines) override { record("preview", lines.join('\n')); }
   std::optional<QString> browseFolder(QWidget*, const QString& title, const QString&,
                                       const QString&) override {
     browseTitles.push_back(title.toStdString());

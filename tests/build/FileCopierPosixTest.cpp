@@ -139,5 +139,21 @@ TEST_F(FileCopierPosix, AWriteThatFailsPartWayLeavesNoPartialFile) {
   EXPECT_TRUE(ArchiveBuilder::hasPattern(to, 777));
 }
 
+// A source that gives other bytes than its size promised (a file written to while it is copied; here
+// a file of the system whose size reads 0) is not taken as a whole copy.
+TEST_F(FileCopierPosix, ASourceThatDoesNotMatchItsSizeIsAnError) {
+  const Path from = "/proc/self/status";
+  if (!std::filesystem::exists(from)) GTEST_SKIP() << "no /proc here";
+  try {
+    copier.copy(from, dst / "status", log);
+    FAIL() << "no error";
+  } catch (const CopyError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot copy file \"" + pathText(from) + "\". It changed while it was being copied.");
+    EXPECT_FALSE(e.outOfSpace());
+  }
+  EXPECT_TRUE(namesIn(dst).empty());
+}
+
 }  // namespace
 }  // namespace halvecor::test

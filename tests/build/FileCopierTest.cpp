@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "CopierFixture.h"
+#include "build/CopyJob.h"
 #include "support/ArchiveBuilder.h"
 
 namespace halvecor::test {
@@ -20,17 +22,25 @@ bool startsWith(const std::string& text, const std::string& prefix) {
   return text.rfind(prefix, 0) == 0;
 }
 
-// Sizes around the chunks of the copy, and none at all.
-class FileCopierSizes : public FileCopierTest, public ::testing::WithParamInterface<ByteCount> {};
+// Sizes around the chunks of the copy, and none at all; each copied with no size expected (the
+// helper thread moves the bytes), with its own size expected (a small file is copied on the caller's
+// thread), and with a size of 1 expected, as from a listing taken before the file grew.
+enum class Expected { Unknown, Exact, One };
+
+class FileCopierSizes : public FileCopierTest,
+                        public ::testing::WithParamInterface<std::tuple<ByteCount, Expected>> {};
 
 TEST_P(FileCopierSizes, CopiesBytesAndLastWriteTimeExactlyWithEventsInOrder) {
-  const ByteCount size = GetParam();
+  const auto [size, expected] = GetParam();
   const Path from = src / "a.au", to = dst / "a.au";
   ArchiveBuilder::writePatternFile(from, size);
   fs::last_write_time(
       from, fs::last_write_time(from) - std::chrono::hours(24 * 400) + std::chrono::microseconds(1234567));
 
-  copier.copy(from, to, log);
+  copier.copy(from, to, log,
+              expected == Expected::Exact ? size
+              : expected == Expected::One ? 1
+                                          : FileCopier::kSizeUnknown);
 
   // The pattern is seeded by the file name, which both share.
   EXPECT_TRUE(ArchiveBuilder::hasPattern(to, size));
@@ -42,9 +52,11 @@ TEST_P(FileCopierSizes, CopiesBytesAndLastWriteTimeExactlyWithEventsInOrder) {
   EXPECT_EQ(namesIn(dst), std::set<std::string>{"a.au"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FileCopierSizes,
-                         ::testing::Values(ByteCount{0}, ByteCount{1}, ByteCount{20480},
-                                           (ByteCount{1} << 20) - 1, (ByteCount{9} << 20) + 17));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FileCopierSizes,
+    ::testing::Combine(::testing::Values(ByteCount{0}, ByteCount{1}, ByteCount{20480},
+                                         (ByteCount{1} << 20) - 1, (ByteCount{9} << 20) + 17),
+                       ::testing::Values(Expected::Unknown, Expected::Exact, Expected::One)));
 
 TEST_F(FileCopierTest, ReplacesAnExistingDestination) {
   ArchiveBuilder::writePatternFile(src / "b.au", 1000);
@@ -54,10 +66,13 @@ TEST_F(FileCopierTest, ReplacesAnExistingDestination) {
   EXPECT_EQ(namesIn(dst), std::set<std::string>{"b.au"});
 }
 
-TEST_F(FileCopierTest, MissingSourceIsAnOpenErrorAndEndsTheCopy) {
+// With and without a size expected: the copy on the caller's thread fails alike.
+class FileCopierMissing : public FileCopierTest, public ::testing::WithParamInterface<ByteCount> {};
+
+TEST_P(FileCopierMissing, MissingSourceIsAnOpenErrorAndEndsTheCopy) {
   const Path from = src / "gone.au";
   try {
-    copier.copy(from, dst / "gone.au", log);
+    copier.copy(from, dst / "gone.au", log, GetParam());
     FAIL() << "no error";
   } catch (const CopyError& e) {
     const std::string prefix = "Cannot open file \"" + pathText(from) + "\". ";
@@ -67,6 +82,9 @@ TEST_F(FileCopierTest, MissingSourceIsAnOpenErrorAndEndsTheCopy) {
   EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "progress"), 0);
   EXPECT_TRUE(namesIn(dst).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Expected, FileCopierMissing,
+                         ::testing::Values(FileCopier::kSizeUnknown, ByteCount{100}));
 
 TEST_F(FileCopierTest, AFolderIsNotCopiedAsAFile) {
   fs::create_directories(src / "x.au");
@@ -91,17 +109,25 @@ TEST_F(FileCopierTest, DestinationUnderARegularFileIsACreateError) {
 
 // An event of the caller that fails (an error inside the window's pump) gives the copy up: the error
 // goes on to the caller, the copy still ends with its end event, and no partial file stays (the copy
-// may have been whole by then; a whole copy may stay).
-TEST_F(FileCopierTest, AFailingEventGivesTheCopyUpCleanly) {
-  const ByteCount size = ByteCount{32} << 20;
+// may have been whole by then; a whole copy may stay). A large file on the helper thread, a small one
+// on the caller's.
+class FileCopierFailingEvent : public FileCopierTest,
+                               public ::testing::WithParamInterface<std::tuple<ByteCount, ByteCount>> {};
+
+TEST_P(FileCopierFailingEvent, GivesTheCopyUpCleanly) {
+  const auto [size, expected] = GetParam();
   ArchiveBuilder::writePatternFile(src / "e.au", size);
   log.onPump = [] { throw std::runtime_error("pump failed"); };
-  EXPECT_THROW(copier.copy(src / "e.au", dst / "e.au", log), std::runtime_error);
+  EXPECT_THROW(copier.copy(src / "e.au", dst / "e.au", log, expected), std::runtime_error);
   EXPECT_EQ(log.events.back(), "after");
   const auto left = namesIn(dst);
   EXPECT_TRUE(left.empty() ||
               (left == std::set<std::string>{"e.au"} && ArchiveBuilder::hasPattern(dst / "e.au", size)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, FileCopierFailingEvent,
+                         ::testing::Values(std::tuple{ByteCount{32} << 20, FileCopier::kSizeUnknown},
+                                           std::tuple{ByteCount{1000}, ByteCount{1000}}));
 
 TEST_F(FileCopierTest, NamesWithSpacesAndNonAsciiLettersCopy) {
   const Path from = src / pathFromText("Büro Anruf 1.au"), to = dst / pathFromText("Büro Anruf 1.au");
@@ -120,6 +146,33 @@ TEST_F(FileCopierTest, AVeryLongNameStillCopies) {
   EXPECT_EQ(namesIn(dst), std::set<std::string>{name});
 }
 
+// Two copies of one destination at once (two runs on one target): each writes under a name of its
+// own, and neither removes nor renames the other's partial file, under the name all copies once shared
+// or under one of another process.
+TEST_F(FileCopierTest, APartialFileOfAnotherCopyIsLeftAlone) {
+  ArchiveBuilder::writePatternFile(src / "f.au", 1000);
+  const std::set<std::string> others = {".f.au.halvecor-part", ".f.au.1-0123456789abcdef-0.halvecor-part"};
+  for (const auto& other : others) ArchiveBuilder::writePatternFile(dst / other, 3000);
+
+  copier.copy(src / "f.au", dst / "f.au", log);
+
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(dst / "f.au", 1000));
+  for (const auto& other : others) EXPECT_TRUE(ArchiveBuilder::hasPattern(dst / other, 3000)) << other;
+  auto expected = others;
+  expected.insert("f.au");
+  EXPECT_EQ(namesIn(dst), expected);
+}
+
+TEST(PartialCopyPath, IsNewOnEveryCallAndNamesTheProcess) {
+  const Path destination = Path("discs") / "d.au";
+  const Path a = partialCopyPath(destination), b = partialCopyPath(destination);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.parent_path(), destination.parent_path());
+  const std::string name = pathText(a.filename());
+  EXPECT_TRUE(startsWith(name, ".d.au." + processIdText() + "-")) << name;
+  EXPECT_TRUE(name.ends_with(".halvecor-part")) << name;
+}
+
 }  // namespace
 }  // namespace halvecor::test
 
@@ -135,22 +188,25 @@ Sha256Digest digestOfFile(const Path& file) {
   return hash.finish();
 }
 
-// The digest comes from the bytes the copy moves, across the hash's buffers and none at all.
-class FileCopierDigest : public FileCopierTest, public ::testing::WithParamInterface<ByteCount> {};
+// The digest comes from the bytes the copy moves, across the hash's buffers and none at all, on the
+// caller's thread (a small file whose size the caller gives) and on the helper.
+class FileCopierDigest : public FileCopierTest,
+                         public ::testing::WithParamInterface<std::tuple<ByteCount, bool>> {};
 
 TEST_P(FileCopierDigest, IsTheDigestOfTheBytesCopied) {
-  const ByteCount size = GetParam();
+  const auto [size, sizeGiven] = GetParam();
   ArchiveBuilder::writePatternFile(src / "a.au", size);
   Sha256Digest digest{};
-  copier.copy(src / "a.au", dst / "a.au", log, &digest);
+  copier.copy(src / "a.au", dst / "a.au", log, sizeGiven ? size : FileCopier::kSizeUnknown, &digest);
   EXPECT_TRUE(ArchiveBuilder::hasPattern(dst / "a.au", size));
   EXPECT_EQ(hexText(digest), hexText(digestOfFile(src / "a.au")));
   EXPECT_TRUE(log.inOrder("open " + std::to_string(size)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FileCopierDigest,
-                         ::testing::Values(ByteCount{0}, ByteCount{1}, ByteCount{1} << 20,
-                                           (ByteCount{9} << 20) + 17));
+                         ::testing::Combine(::testing::Values(ByteCount{0}, ByteCount{1}, ByteCount{200000},
+                                                              ByteCount{1} << 20, (ByteCount{9} << 20) + 17),
+                                            ::testing::Bool()));
 
 TEST_F(FileCopierTest, DigestOfOneFileDoesNotLeakIntoTheNextAfterAFailedCopy) {
   ArchiveBuilder::writePatternFile(src / "big.au", (ByteCount{24} << 20) + 1);
@@ -161,9 +217,10 @@ TEST_F(FileCopierTest, DigestOfOneFileDoesNotLeakIntoTheNextAfterAFailedCopy) {
   log.onPump = [&] {
     if (!std::exchange(thrown, true)) throw std::runtime_error("window closed");
   };
-  EXPECT_THROW(copier.copy(src / "big.au", dst / "big.au", log, &digest), std::runtime_error);
-  EXPECT_THROW(copier.copy(src / "a.au", dir / "no such folder" / "a.au", log, &digest), CopyError);
-  copier.copy(src / "a.au", dst / "a.au", log, &digest);
+  EXPECT_THROW(copier.copy(src / "big.au", dst / "big.au", log, FileCopier::kSizeUnknown, &digest),
+               std::runtime_error);
+  EXPECT_THROW(copier.copy(src / "a.au", dir / "no such folder" / "a.au", log, 5000, &digest), CopyError);
+  copier.copy(src / "a.au", dst / "a.au", log, 5000, &digest);
   EXPECT_EQ(hexText(digest), hexText(digestOfFile(src / "a.au")));
 }
 

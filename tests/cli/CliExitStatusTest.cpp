@@ -2,6 +2,11 @@
 // a run that an error ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
+
+#include "build/DiscMark.h"
 #include "cli/CliHarness.h"
 #include "cli/ExitStatus.h"
 
@@ -21,6 +26,13 @@ TEST(CliExitStatus, AUsageErrorNamesTheBadOptionAndTouchesNothing) {
       {{"make", "--discs"}, "--discs"},
       {{"plan", "--capacity", "0.4"}, "--capacity"},
       {{"plan", "--capacity", "4,3"}, "--capacity"},
+      {{"plan", "--capacity", "nan"}, "--capacity"},
+      {{"make", "--capacity", "NaN"}, "--capacity"},
+      {{"make", "--capacity=-nan"}, "--capacity"},
+      {{"make", "--capacity", "inf"}, "--capacity"},
+      {{"make", "--first-day", "0000-01-01"}, "--first-day"},
+      {{"plan", "--first-day", "1989-12-31"}, "--first-day"},
+      {{"make", "--today", "2012-13-01"}, "--today"},
       {{"plan", "--capacity", "4.3", "--dvd"}, "--dvd"},
       {{"plan", "--first-day", "2012-02-30"}, "--first-day"},
       {{"plan", "--first-day", "03/01/2012"}, "--first-day"},
@@ -44,6 +56,20 @@ TEST(CliExitStatus, AUsageErrorNamesTheBadOptionAndTouchesNothing) {
     EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
     EXPECT_TRUE(h.store.values == before) << c.named;
     EXPECT_TRUE(h.discsMade().empty()) << c.named;
+  }
+}
+
+// A fixed today lets make take today's folders, still being written: only the test build knows it.
+TEST(CliExitStatus, TheProgramUsersRunKnowsNoToday) {
+  for (const char* command : {"plan", "make"}) {
+    CliHarness h;
+    h.smallArchive();
+    const auto before = h.store.values;
+    const auto result = h.runShipped({command, kToday});
+    EXPECT_EQ(result.status, tools::kExitUsage) << command;
+    EXPECT_NE(result.err.find("unknown option --today"), std::string::npos) << result.err;
+    EXPECT_TRUE(h.store.values == before) << command;
+    EXPECT_TRUE(h.discsMade().empty()) << command;
   }
 }
 
@@ -154,6 +180,128 @@ TEST(CliExitStatus, DeleteFirstClearsTheTargetButNeverTheHomeFolder) {
     EXPECT_TRUE(std::filesystem::exists(h.home / "letter.txt")) << command;
   }
 }
+
+// The archive itself as the target: no command makes discs or labels in it, and nothing is written
+// into it.
+TEST(CliExitStatus, TheSourceFolderAsTargetIsRefusedByEveryCommand) {
+  CliHarness h;
+  h.smallArchive();
+  const std::vector<std::pair<std::string, int>> commands = {
+      {"plan", tools::kExitNoSpace}, {"make", tools::kExitNoSpace}, {"label", tools::kExitFailed}};
+  for (const auto& [command, status] : commands) {
+    const auto result = h.run({command, kToday, "--target", pathText(h.archive)});
+    EXPECT_EQ(result.status, status) << command;
+    EXPECT_NE((result.out + result.err).find("\"" + pathText(h.archive) + "\": it is the source folder"),
+              std::string::npos)
+        << command << "\n"
+        << result.out << result.err;
+  }
+  std::vector<std::string> inArchive;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(h.archive))
+    if (!e.is_directory()) {
+      const auto relative = e.path().lexically_relative(h.archive).generic_u8string();
+      inArchive.emplace_back(relative.begin(), relative.end());
+    }
+  std::sort(inArchive.begin(), inArchive.end());
+  EXPECT_EQ(inArchive, (std::vector<std::string>{"Line01/20120220/0001.au", "Line01/20120301/0001.au",
+                                                 "Line01/20120401/0001.au"}));
+  EXPECT_EQ(h.storedFirstDay(), "02/20/2012");
+}
+
+// A disc folder a run left unfinished is listed by plan, beside the discs it would make.
+TEST(CliExitStatus, PlanListsTheUnfinishedDiscFolders) {
+  CliHarness h;
+  h.smallArchive();
+  ArchiveBuilder(h.discs)
+      .any(Path("20120220 to 20120220") / kBeingMadeName, 10)
+      .any(Path("20120101 to 20120131") / "autorun.inf", 10);
+  const auto result = h.run({"plan", kToday});
+  EXPECT_EQ(result.status, tools::kExitComplete);
+  EXPECT_NE(result.out.find("Unfinished: 20120220 to 20120220 "), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("Unfinished: 20120101"), std::string::npos) << result.out;
+}
+
+// A source the run cannot see into, or without lines, has archived nothing: for a scheduler the run
+// failed, and the message names the folder. The stored first day stays, and nothing is made.
+TEST(CliExitStatus, ASourceThatIsGoneEmptyOrTooDeepFailsTheRun) {
+  struct Case {
+    const char* what;
+    std::function<void(CliHarness&)> arrange;
+    std::string said;  // on standard error, after the folder's path
+  };
+  const std::vector<Case> cases = {
+      {"stored source gone",
+       [](CliHarness& h) {
+         h.smallArchive();
+         std::filesystem::remove_all(h.archive);
+       },
+       ""},
+      {"source without lines", [](CliHarness& h) { ArchiveBuilder(h.archive).any("notes.txt", 10); }, ""},
+#ifndef _WIN32
+      // The day folder's path passes the system's limit of 4,095 bytes: its line cannot be looked into.
+      {"path too long",
+       [](CliHarness& h) {
+         Path deep = h.dir / "deep";
+         const std::size_t limit = 4095, wanted = limit - 5 - 1 - 100;  // the line's path: 4,090 bytes
+         while (pathText(deep).size() + 202 < wanted) deep /= std::string(200, 'd');
+         deep /= std::string(wanted - pathText(deep).size() - 1, 'e');
+         const Path line = deep / std::string(100, 'L');
+         std::filesystem::create_directories(line);
+         ASSERT_GT(pathText(line / "20120220").size(), limit);
+         h.store.values["SourcePath"] = pathText(deep);
+       },
+       "/" + std::string(100, 'L') + "\". File name too long"},
+#endif
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"plan", "make"}) {
+      CliHarness h;
+      c.arrange(h);
+      const std::string source = h.store.string("SourcePath").value_or("");
+      const auto result = h.run({command, kToday});
+      EXPECT_EQ(result.status, tools::kExitFailed) << c.what << " " << command << "\n" << result.out;
+      EXPECT_NE(result.err.find(source + c.said), std::string::npos) << c.what << "\n" << result.err;
+      EXPECT_EQ(h.storedFirstDay(), "02/20/2012") << c.what;
+      EXPECT_TRUE(h.discsMade().empty()) << c.what;
+    }
+  }
+}
+
+TEST(CliExitStatus, ATargetThatIsAFileIsAUsageErrorForPlanAsForMake) {
+  CliHarness h;
+  h.smallArchive();
+  ArchiveBuilder(h.dir.path()).any("plain", 10);
+  for (const Path& target : {h.dir / "plain", h.dir / "plain" / "discs"}) {
+    for (const char* command : {"plan", "make"}) {
+      const auto result = h.run({command, kToday, "--target", pathText(target)});
+      EXPECT_EQ(result.status, tools::kExitUsage) << command << " " << pathText(target);
+      EXPECT_NE(result.err.find("--target"), std::string::npos) << result.err;
+    }
+  }
+  EXPECT_EQ(h.run({"plan", kToday, "--target", pathText(h.dir / "new" / "discs")}).status, 0);
+  EXPECT_FALSE(std::filesystem::exists(h.dir / "new"));
+}
+
+#ifndef _WIN32
+// Names are anyone's bytes: printed raw, escape codes in them would drive the terminal. (Windows
+// takes no control characters in names.)
+TEST(CliExitStatus, ControlCharactersInNamesArePrintedEscaped) {
+  CliHarness h;
+  const Path source = h.dir / "Archive\x1B]0;owned\x07\x1B[2J";
+  ArchiveBuilder(source).file("Line01", "20120220", "a\x1B[1m\x9B.au", 1000);
+  // A file where the disc's day folder must go: the copy's error names the file.
+  ArchiveBuilder(h.discs).any(Path("20120220 to 20120220") / "Line01" / "20120220", 1);
+  const std::vector<std::pair<std::string, std::string>> runs = {
+      {"plan", "Archive\\x1B]0;owned\\x07\\x1B[2J"}, {"make", "a\\x1B[1m\\x9B.au"}};
+  for (const auto& [command, named] : runs) {
+    const auto result = h.run({command, kToday, "--source", pathText(source)});
+    const std::string printed = result.out + result.err;
+    EXPECT_NE(printed.find(named), std::string::npos) << command << printed;
+    for (const char control : {'\x1B', '\x07', '\x9B'})
+      EXPECT_EQ(printed.find(control), std::string::npos) << command << printed;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace halvecor::test

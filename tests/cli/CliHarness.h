@@ -9,6 +9,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/Interrupt.h"
+#include "cli/TestOptions.h"
 #include "sample/SampleArchive.h"
 #include "support/ArchiveBuilder.h"
 #include "support/MemoryStore.h"
@@ -30,6 +31,10 @@ struct DiscOnDisk {
   FileCount files = 0;
   bool operator==(const DiscOnDisk&) const = default;
 };
+
+inline void PrintTo(const DiscOnDisk& disc, std::ostream* os) {
+  *os << disc.name << " (" << disc.bytes << " bytes, " << disc.files << " files)";
+}
 
 // The command line run in-process on a fresh temporary folder: an in-memory store filled as the
 // window leaves it (source, target, first day 02/20/2012, 0.5 GB, one disc), the home folder inside
@@ -65,13 +70,19 @@ struct CliHarness {
                     {"Make Checksum Files", std::uint32_t{1}}};
   }
 
-  CliRun run(std::vector<std::string> args) {
+  // The test build's command line, which takes --today.
+  CliRun run(std::vector<std::string> args) { return runWith(std::move(args), true); }
+  // The command line as users get it.
+  CliRun runShipped(std::vector<std::string> args) { return runWith(std::move(args), false); }
+
+  CliRun runWith(std::vector<std::string> args, bool testBuild) {
     std::ostringstream out, err;
     const tools::CliEnvironment env{
-        store, out, err, LocaleFormat::fallback(), figures, false, [this] { ++priorityLowered; }};
+        store,       out, err, LocaleFormat::fallback(), figures, false, [this] { ++priorityLowered; },
+        std::nullopt};
     tools::clearInterrupt();
     CliRun result;
-    result.status = tools::runCli(args, env);
+    result.status = testBuild ? tools::runTestCli(args, env) : tools::runCli(args, env);
     result.out = out.str();
     result.err = err.str();
     return result;

@@ -1,22 +1,37 @@
 // The real halvecor-cli as a child process, with its settings in a temporary folder: Ctrl-C during a
-// copy, the test-only drive figures, and a usage error.
+// copy, the test-only drive figures, a usage error, and folders and settings files an ordinary user
+// may not read or write.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <vector>
 
+#include "build/DiscMark.h"
+#include "build/TargetLock.h"
 #include "cli/ExitStatus.h"
+#include "settings/RegFile.h"
 #include "support/ArchiveBuilder.h"
 #include "support/TempDir.h"
 
 #ifndef _WIN32
+#include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "support/Unprivileged.h"
 #endif
 
 namespace halvecor::test {
@@ -24,19 +39,28 @@ namespace {
 
 #ifndef _WIN32
 
+struct Launch {
+  const char* program = HALVECOR_CLI_PATH;  // the test build
+  bool unprivileged = false;                // as an ordinary user (exit status 126 when that fails)
+  std::function<void()> inChild;            // runs in the child before the program (it may _exit)
+  std::string errName = "stderr.txt";       // the file that keeps its standard error
+};
+
 // The program, its standard output read line by line, its standard error kept in a file.
 class CliProcess {
  public:
-  CliProcess(const Path& home, std::vector<std::string> args, std::vector<std::string> environment)
-      : err_(home / "stderr.txt") {
+  CliProcess(const Path& home, std::vector<std::string> args, std::vector<std::string> environment,
+             const Launch& launch = {})
+      : err_(home / launch.errName) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
-    args.insert(args.begin(), HALVECOR_CLI_PATH);
+    args.insert(args.begin(), launch.program);
     environment.push_back("HOME=" + pathText(home));
     environment.push_back("XDG_CONFIG_HOME=" + pathText(home / "config"));
     environment.push_back("LC_ALL=C");
     pid_ = fork();
     if (pid_ == 0) {
+      if (launch.inChild) launch.inChild();
       dup2(fds[1], STDOUT_FILENO);
       if (std::FILE* err = std::fopen(err_.c_str(), "w")) dup2(fileno(err), STDERR_FILENO);
       close(fds[0]);
@@ -46,6 +70,7 @@ class CliProcess {
       argv.push_back(nullptr);
       for (auto& e : environment) envp.push_back(e.data());
       envp.push_back(nullptr);
+      if (launch.unprivileged && !dropPrivileges()) _exit(126);
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
@@ -77,7 +102,7 @@ class CliProcess {
     while (const auto l = line()) text += *l + "\n";
     return text;
   }
-  void interrupt() { kill(pid_, SIGINT); }
+  void interrupt(int signal = SIGINT) { kill(pid_, signal); }
   // The exit status; -1 when it did not exit by itself.
   int wait() {
     int status = 0;
@@ -122,7 +147,10 @@ bool sameContents(const Path& a, const Path& b) {
   }
 }
 
-TEST(CliProcess, CtrlCFinishesTheCurrentFileAndEndsAsCancelled) {
+// Ctrl-C, a scheduler's SIGTERM and a hang-up (a closed terminal) all cancel the run the same way.
+class CliSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(CliSignal, FinishesTheCurrentFileAndEndsAsCancelled) {
   TempDir dir;
   const Path archive = dir / "archive", discs = dir / "discs";
   // The first file of the first disc is most of it: the first progress line comes just before its
@@ -142,7 +170,7 @@ TEST(CliProcess, CtrlCFinishesTheCurrentFileAndEndsAsCancelled) {
     if (line->starts_with("Total Progress")) break;
   }
   ASSERT_NE(seen.find("Total Progress"), std::string::npos) << seen << cli.errors();
-  cli.interrupt();
+  cli.interrupt(GetParam());
   const std::string after = cli.rest();
   EXPECT_EQ(cli.wait(), tools::kExitCancelled) << seen << after << cli.errors();
   EXPECT_NE(after.find("Completing current file copy..."), std::string::npos) << after;
@@ -153,9 +181,12 @@ TEST(CliProcess, CtrlCFinishesTheCurrentFileAndEndsAsCancelled) {
   const Path firstDisc = discs / "20120301 to 20120321";
   ASSERT_TRUE(sameContents(firstDisc / "Line01" / "20120301" / "0001.au",
                            archive / "Line01" / "20120301" / "0001.au"));
+  // The disc is marked unfinished; beside the run's lock file and the mark, only whole recordings.
+  EXPECT_TRUE(isBeingMade(firstDisc));
   int files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(discs)) {
-    if (!entry.is_regular_file()) continue;
+    const auto name = entry.path().filename();
+    if (!entry.is_regular_file() || name == kTargetLockName || name == kBeingMadeName) continue;
     ++files;
     const auto day = entry.path().parent_path().filename();
     EXPECT_TRUE(sameContents(entry.path(), archive / "Line01" / day / "0001.au")) << pathText(entry.path());
@@ -166,6 +197,121 @@ TEST(CliProcess, CtrlCFinishesTheCurrentFileAndEndsAsCancelled) {
   std::ifstream settings(dir / "config" / "Kestrum" / "Halvecor.reg");
   const std::string stored{std::istreambuf_iterator<char>(settings), std::istreambuf_iterator<char>()};
   EXPECT_EQ(stored.find("First Day"), std::string::npos) << stored;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+std::vector<std::string> makeArgs(const Path& archive, const Path& discs) {
+  return {"make",          "--today=2012-04-20", "--source",   pathText(archive), "--target",
+          pathText(discs), "--first-day",        "2012-03-01", "--capacity",      "0.5"};
+}
+
+std::string storedSettings(const Path& home) {
+  std::ifstream settings(home / "config" / "Kestrum" / "Halvecor.reg");
+  return {std::istreambuf_iterator<char>(settings), std::istreambuf_iterator<char>()};
+}
+
+// Two runs on one target at once: the second is refused at once, naming the folder, and deletes
+// nothing even when asked to delete first; the first is not disturbed. The first is held still
+// (SIGSTOP) in the middle of a copy, so the second certainly comes while it works.
+TEST(CliProcess, ASecondRunOnTheSameTargetIsRefusedAndTheFirstCompletes) {
+  TempDir dir;
+  const Path archive = dir / "archive", discs = dir / "discs";
+  writeFile(archive / "Line01" / "20120301" / "0001.au", 64 * kMegabyte, 1);
+  writeFile(archive / "Line01" / "20120302" / "0001.au", 4 * kMegabyte, 2);
+
+  CliProcess first(dir.path(), makeArgs(archive, discs), {});
+  std::string seen;
+  while (const auto line = first.line()) {
+    seen += *line + "\n";
+    if (line->starts_with("Total Progress")) break;
+  }
+  ASSERT_NE(seen.find("Total Progress"), std::string::npos) << seen << first.errors();
+  first.interrupt(SIGSTOP);
+
+  auto args = makeArgs(archive, discs);
+  args.push_back("--delete-first");
+  CliProcess second(dir.path(), args, {}, {.errName = "stderr-second.txt"});
+  const std::string secondOut = second.rest();
+  EXPECT_EQ(second.wait(), tools::kExitNoSpace) << secondOut << second.errors();
+  EXPECT_NE(second.errors().find("\"" + pathText(discs) + "\": another run is making discs there"),
+            std::string::npos)
+      << second.errors();
+  EXPECT_EQ(secondOut.find("Searching for files..."), std::string::npos) << secondOut;
+
+  first.interrupt(SIGCONT);
+  const std::string after = first.rest();
+  EXPECT_EQ(first.wait(), tools::kExitComplete) << seen << after << first.errors();
+  for (const char* day : {"20120301", "20120302"})
+    EXPECT_TRUE(sameContents(discs / "20120301 to 20120302" / "Line01" / day / "0001.au",
+                             archive / "Line01" / day / "0001.au"))
+        << day;
+  EXPECT_NE(storedSettings(dir.path()).find("\"First Day\"=\"03/03/2012\""), std::string::npos);
+}
+
+// Another program holds the settings lock: the run says what it waits for, and a signal ends the wait.
+TEST(CliProcess, AWaitForTheSettingsLockIsToldAndEndsOnASignal) {
+  TempDir dir;
+  const Path archive = dir / "archive", discs = dir / "discs";
+  ArchiveBuilder(archive).file("Line01", "20120301", "0001.au", 1000);
+  const Path lockFile = dir / "config" / "Kestrum" / "Halvecor.reg.lock";
+  std::filesystem::create_directories(lockFile.parent_path());
+  const int held = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  CliProcess cli(dir.path(), makeArgs(archive, discs), {});
+  const auto first = cli.line();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first,
+            "Waiting for the settings file lock \"" + pathText(lockFile) + "\": another program holds it.");
+  cli.interrupt(SIGTERM);
+  const std::string after = cli.rest();
+  EXPECT_EQ(cli.wait(), tools::kExitCancelled) << after << cli.errors();
+  EXPECT_FALSE(std::filesystem::exists(discs / "20120301 to 20120301")) << after;
+  ::close(held);
+}
+
+// A target on a file system of its own, in a mount namespace of the child's (root only: skipped
+// elsewhere). A full disk stops the run as out of space; a read-only one gives the system's reason.
+// Either way no first day is saved for the unfinished disc.
+TEST(CliProcess, AFullOrReadOnlyTargetEndsTheRunWithTheReason) {
+  struct Case {
+    const char* name;
+    unsigned long flags;
+    const char* options;
+    int status;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"full", 0, "size=1m", tools::kExitNoSpace, "No space left on device"},
+      {"read-only", MS_RDONLY, "size=1m", tools::kExitFailed, "Read-only file system"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const Path archive = dir / "archive", discs = dir / "discs";
+    writeFile(archive / "Line01" / "20120301" / "0001.au", 3 * kMegabyte, 1);
+    std::filesystem::create_directories(discs);
+    const std::string target = pathText(discs);
+    const auto mountTarget = [&c, target] {
+      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("tmpfs", target.c_str(), "tmpfs", c.flags, c.options) != 0)
+        ::_exit(77);
+    };
+    CliProcess cli(dir.path(), makeArgs(archive, discs),
+                   {"HALVECOR_TEST_DISK_FREE=1099511627776", "HALVECOR_TEST_DISK_SIZE=1099511627776"},
+                   {.inChild = mountTarget});
+    const std::string out = cli.rest();
+    const int status = cli.wait();
+    if (status == 77) GTEST_SKIP() << "no private mount of a small file system here (needs root)";
+    EXPECT_EQ(status, c.status) << c.name << "\n" << out << cli.errors();
+    EXPECT_NE(cli.errors().find(c.reason), std::string::npos) << c.name << "\n" << cli.errors();
+    EXPECT_EQ(out.find("Operaton Complete"), std::string::npos) << c.name << "\n" << out;
+    if (c.status == tools::kExitNoSpace)
+      EXPECT_NE(out.find("Out of space. Operation Stopped."), std::string::npos) << out;
+    EXPECT_EQ(storedSettings(dir.path()).find("First Day"), std::string::npos) << c.name;
+  }
 }
 
 TEST(CliProcess, TestDriveFiguresFromTheEnvironmentRefuseTheRun) {
@@ -181,7 +327,8 @@ TEST(CliProcess, TestDriveFiguresFromTheEnvironmentRefuseTheRun) {
   EXPECT_NE(out.find("There is not enough free space to make the requested DVD sources."), std::string::npos)
       << out;
   EXPECT_NE(out.find("--adjust"), std::string::npos) << out;
-  EXPECT_TRUE(std::filesystem::is_empty(discs));
+  for (const auto& entry : std::filesystem::directory_iterator(discs))
+    EXPECT_EQ(entry.path().filename(), kTargetLockName) << "nothing but the run's lock";
 }
 
 TEST(CliProcess, AUsageErrorNamesTheOption) {
@@ -190,6 +337,103 @@ TEST(CliProcess, AUsageErrorNamesTheOption) {
   EXPECT_EQ(cli.rest(), "");
   EXPECT_EQ(cli.wait(), tools::kExitUsage);
   EXPECT_NE(cli.errors().find("--month-break"), std::string::npos) << cli.errors();
+}
+
+TEST(CliProcess, TheProgramUsersRunTakesNoFixedToday) {
+  TempDir dir;
+  CliProcess cli(dir.path(), {"plan", "--today=2012-04-20"}, {}, {HALVECOR_SHIPPED_CLI_PATH});
+  EXPECT_EQ(cli.rest(), "");
+  EXPECT_EQ(cli.wait(), tools::kExitUsage);
+  EXPECT_NE(cli.errors().find("unknown option --today"), std::string::npos) << cli.errors();
+}
+
+std::vector<std::string> filesUnder(const Path& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) out.push_back(pathText(e.path().lexically_relative(folder)));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Folders the run cannot list would leave their recordings off the disc for good once the first day
+// moved past them; a first day that cannot be saved makes the next run redo the same discs. Either way
+// the run fails, naming the folder or file and the reason, and the archive stays whole. Run as an
+// ordinary user: root reads and writes whatever the modes say.
+TEST(CliProcess, UnreadableFoldersAndUnsavableSettingsFailTheRun) {
+  struct Case {
+    const char* what;
+    std::function<void(const Path& archive, const Path& settings)> fault;
+    std::string said;      // on standard error
+    std::string firstDay;  // stored afterwards; empty: the file cannot hold one
+    bool discMade;
+  };
+  const auto mode = [](const Path& path, mode_t m) { ASSERT_EQ(chmod(path.c_str(), m), 0); };
+  const std::string denied = "Permission denied";
+  const std::vector<Case> cases = {
+      {"day folder 000", [&](const Path& a, const Path&) { mode(a / "Line02" / "20120302", 0); },
+       "Line02/20120302\". " + denied, "03/01/2012", false},
+      {"day folder 333", [&](const Path& a, const Path&) { mode(a / "Line02" / "20120302", 0333); },
+       "Line02/20120302\". " + denied, "03/01/2012", false},
+      {"line folder 000", [&](const Path& a, const Path&) { mode(a / "Line02", 0); }, "Line02\". " + denied,
+       "03/01/2012", false},
+      {"line folder 666", [&](const Path& a, const Path&) { mode(a / "Line02", 0666); },
+       "Line02\". " + denied, "03/01/2012", false},
+      {"read-only settings folder without a file",
+       [&](const Path&, const Path& s) {
+         std::filesystem::remove(s);
+         mode(s.parent_path(), 0555);
+       },
+       "Cannot save settings", "", true},
+      {"unreadable settings file", [&](const Path&, const Path& s) { mode(s, 0); }, "Cannot save settings",
+       "03/01/2012", true},
+      {"settings path a folder",
+       [&](const Path&, const Path& s) {
+         std::filesystem::remove(s);
+         std::filesystem::create_directory(s);
+       },
+       "Cannot save settings", "", true},
+      {"settings path a named pipe",
+       [&](const Path&, const Path& s) {
+         std::filesystem::remove(s);
+         ASSERT_EQ(mkfifo(s.c_str(), 0600), 0);
+       },
+       "Cannot save settings", "", true},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const Path archive = dir / "archive", discs = dir / "discs";
+    const Path settings = dir / "config" / "Kestrum" / "Halvecor.reg";
+    ArchiveBuilder(archive)
+        .file("Line01", "20120301", "0001.au", 100)
+        .file("Line01", "20120302", "0001.au", 100)
+        .file("Line02", "20120301", "0001.au", 100)
+        .file("Line02", "20120302", "0001.au", 100);
+    std::filesystem::create_directories(settings.parent_path());
+    std::ofstream(settings) << regfile::serialise({{"First Day", std::string("03/01/2012")}});
+    const auto archived = filesUnder(archive);
+    giveToUnprivileged(dir.path());
+    c.fault(archive, settings);
+
+    CliProcess cli(dir.path(),
+                   {"make", "--today=2012-03-05", "--source", pathText(archive), "--target", pathText(discs)},
+                   {"HALVECOR_TEST_DISK_FREE=1099511627776"}, {.unprivileged = true});
+    const std::string out = cli.rest();
+    const int status = cli.wait();
+    if (status == 126) GTEST_SKIP() << "no unprivileged user to run as";
+    EXPECT_EQ(status, tools::kExitFailed) << c.what << "\n" << out << cli.errors();
+    EXPECT_NE(cli.errors().find(c.said), std::string::npos) << c.what << "\n" << cli.errors();
+    EXPECT_EQ(filesUnder(archive), archived) << c.what;
+    EXPECT_EQ(std::filesystem::exists(discs / "20120301 to 20120302"), c.discMade) << c.what;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(settings, ec)) {
+      std::ifstream in(settings);
+      const auto stored = regfile::parse(std::string(std::istreambuf_iterator<char>(in), {})).values;
+      const auto it = stored.find("First Day");
+      EXPECT_EQ(it == stored.end() ? "" : std::get<std::string>(it->second), c.firstDay) << c.what;
+    } else {
+      EXPECT_EQ(c.firstDay, "") << c.what;
+    }
+  }
 }
 
 #else

@@ -52,9 +52,13 @@ TEST_F(AutorunFilesTest, NothingToLabelSaysSo) {
 }
 
 // A folder that cannot take the file: the error names the file and the reason, and the status bar
-// keeps its text.
+// keeps its text. The file's name is a link into a folder that does not exist.
 TEST_F(AutorunFilesTest, AFileThatCannotBeWrittenIsAnErrorNamingIt) {
-  fs::create_directories(h.target / "20120101 to 20120131" / "autorun.inf");  // a folder in the file's place
+  fs::create_directories(h.target / "20120101 to 20120131");
+  std::error_code linkError;
+  fs::create_symlink(h.target / "no such folder" / "autorun.inf",
+                     h.target / "20120101 to 20120131" / "autorun.inf", linkError);
+  if (linkError) GTEST_SKIP() << "no symbolic links here: " << linkError.message();
   h.view.setStatusBar("before");
   try {
     h.model.BtnMakeInfClick();

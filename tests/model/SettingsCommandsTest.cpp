@@ -112,7 +112,7 @@ TEST(LoadSettings, AnOlderKeyWithoutDeletePriorLoadsUpToIt) {
   EXPECT_EQ(P.FileExtension, ".au");
   EXPECT_EQ(P.DefaultDvdSize, "");
   EXPECT_EQ(P.DefaultBluRaySize, "");
-  EXPECT_EQ(P.FirstDay, "03/21/2012") << "an unfinished read falls back to 30 days before today";
+  EXPECT_EQ(P.FirstDay, "03/15/2012") << "a first day read before the missing value stays";
   EXPECT_EQ(P.SourcePath, h.source);
   EXPECT_TRUE(h.view.boxes.empty());
 }
@@ -125,7 +125,7 @@ TEST(LoadSettings, AWrongTypedValueEndsTheReadingThere) {
   EXPECT_DOUBLE_EQ(h.model.P.GbPerImage, 4.7);
   EXPECT_EQ(h.model.P.ImagesToMake, 1);
   EXPECT_FALSE(h.model.P.DeletePrior);
-  EXPECT_EQ(h.model.P.FirstDay, "03/21/2012");
+  EXPECT_EQ(h.model.P.FirstDay, "03/15/2012");
 
   // A default size of the wrong type fails after the extension was read: an empty one stays empty.
   HomeHarness g;
@@ -157,6 +157,41 @@ TEST(LoadSettings, MakeChecksumFilesIsOnUnlessStoredOff) {
   h.model.P.MakeChecksumFiles = true;
   h.model.LoadSettings();
   EXPECT_FALSE(h.model.P.MakeChecksumFiles) << "saved and loaded back";
+}
+
+// Falling back to 30 days before today would pass over the days between the stored first day and
+// that one, for good: a stored day that reads as a date outlives any damage after it.
+TEST(LoadSettings, AFirstDayThatReadsAsADateOutlivesDamagedValuesAfterIt) {
+  struct Case {
+    const char* what;
+    std::function<void(MemoryStore&)> damage;
+    std::string firstDay;
+  };
+  const std::vector<Case> cases = {
+      {"Delete Prior as text", [](MemoryStore& s) { s.values["Delete Prior"] = "0"s; }, "03/15/2012"},
+      {"Make inf files missing", [](MemoryStore& s) { s.values.erase("Make inf files"); }, "03/15/2012"},
+      {"count missing, first day before the range",
+       [](MemoryStore& s) {
+         s.values["First Day"] = "01/05/1995"s;
+         s.values.erase("DVD's To Make");
+       },
+       "01/05/1995"},
+      {"first day a number", [](MemoryStore& s) { s.values["First Day"] = std::uint32_t{3}; }, "03/21/2012"},
+      {"first day no date, count missing",
+       [](MemoryStore& s) {
+         s.values["First Day"] = "someday"s;
+         s.values.erase("DVD's To Make");
+       },
+       "03/21/2012"},
+      {"key cannot be opened", [](MemoryStore& s) { s.failOpen = true; }, "03/21/2012"},
+  };
+  for (const auto& c : cases) {
+    HomeHarness h;
+    h.storeFullKey();
+    c.damage(h.store);
+    h.model.LoadSettings();
+    EXPECT_EQ(h.model.P.FirstDay, c.firstDay) << c.what;
+  }
 }
 
 TEST(LoadSettings, EmptyOrWaveExtension) {
@@ -270,8 +305,14 @@ TEST(SaveSettings, AFailedWriteIsShownAndWhatCameBeforeIsStored) {
 TEST(SaveSettings, FailuresOfTheStore) {
   HomeHarness h;
   h.store.failOpen = true;
-  h.model.SaveSettings(true);
+  h.model.SaveSettings(false);
   EXPECT_TRUE(h.view.boxes.empty()) << "a key that cannot be opened is not reported";
+  // Unless the first day was to be saved: the next run would redo the same discs.
+  h.model.SaveSettings(true);
+  EXPECT_EQ(h.view.boxTexts(), std::vector<std::string>{"Cannot save settings"});
+  ASSERT_EQ(h.view.boxes.size(), 1u);
+  EXPECT_EQ(h.view.boxes[0].kind, RecorderView::Box::Error);
+  h.view.boxes.clear();
 
   h.store.failOpen = false;
   h.store.failCommit = true;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
+#include "build/DiscMark.h"
 #include "build/FileCopier.h"
 #include "settings/FirstDay.h"
 #include "support/ModelHarness.h"
@@ -189,7 +191,10 @@ TEST_P(RefusedDelete, StartRefusesAndDeletesNothing) {
   const std::string which = GetParam().name;
   h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
   ArchiveBuilder(home).any("mine.txt", 3);
-  const Path folder = which == "Source" ? h.source : which == "HoldsSource" ? h.dir.path() : home;
+  const Path folder = which == "Source"         ? h.source
+                      : which == "HoldsSource"  ? h.dir.path()
+                      : which == "InsideSource" ? h.source / "Line01"
+                                                : home;
   m.P.TargetPath = folder;
   m.P.DeletePrior = true;
 
@@ -210,6 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, RefusedDelete,
                          ::testing::Values(RefusedCase{"Source", "the source folder"},
                                            RefusedCase{"HoldsSource",
                                                        "a folder that holds the source folder"},
+                                           RefusedCase{"InsideSource", "a folder inside the source folder"},
                                            RefusedCase{"Home", "your home folder"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -341,7 +347,7 @@ TEST_F(CancelRun, DuringTheScanTheWindowIsIdleAtOnce) {
   m.BtnStartClick();
   ASSERT_TRUE(pressed);
   EXPECT_TRUE(h.view.boxes.empty()) << "a cut-short scan is not \"No lines found\"";
-  EXPECT_FALSE(fs::exists(h.target));
+  EXPECT_TRUE(images().empty());
   EXPECT_EQ(h.view.statusLine, "Cancelled");
   EXPECT_EQ(h.store.string("First Day"), std::nullopt);
 }
@@ -377,6 +383,170 @@ TEST_F(CancelRun, DuringAFileThatFileIsCompletedFirst) {
   const auto& lines = h.view.statusLines;
   const auto completing = std::find(lines.begin(), lines.end(), "Completing current file copy...");
   EXPECT_NE(std::find(completing, lines.end(), "Operation Cancelled."), lines.end());
+}
+
+// A disc cut short keeps its being-made mark: no label goes into it, and the next run from its first
+// day removes it before it makes the disc again, whatever the disc's last day is now.
+TEST_F(CancelRun, AnUnfinishedDiscIsMarkedUnlabelledAndMadeAgainFromItsFirstDay) {
+  bool pressed = false;
+  h.view.onPump = [&](int) {
+    if (pressed || m.Run.CopyInProgress || !fs::exists(copied(image, "Line01", d1, "a.au"))) return;
+    pressed = true;
+    m.BtnCancelClick();
+  };
+  m.BtnStartClick();
+  ASSERT_TRUE(pressed);
+  EXPECT_TRUE(isBeingMade(h.target / image));
+  m.BtnMakeInfClick();
+  EXPECT_EQ(h.view.statusBar, "No autorun.inf files to make");
+  EXPECT_FALSE(fs::exists(h.target / image / "autorun.inf"));
+
+  h.view.onPump = nullptr;
+  h.archive.file("Line01", dayName(2012, 3, 18), "d.au", 100);
+  m.BtnStartClick();
+  const std::string remade = "20120315 to 20120318";
+  EXPECT_EQ(images(), std::vector<std::string>{remade});
+  EXPECT_FALSE(isBeingMade(h.target / remade));
+  EXPECT_TRUE(fs::exists(h.target / remade / "autorun.inf"));
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(copied(remade, "Line01", d2, "b.au"), ByteCount{4} << 20));
+  EXPECT_EQ(h.store.string("First Day"), "03/19/2012");
+}
+
+// --- sources that change after the plan --------------------------------------------------------
+
+// The plan counted a.au (3000 bytes) and b.au (5000) in Line01 and z.au (10) in Line02 on 15 March;
+// then, before the copy, a file changes. The disc must not be taken as finished: the run ends with an
+// error, the disc keeps its mark and gets no label, no first day is saved, and the disc never holds
+// more than the plan counted.
+struct ChangeCase {
+  const char* name;
+  std::function<void(const Path& line01Day)> change;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ChangedAfterThePlan : public StartRunTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(ChangedAfterThePlan, EndsTheRunAndLeavesTheDiscUnfinished) {
+  const std::string day = dayName(2012, 3, 15), image = "20120315 to 20120315";
+  h.archive.file("Line01", day, "a.au", 3000)
+      .file("Line01", day, "b.au", 5000)
+      .file("Line02", day, "z.au", 10);
+  bool changed = false;
+  h.view.onPump = [&](int) {
+    if (changed || h.view.statusLine != "Copying files...") return;
+    changed = true;
+    GetParam().change(h.source / "Line01" / day);
+  };
+
+  try {
+    m.BtnStartClick();
+    FAIL() << "no error";
+  } catch (const CopyError& e) {
+    EXPECT_NE(std::string(e.what()).find("changed while"), std::string::npos) << e.what();
+  }
+  ASSERT_TRUE(changed);
+  EXPECT_TRUE(isBeingMade(h.target / image));
+  EXPECT_FALSE(fs::exists(h.target / image / "autorun.inf"));
+  EXPECT_EQ(h.store.string("First Day"), std::nullopt);
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(h.source / "Line01" / day / "a.au", 3000));
+  ByteCount onDisc = 0;
+  for (const auto& e : fs::recursive_directory_iterator(h.target / image))
+    if (e.is_regular_file() && e.path().filename() != kBeingMadeName)
+      onDisc += static_cast<ByteCount>(e.file_size());
+  EXPECT_LE(onDisc, 8010);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangedAfterThePlan,
+    ::testing::Values(
+        ChangeCase{"Grown", [](const Path& d) { ArchiveBuilder::writePatternFile(d / "b.au", 9000); }},
+        ChangeCase{"Truncated", [](const Path& d) { ArchiveBuilder::writePatternFile(d / "b.au", 1000); }},
+        ChangeCase{"Removed", [](const Path& d) { fs::remove(d / "b.au"); }},
+        ChangeCase{"Added", [](const Path& d) { ArchiveBuilder::writePatternFile(d / "c.au", 4000); }},
+        ChangeCase{"GrownInAnotherLine",
+                   [](const Path& d) {
+                     ArchiveBuilder::writePatternFile(
+                         d.parent_path().parent_path() / "Line02" / d.filename() / "z.au", 20000);
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- one run per target, never the archive -----------------------------------------------------
+
+// A second run on the same target while the first copies (another window, or the command line) is
+// refused at once with a box naming the folder, deletes nothing even with "Delete Old Files First",
+// and can run once the first has ended.
+TEST_F(StartRunTest, ASecondRunOnTheSameTargetIsRefusedAtOnce) {
+  h.archive.file("Line01", dayName(2012, 3, 15), "a.au", ByteCount{4} << 20);
+  ModelHarness second;
+  second.model.P = m.P;
+  second.model.P.DeletePrior = true;
+  bool tried = false;
+  h.view.onPump = [&](int) {
+    if (tried || !m.Run.CopyInProgress) return;
+    tried = true;
+    second.model.BtnStartClick();
+  };
+  m.BtnStartClick();
+
+  ASSERT_TRUE(tried);
+  ASSERT_EQ(second.view.boxes.size(), 1u);
+  EXPECT_EQ(second.view.boxes[0].kind, RecorderView::Box::Error);
+  EXPECT_EQ(second.view.boxes[0].text,
+            "Start will not make discs in \"" + pathText(h.target) +
+                "\": another run is making discs there. Wait until it has ended, or choose another target "
+                "folder.");
+  EXPECT_EQ(second.view.statusLines, std::vector<std::string>{});
+  EXPECT_FALSE(second.view.busy);
+  EXPECT_EQ(h.view.statusLine, "Operaton Complete");
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(
+      copied("20120315 to 20120315", "Line01", dayName(2012, 3, 15), "a.au"), ByteCount{4} << 20));
+
+  second.model.BtnStartClick();
+  EXPECT_EQ(second.view.boxes.size(), 1u);
+  EXPECT_EQ(second.view.statusLine, "Operaton Complete");
+}
+
+// Discs made in the archive would be taken for lines and labels would land in the recorder's folders:
+// Start refuses the source folder as its target with or without "Delete Old Files First", and so does
+// "Make Inf Only".
+TEST_F(StartRunTest, TheSourceFolderIsNeverTheTarget) {
+  h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
+  const std::string refusal = "Start will not make discs in \"" + pathText(h.source) +
+                              "\": it is the source folder. Choose another target folder.";
+  m.P.TargetPath = h.source;
+  for (const bool deletePrior : {false, true}) {
+    m.P.DeletePrior = deletePrior;
+    m.BtnStartClick();
+  }
+  m.BtnMakeInfClick();
+  EXPECT_EQ(h.view.boxTexts(), std::vector<std::string>(3, refusal));
+  EXPECT_FALSE(scanned());
+  EXPECT_EQ(h.view.statusBar, "");
+  std::vector<std::string> inSource;
+  for (const auto& e : fs::recursive_directory_iterator(h.source)) {
+    const auto relative = e.path().lexically_relative(h.source).generic_u8string();
+    inSource.emplace_back(relative.begin(), relative.end());
+  }
+  std::sort(inSource.begin(), inSource.end());
+  EXPECT_EQ(inSource, (std::vector<std::string>{"Line01", "Line01/20120315", "Line01/20120315/a.au"}));
+}
+
+// A recorder line named autorun.inf is copied like any other; its disc gets no label (the name is
+// taken), and the run still completes.
+TEST_F(StartRunTest, ALineNamedAutorunInfIsCopiedAndItsDiscLeftUnlabelled) {
+  h.archive.file("autorun.inf", dayName(2012, 3, 15), "a.au", 100)
+      .file("Line01", dayName(2012, 4, 2), "b.au", 100);
+  m.P.ImagesToMake = 2;
+  m.BtnStartClick();
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(
+      copied("20120315 to 20120315", "autorun.inf", dayName(2012, 3, 15), "a.au"), 100));
+  EXPECT_TRUE(fs::is_regular_file(h.target / "20120402 to 20120402" / "autorun.inf"));
+  EXPECT_EQ(h.view.statusBar, "Complete and autorun.inf files created");
+  EXPECT_EQ(h.view.statusLine, "Operaton Complete");
+  EXPECT_EQ(h.store.string("First Day"), "04/03/2012");
 }
 
 // The copier pumps while its helper opens the source; a Cancel before that open is seen still

@@ -27,6 +27,7 @@ TEST(DiskFigures, AFolderNotYetCreatedCountsOnItsNearestExistingFolder) {
   EXPECT_EQ(figures.TargetDiskSize, total);
   EXPECT_GE(figures.TargetDiskFree, 0);
   EXPECT_LE(figures.TargetDiskFree, figures.TargetDiskSize);
+  EXPECT_EQ(figures.AllocationUnit, static_cast<ByteCount>(fs.f_frsize));
 }
 
 TEST(DiskFigures, EmptyOrRelativePathsHaveNone) {

@@ -12,6 +12,9 @@ TEST(DiskFigures, TheFirstLetterNamesTheDrive) {
   const auto c = queryDiskFigures(Path(L"C:\\DVD Images"));
   EXPECT_GT(c.TargetDiskSize, 0);
   EXPECT_GE(c.TargetDiskFree, 0);
+  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+  ASSERT_TRUE(GetDiskFreeSpaceW(L"C:\\", &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters));
+  EXPECT_EQ(c.AllocationUnit, ByteCount{sectorsPerCluster} * ByteCount{bytesPerSector});
   EXPECT_EQ(queryDiskFigures(Path(L"c:\\not\\there")).TargetDiskSize, c.TargetDiskSize);
 }
 

@@ -181,8 +181,21 @@ TEST_F(RegFileStoreTest, ACommitThatCannotReadTheFileThrows) {
 TEST_F(RegFileStoreTest, AFileThatIsAFolderOrUnderAFileCannotBeOpened) {
   std::filesystem::create_directories(file);
   EXPECT_EQ(store.openKey(), nullptr);
+  EXPECT_EQ(store.whyNotOpened(),
+            "The settings file " + pathText(file) + " cannot be read: not a regular file");
   writeAll(dir / "plain", "x");
-  EXPECT_EQ(RegFileStore(dir / "plain" / "Halvecor.reg").openKey(), nullptr);
+  RegFileStore underAFile(dir / "plain" / "Halvecor.reg");
+  EXPECT_EQ(underAFile.openKey(), nullptr);
+  EXPECT_NE(underAFile.whyNotOpened().find("Not a directory"), std::string::npos)
+      << underAFile.whyNotOpened();
+
+  std::filesystem::remove(file);
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  EXPECT_EQ(store.openKey(), nullptr) << "a named pipe is never waited on";
+  EXPECT_NE(store.whyNotOpened().find("not a regular file"), std::string::npos);
+  std::filesystem::remove(file);
+  EXPECT_NE(store.openKey(), nullptr);
+  EXPECT_EQ(store.whyNotOpened(), "");
 }
 
 TEST_F(RegFileStoreTest, AReplacedSymbolicLinkStaysALink) {

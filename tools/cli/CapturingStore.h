@@ -21,6 +21,7 @@ class CapturingStore : public SettingsStore {
   explicit CapturingStore(SettingsStore& inner) : inner_(inner) {}
 
   std::unique_ptr<SettingsKey> openKey() override;
+  std::string whyNotOpened() const override { return inner_.whyNotOpened(); }
   const SettingsValues& written() const { return written_; }
 
  private:

@@ -2,24 +2,47 @@
 
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 #include "cli/CliOptions.h"
 #include "cli/CliStartup.h"
 #include "cli/ConsoleView.h"
-#include "cli/DiscPlanner.h"
 #include "cli/ExitStatus.h"
 #include "cli/Interrupt.h"
 #include "cli/PlanReport.h"
+#include "cli/Printable.h"
 #include "cli/RunStore.h"
 #include "cli/VerifyCommand.h"
 #include "common/UsageError.h"
 #include "model/MainModel.h"
+#include "util/Folders.h"
 
 namespace halvecor::tools {
 
 namespace {
 
 constexpr std::string_view kOutOfSpace = "Out of space. Operation Stopped.";
+
+// The window takes a stored source folder that is gone (an unmounted drive) for the home folder, and
+// finds no lines there, or takes its folders for lines. A scheduled run fails instead, naming it.
+void requireStoredSource(SettingsStore& store, const CliOptions& options) {
+  if (options.source) return;  // checked with the option
+  std::string stored;
+  try {
+    if (const auto key = store.openKey()) stored = key->readString("SourcePath");
+  } catch (const std::exception&) {
+    return;  // no stored folder to miss: the window's default stands
+  }
+  if (!stored.empty() && !DirectoryExists(pathFromText(stored)))
+    throw std::runtime_error("Source directory does not exist: " + stored);
+}
+
+// A run that found no lines has archived nothing: for a scheduler that is a failure, not completion.
+int noLines(const CliEnvironment& env, const Path& source) {
+  env.out.flush();
+  env.err << "halvecor-cli: No lines found in " << printable(pathText(source)) << "\n";
+  return kExitFailed;
+}
 
 Services services(SettingsStore& store, const CliEnvironment& env, const Clock& clock, RunView& view) {
   // The process priority is the command line's own business (-lp), not the recorder's.
@@ -53,17 +76,20 @@ SettingsValues windowSettings(const CliOptions& options, const CliEnvironment& e
 
 int plan(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
   ConsoleView view(env.out, env.err, env.terminal, false);
+  requireStoredSource(env.store, options);
   Job job(env, clock, view, {}, false);
   startModel(job.model, options, false, env.out);
-  const auto result = planDiscs(job.model.P, job.model.Disk, clock, env.locale, options.adjust);
+  const auto result = job.model.PlanDiscs(options.adjust, [] { return interruptRequested(); });
   writePlanReport(env.out, job.model.P, result, clock.today(), env.locale);
   if (result.end == PlanEnd::Cancelled) return kExitCancelled;
   // What make's status would be.
   if (result.refused || result.end == PlanEnd::OutOfSpace) return kExitNoSpace;
+  if (result.end == PlanEnd::NoLines) return noLines(env, job.model.P.SourcePath);
   return kExitComplete;
 }
 
 int make(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
+  requireStoredSource(env.store, options);
   ConsoleView view(env.out, env.err, env.terminal, options.adjust);
   // "First Day" after each disc, as the window saves it; nothing of this run's options.
   Job job(env, clock, view, windowSettings(options, env, clock), true);
@@ -82,6 +108,7 @@ int make(const CliOptions& options, const CliEnvironment& env, const Clock& cloc
   }
   if (model.Run.Cancelled) return kExitCancelled;
   if (view.lastStatusLine() == kOutOfSpace) return kExitNoSpace;
+  if (model.Lines.empty()) return noLines(env, model.P.SourcePath);
   if (view.errorsShown() > 0) return kExitFailed;  // e.g. "First Day" could not be saved
   return kExitComplete;
 }
@@ -97,13 +124,17 @@ int label(const CliOptions& options, const CliEnvironment& env, const Clock& clo
 
 }  // namespace
 
+int reportUsageError(std::ostream& err, std::string_view what) {
+  err << "halvecor-cli: " << printableLines(what) << "\nTry halvecor-cli --help\n";
+  return kExitUsage;
+}
+
 int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
   CliOptions options;
   try {
     options = parseCliOptions(args);
   } catch (const UsageError& e) {
-    env.err << "halvecor-cli: " << e.what() << "\nTry halvecor-cli --help\n";
-    return kExitUsage;
+    return reportUsageError(env.err, e.what());
   }
   if (options.command == CliCommand::Help) {
     env.out << cliHelpText();
@@ -112,8 +143,8 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
   if (options.lowPriority && env.lowerPriority) env.lowerPriority();
 
   std::unique_ptr<Clock> clock;
-  if (options.today)
-    clock = std::make_unique<FixedClock>(*options.today);
+  if (env.today)
+    clock = std::make_unique<FixedClock>(*env.today);
   else
     clock = std::make_unique<SystemClock>();
 
@@ -132,11 +163,17 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
     }
     return kExitComplete;
   } catch (const UsageError& e) {
-    env.err << "halvecor-cli: " << e.what() << "\n";
+    env.err << "halvecor-cli: " << printableLines(e.what()) << "\n";
     return kExitUsage;
+  } catch (const CopyError& e) {
+    env.out.flush();
+    env.err << "halvecor-cli: " << printableLines(e.what()) << "\n";
+    if (!e.outOfSpace()) return kExitFailed;
+    env.out << kOutOfSpace << "\n";
+    return kExitNoSpace;
   } catch (const std::exception& e) {
     env.out.flush();
-    env.err << "halvecor-cli: " << e.what() << "\n";
+    env.err << "halvecor-cli: " << printableLines(e.what()) << "\n";
     return kExitFailed;
   } catch (...) {
     env.err << "halvecor-cli: the run ended with an unknown error\n";

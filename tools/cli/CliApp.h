@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "settings/DiskSpace.h"
@@ -21,10 +23,15 @@ struct CliEnvironment {
   bool terminal = false;  // out is a terminal: one progress line redrawn in place
   // Below-normal priority for the process; called only for -lp.
   std::function<void()> lowerPriority;
+  // The day taken for today instead of the system's; only test builds set it (cli/TestOptions.h).
+  std::optional<Day> today;
 };
 
 // Runs one command line (without the program name) and gives its exit status (cli/ExitStatus.h).
 // Interrupts (cli/Interrupt.h) cancel the run; the caller installs the handler.
 int runCli(const std::vector<std::string>& args, const CliEnvironment& env);
+
+// Prints a usage error as every usage error is printed and gives its exit status.
+int reportUsageError(std::ostream& err, std::string_view what);
 
 }  // namespace halvecor::tools

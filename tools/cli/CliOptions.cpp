@@ -31,9 +31,13 @@ bool onOff(const std::string& text, const std::string& option) {
   throw UsageError("option " + option + ": " + quoted(text) + " is neither on nor off");
 }
 
-Day dateOption(const std::string& text, const std::string& option) {
+// The program takes days before 1990 for no day at all, so a run could not start from one; and a
+// plan from year 0 would look up every day since then in every line.
+Day firstDayOption(const std::string& text, const std::string& option) {
   const auto day = parseIsoDate(text);
   if (!day) throw UsageError("option " + option + ": " + quoted(text) + " is not a date YYYY-MM-DD");
+  if (*day < kEarliestDay)
+    throw UsageError("option " + option + ": " + quoted(text) + " is before " + isoDate(kEarliestDay));
   return *day;
 }
 
@@ -54,8 +58,9 @@ int discsOption(const std::string& text, const std::string& option) {
 double capacityOption(const std::string& text, const std::string& option) {
   double value = 0;
   const auto r = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-  if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || value < kMinGbPerImage ||
-      value > kMaxGbPerImage)
+  // Written so that a NaN, which compares false with everything, fails too.
+  if (r.ec != std::errc{} || r.ptr != text.data() + text.size() ||
+      !(value >= kMinGbPerImage && value <= kMaxGbPerImage))
     throw UsageError("option " + option + ": " + quoted(text) +
                      " is not a number of gigabytes from 0.5 to 100");
   return value;
@@ -76,20 +81,21 @@ constexpr const char* kFooter =
     "  -lp, /lp                    run at below-normal priority\n"
     "\n"
     "Ctrl-C cancels: the file being copied is finished, then the run ends as a cancelled run.\n"
-    "So does SIGTERM, where there is one; a second Ctrl-C ends the program at once.\n"
+    "So do SIGTERM and SIGHUP, where there are; a second Ctrl-C ends the program at once.\n"
     "\n"
     "Exit status:\n"
     "  0  complete\n"
     "  2  usage error (the message names the option)\n"
-    "  3  refused (not enough space, or a target that may not be deleted first), or\n"
-    "     stopped out of space (for plan: make would be)\n"
+    "  3  refused (not enough space, a target that may not be deleted first or that\n"
+    "     another run is using), or stopped out of space (for plan: make would be)\n"
     "  4  cancelled\n"
-    "  5  failed: an error ended the run (printed on standard error)\n"
+    "  5  failed: an error ended the run (printed on standard error), or the source\n"
+    "     folder is missing or holds no lines\n"
     "  6  verify: a disc is not whole (changed, missing or unlisted files, or no manifest)\n";
 
 // What the command line gave, as texts; each is checked by its own rule once the line is read.
 struct Given {
-  std::string source, target, firstDay, today, discs, capacity, monthBreak, autorun, checksums, extension;
+  std::string source, target, firstDay, discs, capacity, monthBreak, autorun, checksums, extension;
   bool dvd = false, bluRay = false, adjust = false, help = false;
   std::vector<std::string> paths;
   CLI::App* plan = nullptr;
@@ -149,7 +155,6 @@ std::unique_ptr<CLI::App> definition(Given& g) {
       "--adjust", g.adjust,
       "when the discs do not fit on the target, make as many as fit (without it, make does not start)");
   app->add_flag("-h,--help", g.help, "this text");
-  addTextOption(*app, "--today", g.today, "YYYY-MM-DD", "")->group("");
   return app;
 }
 
@@ -187,8 +192,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
 
   if (given("--source")) o.source = folderOption(g.source, "--source");
   if (given("--target")) o.target = folderOption(g.target, "--target");
-  if (given("--first-day")) o.firstDay = dateOption(g.firstDay, "--first-day");
-  if (given("--today")) o.today = dateOption(g.today, "--today");
+  if (given("--first-day")) o.firstDay = firstDayOption(g.firstDay, "--first-day");
   if (given("--discs")) o.discs = discsOption(g.discs, "--discs");
   std::vector<std::string> media;
   if (given("--capacity")) {

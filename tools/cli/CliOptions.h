@@ -27,7 +27,6 @@ struct CliOptions {
   std::optional<std::string> extension;  // ".au" or ".wav"
   bool adjust = false;                   // answers Yes to the space check's question
   bool lowPriority = false;              // -lp or /lp
-  std::optional<Day> today;              // a fixed "today", for tests
   std::vector<Path> paths;               // verify: the discs, mounted discs or target folders
 };
 

@@ -19,6 +19,17 @@ Path absoluteFolder(const Path& folder) {
   return ec ? folder : absolute.lexically_normal();
 }
 
+// Whether folder is one or could be made: no file stands at it or at any of its parents.
+bool canBeFolder(const Path& folder) {
+  std::error_code ec;
+  for (Path at = folder; !at.empty(); at = at.parent_path()) {
+    const auto status = std::filesystem::status(at, ec);
+    if (std::filesystem::exists(status)) return std::filesystem::is_directory(status);
+    if (at == at.parent_path()) break;
+  }
+  return true;
+}
+
 }  // namespace
 
 void startModel(MainModel& model, const CliOptions& o, bool createTarget, std::ostream& notes) {
@@ -34,7 +45,8 @@ void startModel(MainModel& model, const CliOptions& o, bool createTarget, std::o
   }
   if (o.target) {
     const Path target = absoluteFolder(*o.target);
-    if (createTarget && !ForceDirectories(target))
+    // plan creates nothing, but answers as make would for a target that can never be a folder.
+    if (createTarget ? !ForceDirectories(target) : !canBeFolder(target))
       throw UsageError("option --target: Target directory cannot be created! " + pathText(target));
     p.TargetPath = target;
   }

@@ -1,6 +1,7 @@
 #include "cli/ConsoleView.h"
 
 #include "cli/Interrupt.h"
+#include "cli/Printable.h"
 
 namespace halvecor::tools {
 
@@ -8,7 +9,7 @@ void ConsoleView::say(std::string_view text) {
   // A text of several lines (a box's) keeps its lines.
   while (!text.empty()) {
     const auto end = text.find('\n');
-    lastSaid_ = text.substr(0, end);
+    lastSaid_ = printable(text.substr(0, end));
     display_.line(lastSaid_);
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
@@ -19,18 +20,19 @@ void ConsoleView::setStatusLine(std::string_view text) {
   // The window clears the line as it turns busy or idle; a console has nothing to clear.
   if (text.empty()) return;
   lastStatus_ = text;
-  say(text);
+  say(printable(text));  // one line, whatever the names in it hold
 }
 
 void ConsoleView::setStatusBar(std::string_view text) {
   // The window shows some texts in both places ("Completing current file copy..."): once is enough.
-  if (text.empty() || text == lastSaid_) return;
+  const std::string shown = printable(text);  // one line, whatever the names in it hold
+  if (shown.empty() || shown == lastSaid_) return;
   // The file being copied is the progress display's, not a line of its own.
   if (text.starts_with("Copying ")) {
-    display_.activity(text);
+    display_.activity(shown);
     return;
   }
-  say(text);
+  say(shown);
 }
 
 void ConsoleView::setBusy(bool busy) {
@@ -52,7 +54,7 @@ bool ConsoleView::askWarningYesNo(std::string_view text) {
 void ConsoleView::showError(std::string_view text) {
   ++errors_;
   display_.finish();
-  err_ << text << std::endl;
+  err_ << printableLines(text) << std::endl;
 }
 
 void ConsoleView::pump() {

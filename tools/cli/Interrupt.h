@@ -4,7 +4,7 @@ namespace halvecor::tools {
 
 // Ctrl-C as the Cancel command. The handler only records the request; the run sees it at its next
 // pump, so the file being copied is finished. A second Ctrl-C ends the program at once, as usual.
-// Elsewhere than Windows SIGTERM counts as a request too, so a scheduler that stops a job gets a
+// Elsewhere than Windows SIGTERM and SIGHUP count as a request too, so a scheduler that stops a job gets a
 // cancelled run, not a killed one.
 void installInterruptHandler();
 

@@ -20,6 +20,8 @@ void installInterruptHandler() {
   action.sa_flags = static_cast<int>(SA_RESETHAND | SA_RESTART);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A closed terminal or a scheduler's hang-up stops the run as SIGTERM does, never half-way.
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 }  // namespace halvecor::tools

@@ -19,6 +19,7 @@ class RunStore : public SettingsStore {
       : inner_(inner), others_(std::move(others)), keepFirstDay_(keepFirstDay) {}
 
   std::unique_ptr<SettingsKey> openKey() override;
+  std::string whyNotOpened() const override { return inner_.whyNotOpened(); }
 
  private:
   SettingsStore& inner_;

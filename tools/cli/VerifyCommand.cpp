@@ -5,6 +5,7 @@
 #include "build/DiscVerifier.h"
 #include "cli/ExitStatus.h"
 #include "cli/Interrupt.h"
+#include "cli/Printable.h"
 
 namespace halvecor::tools {
 
@@ -18,7 +19,7 @@ class ProgressLine {
     if (!terminal_) return;
     const int percent = p.bytesTotal > 0 ? static_cast<int>(p.bytesDone * 100 / p.bytesTotal) : 0;
     std::string text = "Checking disc " + std::to_string(p.disc) + " of " + std::to_string(p.discs) + "  " +
-                       std::to_string(percent) + "%  " + pathText(p.folder.filename());
+                       std::to_string(percent) + "%  " + printable(pathText(p.folder.filename()));
     if (text.size() < drawn_) text += std::string(drawn_ - text.size(), ' ');
     out_ << '\r' << text << std::flush;
     drawn_ = text.size();
@@ -54,13 +55,13 @@ int verifyCommand(const std::vector<Path>& paths, const CliEnvironment& env) {
       return;
     }
     allWhole = allWhole && verdict.whole();
-    env.out << pathText(verdict.folder) << ": ";
+    env.out << printable(pathText(verdict.folder)) << ": ";
     if (verdict.whole()) {
       env.out << "OK (" << verdict.filesChecked << (verdict.filesChecked == 1 ? " file)\n" : " files)\n");
       return;
     }
     env.out << "NOT WHOLE\n";
-    for (const auto& finding : verdict.findings) env.out << "  " << findingText(finding) << "\n";
+    for (const auto& finding : verdict.findings) env.out << "  " << printable(findingText(finding)) << "\n";
   };
   verifyDiscs(discs, hooks);
   env.out.flush();

@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "model/RunRules.h"
 #include "settings/DiskSpace.h"
 #include "util/Types.h"
 
-namespace halvecor::tools {
+namespace halvecor {
 
 // A file a disc of the plan holds that needs a UDF disc (ISO 9660 stops short of 4 GiB).
 inline constexpr ByteCount kUdfFileSize = ByteCount{4} * kGigabyte;
@@ -28,6 +29,14 @@ struct PlannedDisc {
   double percentFull = 0;          // of the capacity
   bool dayLargerThanDisc = false;  // one day alone, more than the capacity
   std::vector<LargeFile> largeFiles;
+  // What making it takes from the target's free space: every file rounded up to the allocation
+  // unit (a sparse one by its allocated bytes where the copy keeps holes), a unit for each folder it
+  // creates, less the files it replaces.
+  ByteCount spaceTaken = 0;
+  // The free space before this disc is too close to the run's limit to call, given what the count
+  // cannot know exactly (whether a folder takes a unit, how a sparse file's data lies, whether a file
+  // with other names is freed): the run may stop for space here instead.
+  bool mayStopForSpace = false;
 };
 
 enum class PlanEnd {
@@ -43,15 +52,15 @@ enum class PlanEnd {
 struct DiscPlan {
   int requested = 0;  // the count Start begins with
   ByteCount bytesPerDisc = 0;
-  DiskFigures disk;
-  // The space check before the run: empty when the discs fit; otherwise the box the window shows.
-  std::string spaceCheck;
-  bool spaceCheckAsks = false;  // a question (--adjust answers it) rather than an error
-  bool refused = false;         // make would not start
-  std::string refusal;          // why, when it is not the space check (the delete guard)
-  std::vector<PlannedDisc> discs;
+  DiskFigures disk;  // as Start reads them before its space check
+  SpaceCheck spaceCheck = SpaceCheck::Fits;
+  bool refused = false;  // make would not start (the space check's error or an unanswered question)
+  std::string refusal;   // why, when it is not the space check (the delete guard)
+  // Disc folders in the target that a run left unfinished (they carry the being-made mark).
+  std::vector<std::string> unfinished;
+  std::vector<PlannedDisc> discs;  // past a question, what Yes would make
   PlanEnd end = PlanEnd::Count;
   Day nextFirstDay{};  // the first day after the last disc
 };
 
-}  // namespace halvecor::tools
+}  // namespace halvecor

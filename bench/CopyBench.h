@@ -1,0 +1,237 @@
+// What the copy benchmarks share: a scratch folder, the archive's files, the real MainModel with a
+// view that only watches its pumps, cp and du run as child processes, and the measurement in
+// alternating pairs.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/MainModel.h"
+#include "util/Clock.h"
+#include "util/Formats.h"
+
+extern char** environ;
+
+namespace halvecor::bench {
+
+namespace fs = std::filesystem;
+using Stopwatch = std::chrono::steady_clock;
+
+inline double secondsSince(Stopwatch::time_point start) {
+  return std::chrono::duration<double>(Stopwatch::now() - start).count();
+}
+
+// A view that does nothing but watch its pumps while one file (the large one) is copied.
+class PumpWatchView final : public QuietRunView {
+ public:
+  std::string watchedFile;  // "Copying <path>" of the file whose pumps are watched
+  double longestGapMs = 0;
+
+  void setStatusBar(std::string_view text) override {
+    watching_ = !watchedFile.empty() && text == watchedFile;
+    last_ = Stopwatch::now();
+  }
+  bool askWarningYesNo(std::string_view) override { return true; }
+  void showError(std::string_view text) override { throw std::runtime_error(std::string(text)); }
+  void showMessage(std::string_view text) override { throw std::runtime_error(std::string(text)); }
+  void pump() override {
+    const auto now = Stopwatch::now();
+    if (watching_)
+      longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - last_).count());
+    last_ = now;
+  }
+
+ private:
+  bool watching_ = false;
+  Stopwatch::time_point last_ = Stopwatch::now();
+};
+
+class NullKey final : public SettingsKey {
+ public:
+  std::string readString(std::string_view) override { return {}; }
+  std::uint32_t readInteger(std::string_view) override { return 0; }
+  void writeString(std::string_view, std::string_view) override {}
+  void writeInteger(std::string_view, std::uint32_t) override {}
+  void commit() override {}
+};
+
+class NullStore final : public SettingsStore {
+ public:
+  std::unique_ptr<SettingsKey> openKey() override { return std::make_unique<NullKey>(); }
+};
+
+// The real model over source and target, on 20 April 2012, with discs of 4.3 GB and a target disk
+// that never runs out.
+class ModelRig {
+ public:
+  ModelRig(const fs::path& source, const fs::path& target)
+      : today_(std::chrono::sys_days{std::chrono::year{2012} / 4 / 20}),
+        model_(Services{store_, today_, LocaleFormat::fallback(), view_,
+                        [](std::string_view) { return false; }, [](bool) {},
+                        [](const Path&) {
+                          return DiskFigures{ByteCount{1} << 40, ByteCount{1} << 40};
+                        }}) {
+    model_.P.SourcePath = source;
+    model_.P.TargetPath = target;
+    model_.P.GbPerImage = 4.3;
+  }
+
+  PumpWatchView& view() { return view_; }
+  MainModel& model() { return model_; }
+
+  // The planning pass of one image starting on 1 March 2012.
+  void plan() {
+    model_.P.MonthCalendar = std::chrono::sys_days{std::chrono::year{2012} / 3 / 1};
+    model_.FindLines();
+    model_.FindDays();
+  }
+
+ private:
+  NullStore store_;
+  FixedClock today_;
+  PumpWatchView view_;
+  MainModel model_;
+};
+
+// The benchmark's folder, removed with everything in it however the program ends.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (fs::temp_directory_path() / "halvecor-bench-copy-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Writes size bytes that do not compress or repeat.
+inline void writeFile(const fs::path& file, ByteCount size, std::mt19937_64& random,
+                      std::vector<char>& buffer) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot write " + file.string());
+  for (ByteCount done = 0; done < size;) {
+    const auto n =
+        static_cast<std::size_t>(std::min<ByteCount>(size - done, static_cast<ByteCount>(buffer.size())));
+    for (std::size_t i = 0; i < n; i += 8) buffer[i] = static_cast<char>(random());
+    if (::write(fd, buffer.data(), n) != static_cast<ssize_t>(n)) throw std::runtime_error("short write");
+    done += static_cast<ByteCount>(n);
+  }
+  ::close(fd);
+}
+
+struct Archive {
+  ByteCount bytes = 0;
+  int files = 0;
+};
+
+// Reads every file once, so both copies start from the page cache.
+inline void warm(const fs::path& folder) {
+  std::vector<char> buffer(std::size_t{1} << 20);
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    if (!e.is_regular_file()) continue;
+    const int fd = ::open(e.path().c_str(), O_RDONLY);
+    while (::read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    ::close(fd);
+  }
+}
+
+inline Archive measure(const fs::path& folder) {
+  Archive a;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) {
+      a.bytes += static_cast<ByteCount>(e.file_size());
+      ++a.files;
+    }
+  return a;
+}
+
+// Runs a program to its end, its output dropped; throws when it fails.
+inline void run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int started = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) throw std::runtime_error("cannot start " + args[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed");
+}
+
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+inline void clean(const fs::path& folder) {
+  fs::remove_all(folder);
+  ::sync();  // the next run does not pay for this one's write-back
+}
+
+// Times of ours and theirs, measured in pairs whose order alternates, so a machine that slows down
+// or speeds up during the run weighs on both sides alike.
+struct Pairs {
+  std::vector<double> ours, theirs;
+
+  void measure(int runs, const std::function<double()>& timeOurs, const std::function<double()>& timeTheirs) {
+    for (int i = 0; i < runs; ++i) {
+      if (i % 2 == 0) {
+        ours.push_back(timeOurs());
+        theirs.push_back(timeTheirs());
+      } else {
+        theirs.push_back(timeTheirs());
+        ours.push_back(timeOurs());
+      }
+    }
+  }
+
+  // Every pair's times, for a look at the spread.
+  void print(const char* what) const {
+    std::printf("%s, ours/cp in s:", what);
+    for (std::size_t i = 0; i < ours.size(); ++i) std::printf(" %.2f/%.2f", ours[i], theirs[i]);
+    std::printf("\n");
+  }
+
+  // The median of the pairs' ratios: each pair shares the load of the moment.
+  double ratio() const {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / theirs[i]);
+    return median(ratios);
+  }
+};
+
+inline double peakRssMegabytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+}  // namespace halvecor::bench

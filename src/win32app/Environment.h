@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/DiskSpace.h"
+#include "settings/SettingsStore.h"
+#include "util/Clock.h"
+#include "util/Locale.h"
+
+namespace halvecor::win32app {
+
+class Dialogs;
+
+// What the window is given by the program entry (the real system) or by a test (fakes).
+struct Environment {
+  SettingsStore& store;
+  const Clock& clock;
+  LocaleFormat locale;
+  Dialogs& dialogs;
+  std::function<bool(std::string_view)> isProcessRunning;
+  std::function<void(bool)> setBelowNormalPriority;
+  std::function<DiskFigures(const Path&)> diskFigures;
+  std::vector<std::string> args;  // the program's arguments, without its name
+  Path executable;                // the program's own file, for its version text
+};
+
+}  // namespace halvecor::win32app

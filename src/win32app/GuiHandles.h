@@ -1,0 +1,51 @@
+#pragma once
+
+#include <windows.h>
+
+namespace halvecor::win32app {
+
+// Owns one GDI or USER object and frees it once with Free; moving hands it on, copying is not allowed.
+template <class H, auto Free>
+class GuiHandle {
+ public:
+  GuiHandle() = default;
+  explicit GuiHandle(H h) : h_(h) {}
+  ~GuiHandle() { reset(); }
+  GuiHandle(const GuiHandle&) = delete;
+  GuiHandle& operator=(const GuiHandle&) = delete;
+  GuiHandle(GuiHandle&& other) noexcept : h_(other.h_) { other.h_ = nullptr; }
+  GuiHandle& operator=(GuiHandle&& other) noexcept {
+    if (this != &other) {
+      reset();
+      h_ = other.h_;
+      other.h_ = nullptr;
+    }
+    return *this;
+  }
+
+  H get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+  void reset(H h = nullptr) {
+    if (h_) Free(h_);
+    h_ = h;
+  }
+
+ private:
+  H h_ = nullptr;
+};
+
+inline void freeFont(HFONT f) {
+  DeleteObject(f);
+}
+inline void freeMenu(HMENU m) {
+  DestroyMenu(m);
+}
+inline void freeIcon(HICON i) {
+  DestroyIcon(i);
+}
+
+using FontHandle = GuiHandle<HFONT, freeFont>;
+using MenuHandle = GuiHandle<HMENU, freeMenu>;
+using IconHandle = GuiHandle<HICON, freeIcon>;
+
+}  // namespace halvecor::win32app

@@ -1,0 +1,286 @@
+// The window's life: its class, creation, the controls of the table, fonts and placement for the
+// monitor's DPI, and the dispatch of its messages.
+#include "win32app/TFrmMain.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "util/SystemReason.h"
+#include "util/VersionInfo.h"
+#include "util/WinText.h"
+
+namespace halvecor::win32app {
+
+namespace {
+
+constexpr const wchar_t* kClassName = L"TFrmMain";
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
+constexpr int kAppIcon = 1;  // the icon resource of the program
+
+HINSTANCE instance() {
+  return GetModuleHandleW(nullptr);
+}
+
+}  // namespace
+
+TFrmMain::TFrmMain(Environment env) : env_(std::move(env)) {
+  model_ =
+      std::make_unique<MainModel>(Services{env_.store, env_.clock, env_.locale, *this, env_.isProcessRunning,
+                                           env_.setBelowNormalPriority, env_.diskFigures});
+  static const ATOM atom = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &TFrmMain::windowProc;
+    wc.hInstance = instance();
+    wc.hIcon = LoadIconW(instance(), MAKEINTRESOURCEW(kAppIcon));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = kClassName;
+    return RegisterClassExW(&wc);
+  }();
+  if (!atom) throw std::runtime_error("Cannot register the main window: " + systemReason(GetLastError()));
+  CreateWindowExW(kExStyle, kClassName, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth,
+                  kClientHeight, nullptr, nullptr, instance(), this);
+  if (!hwnd_) throw std::runtime_error("Cannot create the main window: " + systemReason(GetLastError()));
+
+  SetWindowTextW(hwnd_, win::toWide("Halvecor  v" + GetFileVersion(env_.executable)).c_str());
+  model_->P.FileExtension = ".au";
+  model_->StartupDone = false;
+  model_->EnableControls(true);
+  // CbxLimitDays, SedMaxDays and LblLimitDays stay hidden for the program's life, as do the file type.
+  PostMessageW(hwnd_, WM_STARTUP, 0, 0);
+}
+
+TFrmMain::~TFrmMain() {
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+HWND TFrmMain::control(std::string_view name) const {
+  const ControlRow* row = findControl(name);
+  return row && hwnd_ ? item(row->id) : nullptr;
+}
+
+int TFrmMain::scaled(int designPixels) const {
+  return MulDiv(designPixels, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
+}
+
+LRESULT CALLBACK TFrmMain::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  TFrmMain* self = nullptr;
+  if (message == WM_NCCREATE) {
+    self = static_cast<TFrmMain*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  } else {
+    self = reinterpret_cast<TFrmMain*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  }
+  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+  const LRESULT result = self->onMessage(message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    self->hwnd_ = nullptr;
+  }
+  return result;
+}
+
+LRESULT TFrmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return onCreate();
+    case WM_STARTUP:
+      WMStartup();
+      return 0;
+    case WM_COMMAND:
+      onCommand(static_cast<ControlId>(LOWORD(wParam)), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+      return 0;
+    case WM_NOTIFY:
+      return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_CONTEXTMENU:
+      onContextMenu(reinterpret_cast<HWND>(wParam), lParam);
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      return onCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
+                        DefWindowProcW(hwnd_, message, wParam, lParam));
+    case WM_SETCURSOR:
+      if (!showsWaitCursor()) break;
+      applyCursor();
+      return TRUE;
+    case WM_DPICHANGED:
+      applyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    case WM_CLOSE:
+      onClose();
+      return 0;
+    case WM_DESTROY:
+      // Wakes a message loop that waits for the window to be gone.
+      PostMessageW(nullptr, WM_NULL, 0, 0);
+      return 0;
+    case WM_REFOCUS:
+      refocus(static_cast<ControlId>(wParam));
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+// No exception leaves the window procedure: a failure here makes CreateWindowExW fail instead.
+LRESULT TFrmMain::onCreate() {
+  try {
+    dpi_ = GetDpiForWindow(hwnd_);
+    createControls();
+    initControls();
+    applyDpi(dpi_, nullptr);
+    return 0;
+  } catch (...) {
+    return -1;
+  }
+}
+
+void TFrmMain::createControls() {
+  for (const ControlRow& row : controlTable()) {
+    const DWORD style = WS_CHILD | (row.hidden ? 0 : WS_VISIBLE) | row.style;
+    HWND child = CreateWindowExW(row.exStyle, row.className, row.caption, style, 0, 0, 0, 0, hwnd_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance(), nullptr);
+    if (!child) throw std::runtime_error("Cannot create the control " + std::string(row.name));
+  }
+  // The panel's frame lies under the controls placed on it.
+  SetWindowPos(item(ControlId::br), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  for (ControlId id :
+       {ControlId::EdtSource, ControlId::EdtTarget, ControlId::SEdtNumber, ControlId::EdtMaxGB,
+        ControlId::BtnSource, ControlId::BtnTarget, ControlId::ProgressBarFile, ControlId::ProgressBarTotal})
+    SetWindowSubclass(item(id), &TFrmMain::controlProc, static_cast<UINT_PTR>(id),
+                      reinterpret_cast<DWORD_PTR>(this));
+}
+
+void TFrmMain::initControls() {
+  SendMessageW(item(ControlId::SEdtNumberArrows), UDM_SETRANGE32, kMinImages, kMaxImages);
+  SendMessageW(item(ControlId::SedMaxDaysArrows), UDM_SETRANGE32, kMinImages, kMaxImages);
+  // The capacity's arrows step by a tenth: the window handles each step (UDN_DELTAPOS).
+  SendMessageW(item(ControlId::EdtMaxGBArrows), UDM_SETRANGE32, 0, 1000);
+  SendMessageW(item(ControlId::EdtMaxGBArrows), UDM_SETPOS32, 0, 500);
+  for (ControlId bar : {ControlId::ProgressBarFile, ControlId::ProgressBarTotal}) {
+    SendMessageW(item(bar), PBM_SETRANGE32, 0, 100);
+    SendMessageW(item(bar), PBM_SETPOS, 0, 0);
+  }
+  int parts[] = {-1};
+  SendMessageW(item(ControlId::StatusBar), SB_SETPARTS, 1, reinterpret_cast<LPARAM>(parts));
+
+  HWND types = item(ControlId::CbxFileType);
+  SendMessageW(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L".au  (mu-Law Files)"));
+  SendMessageW(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L".wav  (Wave Files)"));
+  SendMessageW(types, CB_SETCURSEL, 0, 0);
+
+  // The date picker shows "mm/dd/yyyy" in the user's own order and separator.
+  HWND picker = item(ControlId::MonthCalendar);
+  std::wstring sep = L"'" + win::toWide(env_.locale.dateSeparator) + L"'";
+  std::wstring picture =
+      env_.locale.dateOrder == DateOrder::DayMonthYear   ? L"dd" + sep + L"MM" + sep + L"yyyy"
+      : env_.locale.dateOrder == DateOrder::YearMonthDay ? L"yyyy" + sep + L"MM" + sep + L"dd"
+                                                         : L"MM" + sep + L"dd" + sep + L"yyyy";
+  SendMessageW(picker, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(picture.c_str()));
+
+  pmuDvdDefault_.reset(CreatePopupMenu());
+  AppendMenuW(pmuDvdDefault_.get(), MF_STRING, static_cast<UINT_PTR>(ControlId::SetDefaultDVD),
+              L"Set &New Default DVD Size");
+  AppendMenuW(pmuDvdDefault_.get(), MF_STRING, static_cast<UINT_PTR>(ControlId::ResetTodefaultDVD),
+              L"&Reset to Default");
+  AppendMenuW(pmuDvdDefault_.get(), MF_STRING, static_cast<UINT_PTR>(ControlId::Cancel1), L"&Cancel");
+  pmuBluRayDefault_.reset(CreatePopupMenu());
+  AppendMenuW(pmuBluRayDefault_.get(), MF_STRING, static_cast<UINT_PTR>(ControlId::SetDefaultBluRay),
+              L"Set &New Default Blu-ray size");
+  AppendMenuW(pmuBluRayDefault_.get(), MF_STRING, static_cast<UINT_PTR>(ControlId::ResetToDefaultBluRay),
+              L"&Reset to Default");
+  AppendMenuW(pmuBluRayDefault_.get(), MF_STRING, static_cast<UINT_PTR>(ControlId::MenuItem2), L"&Cancel");
+
+  readOnlyBrush_ = GetSysColorBrush(COLOR_3DLIGHT);
+}
+
+// The message font of the system at the window's DPI on every control (a control without one draws
+// the bold System font); LblStatus in bold at 10 points.
+void TFrmMain::makeFonts() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi_)) {
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    metrics.lfMessageFont.lfHeight =
+        MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi_), static_cast<int>(GetDpiForSystem()));
+  }
+  font_.reset(CreateFontIndirectW(&metrics.lfMessageFont));
+  LOGFONTW bold = metrics.lfMessageFont;
+  bold.lfHeight = -MulDiv(10, static_cast<int>(dpi_), 72);
+  bold.lfWeight = FW_BOLD;
+  statusFont_.reset(CreateFontIndirectW(&bold));
+}
+
+void TFrmMain::applyDpi(UINT dpi, const RECT* suggested) {
+  dpi_ = dpi ? dpi : USER_DEFAULT_SCREEN_DPI;
+  // The controls hold the old fonts and icon until they are given the new ones.
+  const FontHandle oldFont = std::move(font_);
+  const FontHandle oldStatusFont = std::move(statusFont_);
+  const IconHandle oldIcon = std::move(folderIcon_);
+  makeFonts();
+  for (const ControlRow& row : controlTable()) {
+    HFONT font = row.id == ControlId::LblStatus ? statusFont_.get() : font_.get();
+    SendMessageW(item(row.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  SHSTOCKICONINFO stock{};
+  stock.cbSize = sizeof stock;
+  const int iconSize = scaled(16);
+  if (SUCCEEDED(SHGetStockIconInfo(SIID_FOLDEROPEN, SHGSI_ICONLOCATION, &stock))) {
+    HICON icon = nullptr;
+    if (SHDefExtractIconW(stock.szPath, stock.iIcon, 0, nullptr, &icon,
+                          static_cast<UINT>(MAKELONG(0, iconSize))) == S_OK)
+      folderIcon_.reset(icon);
+  }
+  for (ControlId browse : {ControlId::BtnSource, ControlId::BtnTarget}) {
+    if (folderIcon_) {
+      SendMessageW(item(browse), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(folderIcon_.get()));
+    } else {
+      SetWindowLongPtrW(item(browse), GWL_STYLE, GetWindowLongPtrW(item(browse), GWL_STYLE) & ~BS_ICON);
+      SetWindowTextW(item(browse), L"...");
+    }
+  }
+  placeControls();
+
+  if (suggested) {
+    SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    RECT frame{0, 0, scaled(kClientWidth), scaled(kClientHeight)};
+    AdjustWindowRectExForDpi(&frame, kStyle, FALSE, kExStyle, dpi_);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& work = monitor.rcWork;
+    SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - width) / 2,
+                 work.top + (work.bottom - work.top - height) / 2, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void TFrmMain::placeControls() {
+  HWND buddy = nullptr;
+  for (const ControlRow& row : controlTable()) {
+    HWND child = item(row.id);
+    if (row.className == std::wstring_view(UPDOWN_CLASSW)) {
+      // The arrows sit inside the right edge of the edit before them.
+      SendMessageW(child, UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy), 0);
+      continue;
+    }
+    const int dx = row.origin == Origin::Panel ? kPanelOrigin.x : 0;
+    const int dy = row.origin == Origin::Panel ? kPanelOrigin.y : 0;
+    SetWindowPos(child, nullptr, scaled(row.left + dx), scaled(row.top + dy), scaled(row.width),
+                 scaled(row.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    buddy = child;
+  }
+}
+
+}  // namespace halvecor::win32app

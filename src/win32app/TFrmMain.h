@@ -1,0 +1,151 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/MainModel.h"
+#include "util/RunView.h"
+#include "win32app/Controls.h"
+#include "win32app/Environment.h"
+#include "win32app/GuiHandles.h"
+
+namespace halvecor::win32app {
+
+// The start-up message the window posts to itself at creation, taken once the window shows.
+inline constexpr UINT WM_STARTUP = WM_USER + 1;
+
+// The main window on the Win32 API. Thin: it creates the controls of the control table, forwards their
+// events to the model and renders the model's state; every rule lives in MainModel. It owns its HWND;
+// the child controls die with it.
+//
+// Re-entry: during a run the model pumps this window's messages. Only Cancel, the close box and
+// "Make Inf Only" can act then; everything else is disabled by the busy state (the pop-up menus of the
+// default buttons included), and Start stays disabled until the running Start command has returned,
+// even when a Cancel made the window idle. Closing during a run saves, cancels, hides the window and
+// destroys it once the run has unwound.
+class TFrmMain final : private RunView {
+ public:
+  // Creates the window, hidden, and posts WM_STARTUP to it.
+  explicit TFrmMain(Environment env);
+  ~TFrmMain() override;
+  TFrmMain(const TFrmMain&) = delete;
+  TFrmMain& operator=(const TFrmMain&) = delete;
+
+  HWND handle() const { return hwnd_; }
+  // A control by its name (the control table's), nullptr for an unknown name.
+  HWND control(std::string_view name) const;
+  MainModel& model() { return *model_; }
+  // True until the window has been destroyed.
+  bool isOpen() const { return hwnd_ != nullptr; }
+  // True once the deferred start-up has run (successfully or not).
+  bool startupRan() const { return startupRan_; }
+  // Whether the program shows the hourglass now.
+  bool showsWaitCursor() const { return busy_ || walkWait_; }
+  std::string statusBarText() const;
+
+  // Hands one message of the thread's queue to its window, through the dialog keys (Tab, Alt+letter)
+  // of the main window when it is meant for it or one of its controls.
+  void dispatch(MSG& msg);
+  // Handles every message waiting in the thread's queue, then returns (the pump of a run).
+  void processMessages();
+
+ private:
+  static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT onCreate();
+  static LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                      DWORD_PTR self);
+
+  // RunView
+  void setStatusLine(std::string_view text) override;
+  void setStatusBar(std::string_view text) override;
+  void setSizeSummary(std::string_view text) override;
+  void setDateRange(std::string_view text) override;
+  void setImageSpace(std::string_view text) override;
+  void setFileProgress(double percent) override;
+  void setTotalProgress(double percent) override;
+  void setBusy(bool busy) override;
+  void setWaitCursor(bool wait) override;
+  void parametersChanged() override;
+  bool askWarningYesNo(std::string_view text) override;
+  void showError(std::string_view text) override;
+  void showWarning(std::string_view text) override;
+  void showMessage(std::string_view text) override;
+  void pump() override;
+
+  // Building and placing (TFrmMain.cpp).
+  void createControls();
+  void initControls();
+  void applyDpi(UINT dpi, const RECT* suggested);
+  void placeControls();
+  void makeFonts();
+  HWND item(ControlId id) const { return GetDlgItem(hwnd_, static_cast<int>(id)); }
+  int scaled(int designPixels) const;
+
+  // Rendering (TFrmMainView.cpp).
+  void showParameters();
+  void showFolder(ControlId edit, const Path& folder, std::optional<Path>& shown);
+  void applyEnabledStates();
+  void applyCursor();
+  void setText(ControlId id, std::string_view text);
+  void setProgress(ControlId id, double percent);
+  // Draws the bar's text (its percentage) over it, into dc or the bar's own.
+  void paintProgressText(HWND bar, HDC dc);
+
+  // Events (TFrmMainEvents.cpp).
+  template <class F>
+  void guarded(F&& command);
+  void onCommand(ControlId id, WORD code, HWND from);
+  LRESULT onNotify(const NMHDR& header);
+  void onContextMenu(HWND from, LPARAM at);
+  void onClose();
+  LRESULT onCtlColor(HDC dc, HWND control, LRESULT normal);
+  bool onControlKillFocus(HWND control, HWND newFocus);
+  bool acceptsCapacityKey(wchar_t key) const;
+  // Posted (WM_REFOCUS) when an edit's exit was refused: the focus goes back to it once the exit's
+  // message box has gone.
+  static constexpr UINT WM_REFOCUS = WM_APP;
+  void refocus(ControlId edit);
+  void WMStartup();
+  void BtnStartClick();
+  void BtnSourceClick();
+  void BtnTargetClick();
+  void EdtSourceExit();
+  void EdtTargetExit();
+  void SEdtNumberChange();
+  void SedMaxDaysChange();
+  void EdtMaxGBChange();
+  void EdtMaxGBExit();
+  void EdtMaxGBStep(int steps);
+  void MonthCalendarCloseUp();
+  void MonthCalendarChange();
+  void CbxFileTypeChange();
+
+  Environment env_;
+  HWND hwnd_ = nullptr;
+  UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+  std::unique_ptr<MainModel> model_;
+  FontHandle font_;
+  FontHandle statusFont_;
+  IconHandle folderIcon_;
+  MenuHandle pmuDvdDefault_;
+  MenuHandle pmuBluRayDefault_;
+  HBRUSH readOnlyBrush_ = nullptr;  // a system brush: never freed
+  bool startupRan_ = false;
+  bool busy_ = false;
+  bool walkWait_ = false;
+  bool syncing_ = false;
+  bool closeAfterRun_ = false;
+  bool pressedBrowse_ = false;
+  // The folders the edits were last given: an edit is given its folder again only when the model's
+  // folder changed, so a rejected text the operator typed stays for correcting.
+  std::optional<Path> shownSource_;
+  std::optional<Path> shownTarget_;
+  Path browserPath_;  // the folder picker's own path: the folder last confirmed with either button
+};
+
+}  // namespace halvecor::win32app

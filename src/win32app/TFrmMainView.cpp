@@ -1,0 +1,199 @@
+// How the window renders the model: texts, bars, the busy and idle states, the boxes and the pump.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "util/Formats.h"
+#include "util/WinText.h"
+#include "win32app/Dialogs.h"
+#include "win32app/TFrmMain.h"
+#include "win32app/WindowText.h"
+
+namespace halvecor::win32app {
+
+std::string TFrmMain::statusBarText() const {
+  HWND bar = item(ControlId::StatusBar);
+  const auto length = LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 0, 0));
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  SendMessageW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(length);
+  return win::toUtf8(text);
+}
+
+void TFrmMain::setText(ControlId id, std::string_view text) {
+  SetWindowTextW(item(id), win::toWide(text).c_str());
+}
+
+void TFrmMain::setStatusLine(std::string_view text) {
+  setText(ControlId::LblStatus, text);
+}
+void TFrmMain::setStatusBar(std::string_view text) {
+  SendMessageW(item(ControlId::StatusBar), SB_SETTEXTW, 0,
+               reinterpret_cast<LPARAM>(win::toWide(text).c_str()));
+}
+void TFrmMain::setSizeSummary(std::string_view text) {
+  setText(ControlId::EdtMB, text);
+}
+void TFrmMain::setDateRange(std::string_view text) {
+  setText(ControlId::LblStartingDate, text);
+}
+void TFrmMain::setImageSpace(std::string_view text) {
+  setText(ControlId::LblImageSpace, text);
+}
+
+// The bar's position and its text "%.0f%%"; the text is the bar's window text, drawn over it.
+void TFrmMain::setProgress(ControlId id, double percent) {
+  const double shown = std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;
+  const auto position = static_cast<int>(std::lround(shown));
+  HWND bar = item(id);
+  const std::wstring text = std::to_wstring(position) + L"%";
+  if (SendMessageW(bar, PBM_GETPOS, 0, 0) == position && win::toWide(windowText(bar)) == text) return;
+  SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+  SetWindowTextW(bar, text.c_str());
+  InvalidateRect(bar, nullptr, FALSE);
+}
+void TFrmMain::setFileProgress(double percent) {
+  setProgress(ControlId::ProgressBarFile, percent);
+}
+void TFrmMain::setTotalProgress(double percent) {
+  setProgress(ControlId::ProgressBarTotal, percent);
+}
+
+void TFrmMain::paintProgressText(HWND bar, HDC dc) {
+  const bool own = dc == nullptr;
+  if (own) dc = GetDC(bar);
+  RECT r{};
+  GetClientRect(bar, &r);
+  const std::wstring text = win::toWide(windowText(bar));
+  const HGDIOBJ old = SelectObject(dc, font_.get());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  SelectObject(dc, old);
+  if (own) ReleaseDC(bar, dc);
+}
+
+void TFrmMain::setBusy(bool busy) {
+  busy_ = busy;
+  applyEnabledStates();
+  applyCursor();
+}
+
+void TFrmMain::setWaitCursor(bool wait) {
+  walkWait_ = wait;
+  applyCursor();
+}
+
+// The hourglass while busy or while a folder walk works; WM_SETCURSOR keeps it as the mouse moves.
+void TFrmMain::applyCursor() {
+  SetCursor(LoadCursorW(nullptr, showsWaitCursor() ? IDC_WAIT : IDC_ARROW));
+}
+
+// The busy and idle table. Make Inf Only, the close box, the bars and the labels keep their state.
+void TFrmMain::applyEnabledStates() {
+  if (!hwnd_) return;
+  const bool idle = !busy_;
+  EnableWindow(item(ControlId::BtnStart), idle && !model_->Run.RunActive);
+  EnableWindow(item(ControlId::BtnPreview), idle && !model_->Run.RunActive);
+  EnableWindow(item(ControlId::BtnExit), idle);
+  EnableWindow(item(ControlId::BtnCancel), !idle);
+  for (ControlId id :
+       {ControlId::MonthCalendar, ControlId::EdtSource, ControlId::EdtTarget, ControlId::BtnSource,
+        ControlId::BtnTarget, ControlId::SEdtNumber, ControlId::SEdtNumberArrows, ControlId::EdtMaxGB,
+        ControlId::EdtMaxGBArrows, ControlId::CbxMonthBreak, ControlId::CbxMakeInfFiles,
+        ControlId::DvdDefault, ControlId::BluRayDefault, ControlId::SedMaxDays, ControlId::SedMaxDaysArrows,
+        ControlId::CbxLimitDays})
+    EnableWindow(item(id), idle);
+  EnableWindow(item(ControlId::CbxDelete), idle && model_->P.DeleteEnabled);
+  // A disabled control loses the keyboard focus: give it to the button the state leaves usable, so
+  // Tab and the Alt+letter keys keep working.
+  if (GetActiveWindow() == hwnd_ && (!GetFocus() || !IsWindowEnabled(GetFocus())))
+    SetFocus(item(idle ? ControlId::BtnStart : ControlId::BtnCancel));
+}
+
+void TFrmMain::parametersChanged() {
+  showParameters();
+}
+
+// Shows the job parameters. A control that already shows the value is left alone, so an edit the
+// operator is typing in keeps its text and caret.
+void TFrmMain::showParameters() {
+  if (!hwnd_) return;
+  JobParameters& p = model_->P;
+  syncing_ = true;
+  if (model_->FoldersShown) {
+    showFolder(ControlId::EdtSource, p.SourcePath, shownSource_);
+    showFolder(ControlId::EdtTarget, p.TargetPath, shownTarget_);
+  }
+  // A day the picker cannot show is held to its range; the model then takes the day shown, so the
+  // run starts from the day the operator sees.
+  HWND picker = item(ControlId::MonthCalendar);
+  if (pickerDay(picker) != p.MonthCalendar) {
+    setPickerDay(picker, p.MonthCalendar);
+    if (const auto shown = pickerDay(picker); shown && *shown != p.MonthCalendar) p.MonthCalendar = *shown;
+  }
+  if (readInteger(item(ControlId::SEdtNumber), kMinImages) != p.ImagesToMake)
+    setText(ControlId::SEdtNumber, std::to_string(p.ImagesToMake));
+  if (readInteger(item(ControlId::SedMaxDays), kMinImages) != p.MaxDaysPerImage)
+    setText(ControlId::SedMaxDays, std::to_string(p.MaxDaysPerImage));
+  if (readReal(item(ControlId::EdtMaxGB), kMinGbPerImage, env_.locale) != p.GbPerImage)
+    setText(ControlId::EdtMaxGB, model_->GbPerImageText());
+  const auto check = [&](ControlId id, bool on) {
+    SendMessageW(item(id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+  };
+  check(ControlId::CbxDelete, p.DeletePrior);
+  check(ControlId::CbxMonthBreak, p.BreakAtEndOfMonth);
+  check(ControlId::CbxMakeInfFiles, p.MakeInfFiles);
+  check(ControlId::CbxLimitDays, p.LimitDays);
+  if (p.FileExtension == ".au" || p.FileExtension == ".wav")
+    SendMessageW(item(ControlId::CbxFileType), CB_SETCURSEL, p.FileExtension == ".wav" ? 1 : 0, 0);
+  syncing_ = false;
+  applyEnabledStates();
+}
+
+void TFrmMain::showFolder(ControlId edit, const Path& folder, std::optional<Path>& shown) {
+  if (shown == folder) return;
+  shown = folder;
+  if (windowText(item(edit)) != pathText(folder)) setText(edit, pathText(folder));
+}
+
+bool TFrmMain::askWarningYesNo(std::string_view text) {
+  return env_.dialogs.askWarningYesNo(hwnd_, text);
+}
+void TFrmMain::showError(std::string_view text) {
+  env_.dialogs.showError(hwnd_, text);
+}
+void TFrmMain::showWarning(std::string_view text) {
+  env_.dialogs.showWarning(hwnd_, text);
+}
+void TFrmMain::showMessage(std::string_view text) {
+  env_.dialogs.showMessage(hwnd_, text);
+}
+
+void TFrmMain::pump() {
+  processMessages();
+}
+
+void TFrmMain::processMessages() {
+  MSG msg{};
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      // Left for the loop that waits for it.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    dispatch(msg);
+  }
+}
+
+void TFrmMain::dispatch(MSG& msg) {
+  if (hwnd_ && (msg.hwnd == hwnd_ || IsChild(hwnd_, msg.hwnd)) && IsDialogMessageW(hwnd_, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+}  // namespace halvecor::win32app

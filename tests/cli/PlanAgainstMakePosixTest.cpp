@@ -1,0 +1,55 @@
+// The plan against the run on a real memory file system of the case's size, mounted for each case
+// where the tests may mount one (as root, with the right to mount).
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "cli/PlanAgainstMake.h"
+#include "settings/DiskSpace.h"
+
+namespace halvecor::test::planagainstmake {
+namespace {
+
+// A tmpfs of a given size at a folder, unmounted at the end.
+class MemoryDrive {
+ public:
+  MemoryDrive(Path at, ByteCount size) : at_(std::move(at)) {
+    std::filesystem::create_directories(at_);
+    const std::string options = "size=" + std::to_string(size);
+    if (::mount("halvecor-test", at_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0)
+      mounted_ = true;
+    else
+      error_ = std::strerror(errno);
+  }
+  ~MemoryDrive() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  MemoryDrive(const MemoryDrive&) = delete;
+  MemoryDrive& operator=(const MemoryDrive&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  Path at_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
+class PlanAgainstMakeOnAMemoryFileSystem : public testing::TestWithParam<Case> {};
+
+TEST_P(PlanAgainstMakeOnAMemoryFileSystem, ThePlansDiscsAndEndAreWhatMakeThenDoes) {
+  CliHarness h;
+  const Path drive = h.dir / "drive";
+  const MemoryDrive memory(drive, GetParam().driveSize);
+  if (!memory.mounted())
+    GTEST_SKIP() << "no file system of our own to fill: mounting a tmpfs failed: " << memory.error();
+  h.figures = [](const Path& target) { return queryDiskFigures(target); };
+  ASSERT_EQ(queryDiskFigures(drive).TargetDiskFree, GetParam().driveSize);
+  planThenMake(h, drive, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, PlanAgainstMakeOnAMemoryFileSystem, testing::ValuesIn(cases()), caseName);
+
+}  // namespace
+}  // namespace halvecor::test::planagainstmake

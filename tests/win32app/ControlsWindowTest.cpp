@@ -1,0 +1,216 @@
+// The operator's controls: busy and idle states, the folder handlers, the spin edits, the date picker.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "WindowHarness.h"
+
+namespace halvecor::test {
+namespace {
+
+const char* const kRunControls[] = {"MonthCalendar",   "EdtSource",  "EdtTarget",    "BtnSource",
+                                    "BtnTarget",       "SEdtNumber", "EdtMaxGB",     "CbxMonthBreak",
+                                    "CbxMakeInfFiles", "DvdDefault", "BluRayDefault"};
+
+std::map<std::string, bool> enabledStates(const WindowHarness& h) {
+  std::map<std::string, bool> out;
+  for (const char* name : kRunControls) out[name] = h.enabled(name);
+  for (const char* name : {"BtnStart", "BtnExit", "BtnCancel", "CbxDelete", "BtnMakeInf"})
+    out[name] = h.enabled(name);
+  return out;
+}
+
+TEST(ControlsWindow, IdleAndBusyStatesOfEveryControl) {
+  WindowHarness h;
+  std::filesystem::create_directories(h.source);
+  h.writeSettings(usualSettings(h));  // the archive has no lines: each image says "No lines found"
+  auto& w = h.start();
+
+  auto idle = enabledStates(h);
+  for (const char* name : kRunControls) EXPECT_TRUE(idle[name]) << name;
+  EXPECT_TRUE(idle["BtnStart"]);
+  EXPECT_TRUE(idle["BtnExit"]);
+  EXPECT_FALSE(idle["BtnCancel"]);
+  EXPECT_TRUE(idle["CbxDelete"]);
+  EXPECT_TRUE(idle["BtnMakeInf"]);
+
+  std::map<std::string, bool> busy;
+  bool waitCursor = false;
+  h.dialogs.onBox = [&](const FakeDialogs::Box& box) {
+    if (box.text != "No lines found") return;
+    busy = enabledStates(h);
+    waitCursor = w.showsWaitCursor();
+  };
+  h.click("BtnStart");
+  ASSERT_FALSE(busy.empty());
+  for (const char* name : kRunControls) EXPECT_FALSE(busy[name]) << name;
+  EXPECT_FALSE(busy["BtnStart"]);
+  EXPECT_FALSE(busy["BtnExit"]);
+  EXPECT_TRUE(busy["BtnCancel"]);
+  EXPECT_FALSE(busy["CbxDelete"]);
+  EXPECT_TRUE(busy["BtnMakeInf"]) << "Make Inf Only stays usable during a run";
+  EXPECT_TRUE(waitCursor);
+
+  EXPECT_EQ(enabledStates(h), idle);
+  EXPECT_EQ(h.text("LblStatus"), "Operaton Complete");
+  EXPECT_FALSE(w.showsWaitCursor());
+}
+
+TEST(ControlsWindow, BrowsingForFolders) {
+  WindowHarness h;
+  std::filesystem::create_directories(h.source);
+  h.writeSettings(usualSettings(h));
+  h.start();
+
+  // A cancelled browse leaves the folder alone and saves nothing.
+  h.click("BtnSource");
+  EXPECT_EQ(h.dialogs.browseTitles.back(), "Select the Source Folder");
+  EXPECT_EQ(h.text("EdtSource"), pathText(h.source));
+  EXPECT_EQ(h.saved("SourcePath"), pathText(h.source));
+
+  // A confirmed source is taken and saved, the first day untouched.
+  const Path other = h.dir / pathFromText("другой архив");
+  std::filesystem::create_directories(other);
+  h.dialogs.browseAnswers.push_back(other);
+  h.click("BtnSource");
+  EXPECT_EQ(h.text("EdtSource"), pathText(other));
+  EXPECT_EQ(h.saved("SourcePath"), pathText(other));
+  EXPECT_EQ(h.saved("First Day"), "04/10/2012");
+
+  // A target two levels down is created; one under a plain file cannot be.
+  const Path deep = h.dir / "new" / "discs";
+  h.dialogs.browseAnswers.push_back(deep);
+  h.click("BtnTarget");
+  EXPECT_EQ(h.dialogs.browseTitles.back(), "Select the Destination Folder");
+  EXPECT_TRUE(std::filesystem::is_directory(deep));
+  EXPECT_EQ(h.text("EdtTarget"), pathText(deep));
+  EXPECT_TRUE(h.enabled("CbxDelete"));
+
+  ArchiveBuilder(h.dir.path()).any("plain-file", 1);
+  const Path impossible = h.dir / "plain-file" / "discs";
+  h.dialogs.browseAnswers.push_back(impossible);
+  h.click("BtnTarget");
+  ASSERT_FALSE(h.dialogs.boxes.empty());
+  EXPECT_EQ(h.dialogs.boxes.back().kind, "error");
+  EXPECT_EQ(h.dialogs.boxes.back().text, "Unable to write to " + pathText(impossible));
+}
+
+TEST(ControlsWindow, LeavingTheEditsChecksTheFolders) {
+  WindowHarness h;
+  std::filesystem::create_directories(h.source);
+  h.writeSettings(usualSettings(h));
+  auto& w = h.start();
+
+  h.focus("EdtSource");
+  SetWindowTextW(h.control("EdtSource"), (h.dir / "missing").c_str());
+  h.focus("EdtTarget");
+  h.waitUntil([&] { return GetFocus() == h.control("EdtSource"); }, 1000);
+  ASSERT_EQ(h.dialogs.texts(), std::vector<std::string>{"Source directory does not exist"});
+  EXPECT_EQ(GetFocus(), h.control("EdtSource")) << "the focus goes back to the source edit";
+  EXPECT_EQ(w.model().P.SourcePath, h.source);
+
+  // A typed target that does not exist yet is created and saved.
+  const Path typed = h.dir / "typed" / "target";
+  SetWindowTextW(h.control("EdtSource"), h.source.c_str());
+  h.focus("EdtTarget");
+  SetWindowTextW(h.control("EdtTarget"), typed.c_str());
+  h.focus("SEdtNumber");
+  EXPECT_TRUE(std::filesystem::is_directory(typed));
+  EXPECT_EQ(w.model().P.TargetPath, typed);
+  EXPECT_EQ(h.saved("TargetPath"), pathText(typed));
+
+  // A typed target that cannot be created stays in the edit; the member keeps the folder before it.
+  ArchiveBuilder(h.dir.path()).any("plain-file", 1);
+  const Path rejected = h.dir / "plain-file" / "discs";
+  h.focus("EdtTarget");
+  SetWindowTextW(h.control("EdtTarget"), rejected.c_str());
+  h.focus("SEdtNumber");
+  h.waitUntil([&] { return GetFocus() == h.control("EdtTarget"); }, 1000);
+  EXPECT_EQ(h.dialogs.texts().back(), "Target directory cannot be created!");
+  EXPECT_EQ(GetFocus(), h.control("EdtTarget")) << "the focus goes back to the target edit";
+  EXPECT_EQ(h.text("EdtTarget"), pathText(rejected));
+  EXPECT_EQ(w.model().P.TargetPath, typed);
+}
+
+// The spin edits read as typed and run the count rule on every change; once left, a typed value is
+// held within the range, and the capacity takes only what its mask allows.
+TEST(ControlsWindow, SpinEditsHoldTheirRangeWhenLeft) {
+  struct Case {
+    const char* edit;
+    const char* typed;
+    const char* shown;
+  };
+  WindowHarness h;
+  h.disk = {ByteCount{1} << 50, ByteCount{1} << 50};  // room for far more than 50 discs
+  std::filesystem::create_directories(h.source);
+  h.writeSettings(usualSettings(h));
+  auto& w = h.start();
+  for (const auto& c : std::vector<Case>{{"EdtMaxGB", "150", "100"},
+                                         {"EdtMaxGB", "0", "0.5"},
+                                         {"EdtMaxGB", "8.55", "8.5"},  // the second decimal is refused
+                                         {"EdtMaxGB", "2x3.2", "23.2"},
+                                         {"SEdtNumber", "80", "50"},
+                                         {"SEdtNumber", "\b", "1"},  // an empty text reads as the minimum
+                                         {"SEdtNumber", "7", "7"}}) {
+    h.focus(c.edit);
+    h.type(c.edit, c.typed);
+    h.focus("EdtSource");
+    EXPECT_EQ(h.text(c.edit), c.shown) << c.edit << " typed " << c.typed;
+  }
+  EXPECT_EQ(w.model().P.ImagesToMake, 7);
+  EXPECT_DOUBLE_EQ(w.model().P.GbPerImage, 23.2);
+  EXPECT_EQ(h.text("LblImageSpace"), "162.40 GB");
+
+  // The capacity's arrows step by a tenth.
+  NMUPDOWN step{};
+  step.hdr = {h.control("EdtMaxGBArrows"), static_cast<UINT_PTR>(win32app::ControlId::EdtMaxGBArrows),
+              UDN_DELTAPOS};
+  step.iDelta = 1;
+  SendMessageW(w.handle(), WM_NOTIFY, step.hdr.idFrom, reinterpret_cast<LPARAM>(&step));
+  EXPECT_EQ(h.text("EdtMaxGB"), "23.3");
+}
+
+TEST(ControlsWindow, ClosingTheCalendarSavesTheDay) {
+  WindowHarness h;
+  std::filesystem::create_directories(h.source);
+  h.writeSettings(usualSettings(h));
+  auto& w = h.start();
+  HWND picker = h.control("MonthCalendar");
+  const auto closeUp = [&](Day day) {
+    win32app::setPickerDay(picker, day);
+    NMHDR closed{picker, static_cast<UINT_PTR>(win32app::ControlId::MonthCalendar), DTN_CLOSEUP};
+    SendMessageW(w.handle(), WM_NOTIFY, closed.idFrom, reinterpret_cast<LPARAM>(&closed));
+  };
+  closeUp(makeDay(2012, 3, 1));
+  EXPECT_EQ(h.saved("First Day"), "03/01/2012");
+
+  // A day before 1990 is kept by the window but never stored as the first day.
+  closeUp(makeDay(1985, 1, 1));
+  EXPECT_EQ(w.model().P.FirstDay, "01/01/1985");
+  EXPECT_EQ(h.saved("First Day"), "03/01/2012");
+}
+
+TEST(ControlsWindow, CapacityMask) {
+  LocaleFormat comma = LocaleFormat::fallback();
+  comma.decimalSeparator = ",";
+  struct Case {
+    const char* text;
+    bool point, comma;
+  };
+  for (const auto& c : std::vector<Case>{{"", true, true},
+                                         {"4", true, true},
+                                         {"100", true, true},
+                                         {"1000", false, false},
+                                         {"4.", true, false},
+                                         {"4.3", true, false},
+                                         {"4,3", false, true},
+                                         {"4.35", false, false},
+                                         {".5", false, false},
+                                         {"4-", false, false}}) {
+    EXPECT_EQ(win32app::capacityMaskAccepts(c.text, LocaleFormat::fallback()), c.point) << c.text;
+    EXPECT_EQ(win32app::capacityMaskAccepts(c.text, comma), c.comma) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace halvecor::test

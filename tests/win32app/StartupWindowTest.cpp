@@ -1,0 +1,175 @@
+// The window as it starts and closes: caption, the controls loaded from the registry, priority, the
+// delete option, saving on close.
+#include <gtest/gtest.h>
+
+#include "WindowHarness.h"
+#include "util/BuildVersion.h"
+#include "util/Formats.h"
+
+namespace halvecor::test {
+namespace {
+
+TEST(StartupWindow, CaptionCarriesTheVersionCutToThreeNumbers) {
+  WindowHarness h;
+  auto& w = h.start();
+  const std::string version = build::kFileVersion;
+  EXPECT_EQ(win32app::windowText(w.handle()), "Halvecor  v" + version.substr(0, version.rfind('.')));
+  RECT client{};
+  GetClientRect(w.handle(), &client);
+  const int dpi = static_cast<int>(GetDpiForWindow(w.handle()));
+  EXPECT_EQ(client.right, MulDiv(391, dpi, 96));
+  EXPECT_EQ(client.bottom, MulDiv(490, dpi, 96));
+  EXPECT_EQ(GetWindowLongPtrW(w.handle(), GWL_STYLE) & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
+  // Every control has a font of its own: without one it draws in the bold System font.
+  for (const char* name : {"LblStatus", "EdtSource", "BtnStart", "CbxDelete", "MonthCalendar", "StatusBar"})
+    EXPECT_NE(SendMessageW(h.control(name), WM_GETFONT, 0, 0), 0) << name;
+}
+
+// Tab walks the controls in reading order; disabled (Cancel) and hidden controls are passed over.
+TEST(StartupWindow, TabOrder) {
+  WindowHarness h;
+  auto& w = h.start();
+  const std::vector<std::string> expected = {"MonthCalendar", "EdtSource",       "EdtTarget", "SEdtNumber",
+                                             "CbxDelete",     "DvdDefault",      "EdtMaxGB",  "BluRayDefault",
+                                             "CbxMonthBreak", "CbxMakeInfFiles", "BtnStart",  "BtnExit",
+                                             "BtnMakeInf",    "BtnPreview"};
+  std::vector<std::string> walked;
+  HWND at = h.control("MonthCalendar");
+  do {
+    for (const auto& row : win32app::controlTable())
+      if (w.control(row.name) == at) walked.emplace_back(row.name);
+    at = GetNextDlgTabItem(w.handle(), at, FALSE);
+  } while (at && at != h.control("MonthCalendar") && walked.size() <= expected.size());
+  EXPECT_EQ(walked, expected);
+}
+
+TEST(StartupWindow, ShowsTheSettingsOfTheRegistryKey) {
+  WindowHarness h;
+  std::filesystem::create_directories(h.source);
+  h.disk = {ByteCount{200} * kGigabyte, ByteCount{100} * kGigabyte};
+  h.writeSettings({"\"First Day\"=\"03/15/2012\"", "\"SourcePath\"=\"" + pathText(h.source) + "\"",
+                   "\"TargetPath\"=\"" + pathText(h.target) + "\"", "\"GB Per DVD\"=\"23.2\"",
+                   "\"DVD's To Make\"=dword:00000003", "\"Max Days Per Image\"=dword:00000001",
+                   "\"Limit Days\"=dword:00000000", "\"Make inf files\"=dword:00000000",
+                   "\"Break at End of Month\"=dword:00000001", "\"Extension\"=\".wav\"",
+                   "\"Default DVD Size\"=\"4.7\"", "\"Default Blu-ray Size\"=\"23.2\"",
+                   "\"Delete Prior\"=dword:00000001"});
+  auto& w = h.start();
+
+  EXPECT_EQ(h.text("EdtSource"), pathText(h.source));
+  EXPECT_EQ(h.text("EdtTarget"), pathText(h.target));
+  EXPECT_TRUE(std::filesystem::is_directory(h.target));
+  EXPECT_EQ(win32app::pickerDay(h.control("MonthCalendar")), makeDay(2012, 3, 15));
+  EXPECT_EQ(h.text("EdtMaxGB"), "23.2");
+  EXPECT_EQ(h.text("SEdtNumber"), "3");
+  EXPECT_EQ(h.text("LblImageSpace"), "69.60 GB");
+  EXPECT_FALSE(h.checked("CbxMakeInfFiles"));
+  EXPECT_TRUE(h.checked("CbxMonthBreak"));
+  EXPECT_TRUE(h.checked("CbxDelete"));
+  EXPECT_TRUE(h.enabled("CbxDelete"));
+  EXPECT_EQ(SendMessageW(h.control("CbxFileType"), CB_GETCURSEL, 0, 0), 1) << "the .wav entry";
+  EXPECT_EQ(w.model().P.FileExtension, ".wav");
+  for (const char* hidden : {"Label13", "CbxFileType", "CbxLimitDays", "SedMaxDays", "LblLimitDays"})
+    EXPECT_FALSE(h.visible(hidden)) << hidden;
+  EXPECT_TRUE(h.visible("BtnMakeInf"));
+  EXPECT_TRUE(h.dialogs.boxes.empty());
+  EXPECT_EQ(h.belowNormal, std::optional<bool>(false));
+  EXPECT_FALSE(w.showsWaitCursor());
+}
+
+// The picker shows the model's day whatever it is, and where it cannot the model takes the day the
+// picker shows: the two never disagree.
+TEST(StartupWindow, ThePickerAndTheModelHoldTheSameDay) {
+  for (const std::string stored : {"06/01/1850", "01/01/1970", "01/01/0050"}) {
+    WindowHarness h;
+    std::filesystem::create_directories(h.source);
+    h.writeSettings(usualSettings(h, stored));
+    auto& w = h.start();
+    const auto shown = win32app::pickerDay(h.control("MonthCalendar"));
+    ASSERT_TRUE(shown) << stored;
+    EXPECT_EQ(w.model().P.MonthCalendar, *shown) << stored;
+    if (stored != "01/01/0050") EXPECT_EQ(format::date(*shown, h.locale), stored);
+  }
+}
+
+TEST(StartupWindow, OpensCentredOnTheWorkArea) {
+  WindowHarness h;
+  auto& w = h.start();
+  RECT frame{};
+  GetWindowRect(w.handle(), &frame);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(w.handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+  EXPECT_NEAR((frame.left + frame.right) / 2, (monitor.rcWork.left + monitor.rcWork.right) / 2, 1);
+  EXPECT_NEAR((frame.top + frame.bottom) / 2, (monitor.rcWork.top + monitor.rcWork.bottom) / 2, 1);
+}
+
+TEST(StartupWindow, HoldsTheCountWithinTheFreeSpace) {
+  WindowHarness h;
+  h.disk = {ByteCount{20} * kGigabyte, ByteCount{10} * kGigabyte};
+  h.writeSettings({"\"GB Per DVD\"=\"4.3\"", "\"DVD's To Make\"=dword:00000005"});
+  h.start();
+  EXPECT_EQ(h.text("SEdtNumber"), "2");
+  EXPECT_EQ(h.text("LblImageSpace"), "8.60 GB");
+}
+
+TEST(StartupWindow, DeleteOptionFollowsTheTargetsLength) {
+  struct Case {
+    std::string target;
+    bool enabled;
+  };
+  WindowHarness scratch;
+  for (const auto& c : std::vector<Case>{{"C:\\", false}, {pathText(scratch.dir / "x"), true}}) {
+    WindowHarness h;
+    auto settings = usualSettings(h);
+    settings[2] = "\"TargetPath\"=\"" + c.target + "\"";
+    settings.back() = "\"Delete Prior\"=dword:00000001";
+    h.writeSettings(settings);
+    h.start();
+    EXPECT_EQ(h.checked("CbxDelete"), c.enabled) << c.target;
+    EXPECT_EQ(h.enabled("CbxDelete"), c.enabled) << c.target;
+  }
+}
+
+TEST(StartupWindow, LowPrioritySwitchOrRecorderLowersPriority) {
+  struct Case {
+    std::vector<std::string> args;
+    bool recorder;
+    bool below;
+  };
+  for (const auto& c : std::vector<Case>{{{"-lp"}, false, true},
+                                         {{"/LP"}, false, true},
+                                         {{"lp"}, false, false},
+                                         {{"-lpx"}, false, false},
+                                         {{}, true, true}}) {
+    WindowHarness h;
+    h.recorderRunning = c.recorder;
+    h.start(c.args);
+    EXPECT_EQ(h.belowNormal, std::optional<bool>(c.below)) << (c.args.empty() ? "recorder" : c.args.front());
+  }
+}
+
+// Exit and the close box both save, "First Day" included, and the window goes.
+TEST(StartupWindow, ClosingSavesTheSettingsWithTheFirstDay) {
+  for (const bool closeBox : {false, true}) {
+    WindowHarness h;
+    std::filesystem::create_directories(h.source);
+    h.writeSettings({"\"First Day\"=\"03/15/2012\"", "\"SourcePath\"=\"" + pathText(h.source) + "\"",
+                     "\"TargetPath\"=\"" + pathText(h.target) + "\""});
+    auto& w = h.start();
+    h.click("CbxMonthBreak");
+    if (closeBox)
+      PostMessageW(w.handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    else
+      h.click("BtnExit");
+    EXPECT_TRUE(h.waitUntil([&] { return !w.isOpen(); })) << (closeBox ? "close box" : "Exit");
+    EXPECT_EQ(h.savedNumber("Break at End of Month"), 0u);
+    // The stored count was missing, so the load stopped early and the first day fell back to 30 days
+    // before today; closing stores that day.
+    EXPECT_EQ(h.saved("First Day"), "03/21/2012");
+    EXPECT_EQ(h.saved("SourcePath"), pathText(h.source));
+  }
+}
+
+}  // namespace
+}  // namespace halvecor::test

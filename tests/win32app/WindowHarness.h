@@ -1,0 +1,185 @@
+#pragma once
+
+// The real Win32 window under test: a throwaway registry key, a fixed "today", fake boxes and folder
+// picker. Runs under Wine with a display.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "settings/RegistryStore.h"
+#include "support/ArchiveBuilder.h"
+#include "support/OwnProgramWin32.h"
+#include "support/TempDir.h"
+#include "win32app/Dialogs.h"
+#include "win32app/TFrmMain.h"
+#include "win32app/WindowText.h"
+
+namespace halvecor::test {
+
+// Answers the window's boxes and folder picker from queues and records what was shown.
+class FakeDialogs : public win32app::Dialogs {
+ public:
+  struct Box {
+    std::string kind;
+    std::string text;
+  };
+  std::vector<Box> boxes;
+  std::deque<bool> yesAnswers;                    // Yes when empty
+  std::deque<std::optional<Path>> browseAnswers;  // Cancel when empty
+  std::vector<std::string> browseTitles;
+  std::function<void(const Box&)> onBox;  // runs as each box is shown, before it is answered
+
+  void record(std::string kind, std::string_view text) {
+    boxes.push_back({std::move(kind), std::string(text)});
+    if (onBox) onBox(boxes.back());
+  }
+  bool askWarningYesNo(HWND, std::string_view text) override {
+    record("warning", text);
+    if (yesAnswers.empty()) return true;
+    const bool yes = yesAnswers.front();
+    yesAnswers.pop_front();
+    return yes;
+  }
+  void showError(HWND, std::string_view text) override { record("error", text); }
+  void showWarning(HWND, std::string_view text) override { record("warning OK", text); }
+  void showMessage(HWND, std::string_view text) override { record("message", text); }
+  std::optional<Path> browseFolder(HWND, std::string_view title, std::string_view, const Path&) override {
+    browseTitles.emplace_back(title);
+    if (browseAnswers.empty()) return std::nullopt;
+    auto answer = browseAnswers.front();
+    browseAnswers.pop_front();
+    return answer;
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const auto& b : boxes) out.push_back(b.text);
+    return out;
+  }
+};
+
+struct WindowHarness {
+  TempDir dir;
+  Path source = dir / "archive";
+  Path target = dir / "discs";
+  std::wstring keyPath = L"Software\\Kestrum\\HalvecorWindowTest-" + std::to_wstring(std::random_device{}());
+  std::unique_ptr<SettingsStore> store = openRegistryStore(keyPath);
+  FixedClock clock{makeDay(2012, 4, 20)};
+  FakeDialogs dialogs;
+  DiskFigures disk{ByteCount{1} << 40, ByteCount{1} << 40};
+  bool recorderRunning = false;
+  std::optional<bool> belowNormal;
+  LocaleFormat locale = LocaleFormat::fallback();
+  std::unique_ptr<win32app::TFrmMain> window;
+
+  WindowHarness() {
+    static const bool initialised = [] {
+      CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+      INITCOMMONCONTROLSEX classes{sizeof classes,
+                                   ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_STANDARD_CLASSES};
+      return InitCommonControlsEx(&classes) != FALSE;
+    }();
+    (void)initialised;
+  }
+  ~WindowHarness() {
+    window.reset();
+    RegDeleteTreeW(HKEY_CURRENT_USER, keyPath.c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, keyPath.c_str());
+  }
+  WindowHarness(const WindowHarness&) = delete;
+  WindowHarness& operator=(const WindowHarness&) = delete;
+
+  // Settings as lines of "Name"="text" or "Name"=dword:xxxxxxxx (the same lines the other window's
+  // tests store); texts are taken as they stand, backslashes included.
+  void writeSettings(const std::vector<std::string>& lines) {
+    auto key = store->openKey();
+    for (const auto& line : lines) {
+      const auto nameEnd = line.find("\"=");
+      const std::string name = line.substr(1, nameEnd - 1);
+      const std::string value = line.substr(nameEnd + 2);
+      if (value.rfind("dword:", 0) == 0)
+        key->writeInteger(name, static_cast<std::uint32_t>(std::stoul(value.substr(6), nullptr, 16)));
+      else
+        key->writeString(name, value.substr(1, value.size() - 2));
+    }
+    key->commit();
+  }
+  std::string saved(std::string_view name) { return store->openKey()->readString(name); }
+  std::uint32_t savedNumber(std::string_view name) { return store->openKey()->readInteger(name); }
+
+  win32app::TFrmMain& start(std::vector<std::string> args = {}) {
+    window = std::make_unique<win32app::TFrmMain>(win32app::Environment{
+        *store, clock, locale, dialogs, [this](std::string_view) { return recorderRunning; },
+        [this](bool below) { belowNormal = below; }, [this](const Path&) { return disk; }, std::move(args),
+        ownProgram()});
+    ShowWindow(window->handle(), SW_SHOW);
+    SetForegroundWindow(window->handle());
+    waitUntil([this] { return window->startupRan(); });
+    return *window;
+  }
+
+  HWND control(const char* name) const {
+    HWND c = window->control(name);
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+  std::string text(const char* name) const { return win32app::windowText(control(name)); }
+  bool checked(const char* name) const { return win32app::isChecked(control(name)); }
+  bool enabled(const char* name) const { return IsWindowEnabled(control(name)) != FALSE; }
+  bool visible(const char* name) const { return IsWindowVisible(control(name)) != FALSE; }
+  // Presses a button or check box as a mouse click does.
+  void click(const char* name) { SendMessageW(control(name), BM_CLICK, 0, 0); }
+  // Types text into an edit as the keyboard does, one character at a time, after selecting all of it.
+  void type(const char* name, std::string_view typed) {
+    HWND edit = control(name);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    for (wchar_t c : win::toWide(typed)) SendMessageW(edit, WM_CHAR, c, 0);
+  }
+  // Moves the keyboard focus to a control of the window.
+  void focus(const char* name) {
+    SetFocus(control(name));
+    window->processMessages();
+  }
+
+  // Handles the window's messages until pred holds, for at most ms milliseconds.
+  template <class Pred>
+  bool waitUntil(Pred pred, int ms = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      window->processMessages();
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    return true;
+  }
+};
+
+// The settings most tests start from, with the archive folder and the target of the harness.
+inline std::vector<std::string> usualSettings(const WindowHarness& h,
+                                              const std::string& firstDay = "04/10/2012") {
+  return {"\"First Day\"=\"" + firstDay + "\"",
+          "\"SourcePath\"=\"" + pathText(h.source) + "\"",
+          "\"TargetPath\"=\"" + pathText(h.target) + "\"",
+          "\"GB Per DVD\"=\"4.3\"",
+          "\"DVD's To Make\"=dword:00000001",
+          "\"Max Days Per Image\"=dword:00000001",
+          "\"Limit Days\"=dword:00000000",
+          "\"Make inf files\"=dword:00000001",
+          "\"Break at End of Month\"=dword:00000001",
+          "\"Extension\"=\".au\"",
+          "\"Default DVD Size\"=\"4.3\"",
+          "\"Default Blu-ray Size\"=\"23.2\"",
+          "\"Delete Prior\"=dword:00000000"};
+}
+
+}  // namespace halvecor::test
