@@ -110,8 +110,8 @@ void FileCopier::prepareHash(CopyJob& job, Sha256Digest* digest) {
   job.hash = hash_.get();
 }
 
-void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events,
-                      ByteCount expectedSize, Sha256Digest* digest) {
+void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events, ByteCount expectedSize,
+                      Sha256Digest* digest) {
   if (expectedSize == kSizeUnknown || expectedSize > kCopyHereLimit) {
     copyOnHelper(source, destination, events, digest);
     return;

@@ -35,6 +35,7 @@ class CopyEvents {
   virtual void pump() = 0;
 };
 
+class CopyJob;
 class CopyWorker;
 class HashPipe;
 

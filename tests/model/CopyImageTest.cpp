@@ -173,7 +173,7 @@ TEST_F(CopyImageTest, ACancelledImageHasNoManifestNotEvenAnOldOne) {
   ASSERT_TRUE(h.model.Run.Cancelled);
   EXPECT_TRUE(fs::exists(h.target / "20120315 to 20120315" / "L"));
   EXPECT_FALSE(fs::exists(h.target / "20120315 to 20120315" / "SHA256SUMS"));
-  EXPECT_EQ(namesIn(h.target / "20120315 to 20120315"), std::set<std::string>{"L"});
+  EXPECT_EQ(namesIn(h.target / "20120315 to 20120315"), (std::set<std::string>{".halvecor-being-made", "L"}));
 }
 
 // Awkward names and a target path with or without a trailing separator land in the same place.

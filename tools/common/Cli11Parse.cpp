@@ -23,12 +23,16 @@ const CLI::Option* findOption(const CLI::App& app, const std::string& name) {
 }  // namespace
 
 void parseArguments(CLI::App& app, const std::vector<std::string>& args) {
-  // A flag given a value: CLI11 would take "--adjust=yes" as a value for the flag; here it is an error.
+  // An option no command knows is named as such (CLI11 would call it an argument not expected); a
+  // flag given a value, which CLI11 would take as a value for the flag, is an error.
   for (const auto& arg : args) {
+    if (arg == "--") break;
+    if (!arg.starts_with("--")) continue;
     const auto eq = arg.find('=');
-    if (!arg.starts_with("--") || eq == std::string::npos) continue;
     const std::string name = arg.substr(0, eq);
-    if (const auto* option = findOption(app, name); option && option->get_expected_max() == 0)
+    const auto* option = findOption(app, name);
+    if (!option) throw UsageError("unknown option " + name);
+    if (eq != std::string::npos && option->get_expected_max() == 0)
       throw UsageError("option " + name + " takes no value");
   }
   // CLI11 takes a vector of arguments last first.
