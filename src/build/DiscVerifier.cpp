@@ -12,8 +12,10 @@
 #include <unordered_map>
 
 #include "build/Autorun.h"
+#include "build/DiscMark.h"
 #include "build/Manifest.h"
 #include "build/ReadOnlyFile.h"
+#include "build/TargetLock.h"
 #include "util/Sha256.h"
 
 namespace halvecor {
@@ -201,6 +203,8 @@ std::string findingText(const VerifyFinding& f) {
       return std::string(manifest::kFileName) + " line " + f.subject + ": " + f.detail;
     case VerifyFinding::Kind::NoManifest:
       return "no manifest: the disc was not finished";
+    case VerifyFinding::Kind::Unfinished:
+      return "unfinished: the disc is still marked as being made";
     case VerifyFinding::Kind::BadManifest:
       return "cannot read " + f.subject + ": " + f.detail;
     case VerifyFinding::Kind::Unlistable:
@@ -237,6 +241,9 @@ std::vector<DiscVerdict> verifyDiscs(const std::vector<Path>& discs, const Verif
     if (!fs::is_directory(verdict.folder, error)) {
       findings.push_back({VerifyFinding::Kind::Unlistable, pathText(verdict.folder),
                           error ? error.message() : "not a folder"});
+    } else if (isBeingMade(verdict.folder)) {
+      // Cut short, or being made now: a manifest there may be an old one its new files replace.
+      findings.push_back({VerifyFinding::Kind::Unfinished, {}, {}});
     } else if (const auto text = readManifest(verdict.folder, findings)) {
       const auto parsed = manifest::parse(*text);
       for (const auto& e : parsed.errors)
@@ -284,7 +291,9 @@ std::vector<DiscVerdict> verifyDiscs(const std::vector<Path>& discs, const Verif
       for (auto& [line, finding] : byLine) findings.push_back(std::move(finding));
       std::vector<std::string> extra;
       for (const auto& [name, listed] : present)
-        if (name != manifest::kFileName && name != autorun::kFileName) extra.push_back(name);
+        if (name != manifest::kFileName && name != autorun::kFileName && name != kBeingMadeName &&
+            name != kTargetLockName)
+          extra.push_back(name);
       std::sort(extra.begin(), extra.end());
       for (auto& name : extra) findings.push_back({VerifyFinding::Kind::NotListed, std::move(name), {}});
     }

@@ -18,6 +18,7 @@ struct VerifyFinding {
     Unreadable,   // a listed file that cannot be read
     BadLine,      // a manifest line that cannot be followed
     NoManifest,   // no manifest: the disc was never finished
+    Unfinished,   // the disc still carries the mark of a disc being made
     BadManifest,  // a manifest that cannot be read at all
     Unlistable,   // a folder of the disc that cannot be listed
   };

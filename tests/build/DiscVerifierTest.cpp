@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "build/DiscMark.h"
 #include "build/Manifest.h"
 #include "support/ArchiveBuilder.h"
 #include "support/TempDir.h"
@@ -130,6 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"no manifest",
               [](const Path& disc) { fs::remove(disc / "SHA256SUMS"); },
               {"no manifest: the disc was not finished"}},
+        // A run cut short, or one at work on it now; its manifest may be an old one.
+        Fault{"still marked as being made",
+              [](const Path& disc) { markBeingMade(disc); },
+              {"unfinished: the disc is still marked as being made"}},
         Fault{"bad lines",
               [](const Path& disc) {
                 std::ofstream(disc / "SHA256SUMS", std::ios::app | std::ios::binary)
