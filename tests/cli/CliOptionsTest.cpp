@@ -10,7 +10,8 @@ namespace {
 // What the command line's reading keeps of the old hand-made reader: the command before or after the
 // options, "=" or a separate value, the last of a repeated option, the window's own -lp switch.
 TEST(CliOptions, ReadsTheCommandLineAsBefore) {
-  auto o = parseCliOptions({"--discs=4", "make", "--discs", "5", "--delete-first", "--no-delete-first", "/LP"});
+  auto o =
+      parseCliOptions({"--discs=4", "make", "--discs", "5", "--delete-first", "--no-delete-first", "/LP"});
   EXPECT_EQ(o.command, CliCommand::Make);
   EXPECT_EQ(o.discs, 5);
   EXPECT_EQ(o.deleteFirst, false);
