@@ -175,9 +175,9 @@ TEST(StartupWindow, ClosingSavesTheSettingsWithTheFirstDay) {
     EXPECT_TRUE(h.waitUntil([&] { return !w.isOpen(); })) << (closeBox ? "close box" : "Exit");
     EXPECT_EQ(h.savedNumber("Break at End of Month"), 0u);
     EXPECT_EQ(h.savedNumber("Make Checksum Files"), 0u);
-    // The stored count was missing, so the load stopped early and the first day fell back to 30 days
-    // before today; closing stores that day.
-    EXPECT_EQ(h.saved("First Day"), "03/21/2012");
+    // The stored count was missing, so the load stopped early; the first day, read before it, stays
+    // and closing stores it again.
+    EXPECT_EQ(h.saved("First Day"), "03/15/2012");
     EXPECT_EQ(h.saved("SourcePath"), pathText(h.source));
   }
 }
