@@ -78,6 +78,7 @@ int main() try {
   ModelRig rig(source, target);
   rig.view().watchedFile = largeStatus;
   MainModel& model = rig.model();
+  model.P.MakeChecksumFiles = false;  // the plain copy; bench/run manifest times the copy with its manifest
 
   const fs::path image = target / "20120301 to 20120305";
   Pairs times;

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 need=()
-for p in g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool; do
+for p in g++-mingw-w64-x86-64-posix wine wine64 libcli11-dev xvfb xdotool; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if ((${#need[@]})); then

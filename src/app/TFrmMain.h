@@ -128,6 +128,7 @@ class TFrmMain final : public QWidget, private RunView {
   QPushButton* BluRayDefault = nullptr;
   QCheckBox* CbxMonthBreak = nullptr;
   QCheckBox* CbxMakeInfFiles = nullptr;
+  QCheckBox* CbxMakeChecksumFiles = nullptr;
   QPushButton* BtnStart = nullptr;
   QPushButton* BtnCancel = nullptr;
   QPushButton* BtnExit = nullptr;

@@ -70,6 +70,9 @@ void TFrmMain::connectControls() {
   connect(CbxMakeInfFiles, &QCheckBox::toggled, this, [this](bool checked) {
     if (!syncing_) model_->P.MakeInfFiles = checked;
   });
+  connect(CbxMakeChecksumFiles, &QCheckBox::toggled, this, [this](bool checked) {
+    if (!syncing_) model_->P.MakeChecksumFiles = checked;
+  });
   connect(CbxLimitDays, &QCheckBox::toggled, this, [this](bool checked) {
     if (!syncing_) model_->P.LimitDays = checked;
   });

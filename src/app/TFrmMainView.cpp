@@ -82,9 +82,9 @@ void TFrmMain::applyEnabledStates() {
   BtnPreview->setEnabled(idle && !model_->Run.RunActive);
   BtnExit->setEnabled(idle);
   BtnCancel->setEnabled(!idle);
-  for (QWidget* w : std::initializer_list<QWidget*>{MonthCalendar, EdtSource, EdtTarget, BtnSource, BtnTarget,
-                                                    SEdtNumber, EdtMaxGB, CbxMonthBreak, CbxMakeInfFiles,
-                                                    DvdDefault, BluRayDefault, SedMaxDays, CbxLimitDays})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           MonthCalendar, EdtSource, EdtTarget, BtnSource, BtnTarget, SEdtNumber, EdtMaxGB, CbxMonthBreak,
+           CbxMakeInfFiles, CbxMakeChecksumFiles, DvdDefault, BluRayDefault, SedMaxDays, CbxLimitDays})
     w->setEnabled(idle);
   CbxDelete->setEnabled(idle && model_->P.DeleteEnabled);
 }
@@ -119,6 +119,7 @@ void TFrmMain::showParameters() {
   CbxDelete->setChecked(p.DeletePrior);
   CbxMonthBreak->setChecked(p.BreakAtEndOfMonth);
   CbxMakeInfFiles->setChecked(p.MakeInfFiles);
+  CbxMakeChecksumFiles->setChecked(p.MakeChecksumFiles);
   CbxLimitDays->setChecked(p.LimitDays);
   const int type = CbxFileType->findData(toQ(p.FileExtension));
   if (type >= 0) CbxFileType->setCurrentIndex(type);

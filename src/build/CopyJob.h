@@ -7,9 +7,12 @@
 #include <string>
 
 #include "build/FileErrors.h"
+#include "util/Sha256.h"
 #include "util/Types.h"
 
 namespace halvecor {
+
+class HashPipe;
 
 // What the thread that moves one file's bytes shares with the caller's thread, which raises the
 // events and pumps the window while it waits. The mover writes, the caller reads; the byte count is
@@ -46,6 +49,11 @@ class CopyJob {
   const std::string& error() const { return error_; }
   bool outOfSpace() const { return outOfSpace_.load(std::memory_order_relaxed); }
 
+  // Set by the caller before the copy when it wants the digest: the mover then reads every byte
+  // through hash's buffers (no in-kernel copy, no skipped holes) and leaves their digest in digest.
+  HashPipe* hash = nullptr;
+  Sha256Digest digest{};
+
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -73,7 +81,8 @@ Path partialCopyPath(const Path& destination);
 std::string processIdText();
 
 // The platform's part: copies source to destination through partialCopyPath(destination), carrying
-// the last-write time over and replacing an existing destination by a rename. Reports the open
+// the last-write time over and replacing an existing destination by a rename. With job.hash, the
+// digest of exactly the bytes written is in job.digest before the rename. Reports the open
 // (with the source's size) and the bytes as they move. A source whose size differs at the open from
 // job.announcedSize, or whose size or last-write time differs after the copy from what it was at the
 // open, fails with changedWhileCopiedText. On failure, or when

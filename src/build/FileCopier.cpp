@@ -11,6 +11,7 @@
 
 #include "build/CopyJob.h"
 #include "build/CopyWorker.h"
+#include "build/HashPipe.h"
 
 namespace halvecor {
 
@@ -102,19 +103,26 @@ Path partialCopyPath(const Path& destination) {
 FileCopier::FileCopier() = default;
 FileCopier::~FileCopier() = default;
 
-void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events,
-                      ByteCount expectedSize) {
+void FileCopier::prepareHash(CopyJob& job, Sha256Digest* digest) {
+  if (!digest) return;
+  if (!hash_) hash_ = std::make_unique<HashPipe>();
+  hash_->start();
+  job.hash = hash_.get();
+}
+
+void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events, ByteCount expectedSize,
+                      Sha256Digest* digest) {
   if (expectedSize == kSizeUnknown || expectedSize > kCopyHereLimit) {
-    copyOnHelper(source, destination, events);
+    copyOnHelper(source, destination, events, digest);
     return;
   }
   if (helperTurns_ > 0) {
     --helperTurns_;
-    copyOnHelper(source, destination, events);
+    copyOnHelper(source, destination, events, digest);
     return;
   }
   const auto start = std::chrono::steady_clock::now();
-  copyHere(source, destination, events);
+  copyHere(source, destination, events, digest);
   // One slow copy may be a busy machine that gave the thread no turn; several in a row are a slow
   // medium (a network share, a disk waking up), whose waits the window must not share.
   if (std::chrono::steady_clock::now() - start <= kSlowCopy) {
@@ -128,8 +136,10 @@ void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& e
 // The bytes are in place (or the copy failed) before the events are raised, in their usual order,
 // with the one pump between the open event and the end event where the operator's Cancel sees a
 // copy in progress.
-void FileCopier::copyHere(const Path& source, const Path& destination, CopyEvents& events) {
+void FileCopier::copyHere(const Path& source, const Path& destination, CopyEvents& events,
+                          Sha256Digest* digest) {
   CopyJob job;
+  prepareHash(job, digest);
   std::string error;
   try {
     error = copyFileContents(source, destination, job);
@@ -152,13 +162,15 @@ void FileCopier::copyHere(const Path& source, const Path& destination, CopyEvent
     throw;
   }
   events.afterCopy();
-  if (!job.error().empty()) throw CopyError(job.error());
+  if (!job.error().empty()) throw CopyError(job.error(), job.outOfSpace());
+  if (digest) *digest = job.digest;
 }
 
 // The bytes move on a helper thread; this thread raises the events and pumps the window at least
 // every kPumpInterval, also while a read or a write blocks. Every file gets at least one pump
 // between its open event and its end event, where the operator's Cancel sees a copy in progress.
-void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyEvents& events) {
+void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyEvents& events,
+                              Sha256Digest* digest) {
   // A source that is there is announced before the helper opens it and before the first pump, so a
   // Cancel in that pump finds the copy in progress however long the open takes. One the size cannot
   // be had of here is announced when the helper has opened it.
@@ -184,6 +196,7 @@ void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyE
     }
   }
   if (!worker_) worker_ = std::make_unique<CopyWorker>();
+  prepareHash(job, digest);
   worker_->run([&] {
     std::string error;
     try {
@@ -222,6 +235,7 @@ void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyE
   }
   events.afterCopy();
   if (!job.error().empty()) throw CopyError(job.error(), job.outOfSpace());
+  if (digest) *digest = job.digest;
 }
 
 }  // namespace halvecor

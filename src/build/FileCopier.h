@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "util/Sha256.h"
 #include "util/Types.h"
 
 namespace halvecor {
@@ -34,7 +35,9 @@ class CopyEvents {
   virtual void pump() = 0;
 };
 
+class CopyJob;
 class CopyWorker;
+class HashPipe;
 
 // Copies one file, synchronously to its caller: an existing destination is replaced, the last-write
 // time is carried over, and a copy that fails leaves no partial file behind (an existing destination
@@ -43,7 +46,9 @@ class CopyWorker;
 // destination never touch each other's file. Throws CopyError. The bytes of a large file move on a
 // helper thread, started with the first such copy and kept until the copier goes, while the caller's
 // thread raises the events and pumps; a small file is copied on the caller's thread, its events raised
-// once its bytes are in place.
+// once its bytes are in place. Given digest, the copy also leaves there the SHA-256 of the bytes it
+// read and wrote, hashed on a thread of its own as they pass (no second read); without it the copy
+// takes the fastest way the system offers.
 class FileCopier {
  public:
   FileCopier();
@@ -55,13 +60,16 @@ class FileCopier {
   // small is copied on this thread; the copy is whole and correct whatever the size turns out to be.
   static constexpr ByteCount kSizeUnknown = -1;
   void copy(const Path& source, const Path& destination, CopyEvents& events,
-            ByteCount expectedSize = kSizeUnknown);
+            ByteCount expectedSize = kSizeUnknown, Sha256Digest* digest = nullptr);
 
  private:
-  void copyHere(const Path& source, const Path& destination, CopyEvents& events);
-  void copyOnHelper(const Path& source, const Path& destination, CopyEvents& events);
+  void copyHere(const Path& source, const Path& destination, CopyEvents& events, Sha256Digest* digest);
+  void copyOnHelper(const Path& source, const Path& destination, CopyEvents& events, Sha256Digest* digest);
+  // Points job at the hash pipe, started for a new file, when a digest is wanted.
+  void prepareHash(CopyJob& job, Sha256Digest* digest);
 
   std::unique_ptr<CopyWorker> worker_;
+  std::unique_ptr<HashPipe> hash_;
   // Small copies on this thread in a row that kept the window waiting, and the small files still to
   // go to the helper after enough of those.
   int slowInARow_ = 0;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "build/CopyJob.h"
+#include "build/HashPipe.h"
 #include "util/SystemReason.h"
 
 namespace halvecor {
@@ -86,7 +87,10 @@ class ByteMover {
         source_(source),
         destination_(destination),
         job_(job),
-        seekHoles_(size > kCopyChunk) {}
+        seekHoles_(size > kCopyChunk) {
+    // The digest needs every byte in this process: read and write, the holes read as the zeros they are.
+    if (job_.hash) inKernel_ = seekHoles_ = false;
+  }
 
   std::string run() {
     ByteCount position = 0;
@@ -116,7 +120,9 @@ class ByteMover {
     struct stat st {};
     if (::fstat(in_, &st) != 0)
       return cannotReadText(source_, systemReason(static_cast<unsigned long>(errno)));
-    if (st.st_size > position) {
+    // A source grown since its end was read keeps the copy as read, so the digest stays true to it
+    // (the check after the copy then fails it as changed).
+    if (st.st_size > position && !job_.hash) {
       if (::ftruncate(out_, st.st_size) != 0) return writeError(errno);
       job_.setBytesCopied(st.st_size);
     }
@@ -161,15 +167,24 @@ class ByteMover {
   }
 
   std::string readWrite(ByteCount position, std::size_t want, ByteCount& moved) {
-    if (!buffer_) buffer_ = std::make_unique<char[]>(static_cast<std::size_t>(kCopyChunk));
+    char* buffer = nullptr;
+    if (job_.hash) {
+      buffer = job_.hash->buffer();
+      want = std::min(want, HashPipe::kBufferSize);
+    } else {
+      if (!buffer_) buffer_ = std::make_unique<char[]>(static_cast<std::size_t>(kCopyChunk));
+      buffer = buffer_.get();
+    }
     ssize_t got;
     do {
-      got = ::pread(in_, buffer_.get(), want, position);
+      got = ::pread(in_, buffer, want, position);
     } while (got < 0 && errno == EINTR);
     if (got < 0) return cannotReadText(source_, systemReason(static_cast<unsigned long>(errno)));
+    // Hashed while it is written.
+    if (job_.hash && got > 0) job_.hash->submit(static_cast<std::size_t>(got));
     for (ssize_t written = 0; written < got;) {
-      const ssize_t n = ::pwrite(out_, buffer_.get() + written, static_cast<std::size_t>(got - written),
-                                 position + written);
+      const ssize_t n =
+          ::pwrite(out_, buffer + written, static_cast<std::size_t>(got - written), position + written);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return writeError(errno);
       if (n == 0) return writeError(ENOSPC);
@@ -235,6 +250,13 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   if (::fstat(in.get(), &after) != 0) return cannotReadText(source, reasonOf(errno));
   if (job.bytesCopied() != st.st_size || after.st_size != st.st_size || !sameTime(after.st_mtim, st.st_mtim))
     return changedWhileCopiedText(source);
+  if (job.hash) {
+    try {
+      job.digest = job.hash->finish();
+    } catch (const HashError& e) {
+      return cannotReadText(source, e.what());
+    }
+  }
   // The last-write time to the nanosecond; the access time is left to the system.
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
   if (::futimens(out.get(), times) != 0) return cannotWriteText(destination, reasonOf(errno));

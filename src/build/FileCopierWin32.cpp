@@ -4,6 +4,7 @@
 #include <string>
 
 #include "build/CopyJob.h"
+#include "build/HashPipe.h"
 #include "build/LongPath.h"
 #include "util/SystemReason.h"
 #include "util/WinHandle.h"
@@ -89,17 +90,20 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   }
   PartialFile guard(partialW, out);
 
-  const auto buffer = std::make_unique<char[]>(static_cast<std::size_t>(kCopyChunk));
+  // With a digest wanted, the bytes go through the hash's buffers and are hashed while written.
+  const auto own = job.hash ? nullptr : std::make_unique<char[]>(static_cast<std::size_t>(kCopyChunk));
+  const DWORD chunk = job.hash ? static_cast<DWORD>(HashPipe::kBufferSize) : static_cast<DWORD>(kCopyChunk);
   ByteCount copied = 0;
   for (;;) {
     if (job.abandoned()) return kAbandoned;
+    char* buffer = job.hash ? job.hash->buffer() : own.get();
     DWORD got = 0;
-    if (!ReadFile(in.get(), buffer.get(), static_cast<DWORD>(kCopyChunk), &got, nullptr))
-      return cannotReadText(source, lastReason());
+    if (!ReadFile(in.get(), buffer, chunk, &got, nullptr)) return cannotReadText(source, lastReason());
     if (got == 0) break;
+    if (job.hash) job.hash->submit(got);
     for (DWORD written = 0; written < got;) {
       DWORD n = 0;
-      if (!WriteFile(out.get(), buffer.get() + written, got - written, &n, nullptr))
+      if (!WriteFile(out.get(), buffer + written, got - written, &n, nullptr))
         return writeFailure(destination, GetLastError(), job);
       if (n == 0) return writeFailure(destination, ERROR_DISK_FULL, job);
       written += n;
@@ -115,6 +119,13 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   if (copied != size.QuadPart || sizeAfter.QuadPart != size.QuadPart ||
       CompareFileTime(&lastWrite, &lastWriteAfter) != 0)
     return changedWhileCopiedText(source);
+  if (job.hash) {
+    try {
+      job.digest = job.hash->finish();
+    } catch (const HashError& e) {
+      return cannotReadText(source, e.what());
+    }
+  }
   if (!SetFileTime(out.get(), nullptr, nullptr, &lastWrite))
     return cannotWriteText(destination, lastReason());
   if (const DWORD error = out.close(); error != 0) return writeFailure(destination, error, job);

@@ -9,6 +9,7 @@
 #include "build/DeleteGuard.h"
 #include "build/DiscMark.h"
 #include "build/FileErrors.h"
+#include "build/Manifest.h"
 #include "build/TargetLock.h"
 #include "build/WholeFile.h"
 #include "inventory/DayFolderWalk.h"
@@ -106,7 +107,8 @@ void MainModel::VrCopyFileAfterCopy() {
 // the same first day, left by an earlier run, is removed first. Files that changed after the plan (a
 // size or time that moved during a copy, a day whose files or bytes are no longer those counted, more
 // bytes than the plan holds) end the copy with a CopyError, so the disc stays marked and no first day
-// is saved for it.
+// is saved for it. With checksum files on, the image's manifest is written once every planned file is
+// in place, before the mark is taken out; a cancelled or failed image has none.
 void MainModel::CopyImage() {
   RunView& view = s_.view;
   view.setStatusLine("Copying files...");
@@ -116,6 +118,11 @@ void MainModel::CopyImage() {
   const Path imageFolder =
       P.TargetPath / pathFromText(firstDayName + " to " + format::dayName(Totals.ImageLastDay));
   if (!Days.empty()) removeUnfinishedDiscs(firstDayName);
+  // A manifest from an earlier run into this folder would vouch for files this copy replaces.
+  manifest::remove(imageFolder);
+  const bool checksums = P.MakeChecksumFiles;
+  std::string manifestText;
+  Sha256Digest digest{};
 
   bool imageMade = false;
   ByteCount bytesOnDisc = 0;
@@ -152,12 +159,15 @@ void MainModel::CopyImage() {
         // In progress from here on: the copier may pump before its helper has opened the source, and a
         // Cancel there must wait for this file like any other. Its end event clears the mark.
         Run.CopyInProgress = true;
-        VrCopyFile.copy(source, destination, VrCopyFileEvents, entry.size);
+        VrCopyFile.copy(source, destination, VrCopyFileEvents, entry.size, checksums ? &digest : nullptr);
         // The size the copy opened, which the copier held to the end: what the disc now holds.
         bytesOnDisc += Run.CurrentFileSize;
         found[d].files += 1;
         found[d].bytes += Run.CurrentFileSize;
         if (bytesOnDisc > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
+        if (checksums)
+          manifestText +=
+              manifest::line(digest, manifest::relativeName(line / pathFromText(day.DayName) / entry.name));
         view.pump();
       });
     }
@@ -172,6 +182,7 @@ void MainModel::CopyImage() {
             std::to_string(day.ByteCount) + " bytes were planned, " + std::to_string(found[d].files) +
             " files of " + std::to_string(found[d].bytes) + " bytes were copied.");
     }
+    if (checksums) manifest::write(imageFolder, manifestText);
     clearBeingMade(imageFolder);
   }
   view.setStatusBar("");

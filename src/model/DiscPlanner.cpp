@@ -6,6 +6,7 @@
 
 #include "build/DeleteGuard.h"
 #include "build/DiscMark.h"
+#include "build/Manifest.h"
 #include "build/SparseCopy.h"
 #include "inventory/DayFolderWalk.h"
 #include "model/MainModel.h"
@@ -95,10 +96,10 @@ ByteCount freedByDeleting(const Path& folder, const AllocationUnit& unit) {
   return freed;
 }
 
-// What one copied file takes on the target.
-SpaceRange copyTakes(const DirEntry& file, const AllocationUnit& unit) {
+// What one copied file takes on the target. A copy that hashes its bytes writes the holes out.
+SpaceRange copyTakes(const DirEntry& file, const AllocationUnit& unit, bool hashed) {
   const ByteCount whole = unit.roundUp(file.size);
-  if (file.allocated >= file.size || !copyKeepsHoles()) return {whole, whole};
+  if (file.allocated >= file.size || !copyKeepsHoles() || hashed) return {whole, whole};
   // Sparse, and copied sparse: its data, each run of it rounded at both ends on the target.
   const ByteCount data = unit.roundUp(file.allocated);
   return {data, std::min(whole, data + unit.bytes())};
@@ -130,35 +131,52 @@ PlannedDisc describeDisc(MainModel& model, PlanView& view, ByteCount bytesPerDis
     if (!remade || !isRealFolder(folder)) taken.most += unit.bytes();
   };
   bool discHasFiles = false;
+  // The manifest's length: its lines have the same length whatever the digests.
+  const bool checksums = model.P.MakeChecksumFiles;
+  ByteCount manifestBytes = 0;
   for (const Path& line : model.Lines.records()) {
     bool lineHasFiles = false;
     for (const DayRecord& day : model.Days.records()) {
       const Path relative = line / pathFromText(day.DayName);
       bool dayHasFiles = false;
-      WalkDayFolder(model.P.SourcePath / relative, model.P.FileExtension, view, model.Run,
-                    [&](const DirEntry& file) {
-                      if (file.size >= kUdfFileSize)
-                        disc.largeFiles.push_back({relative / file.name, file.size});
-                      if (!dayHasFiles) {
-                        dayHasFiles = true;
-                        if (!targetExists) folderMade(model.P.TargetPath);
-                        targetExists = true;
-                        if (!discHasFiles) folderMade(discFolder);
-                        if (!lineHasFiles) folderMade(discFolder / line);
-                        folderMade(discFolder / relative);
-                        discHasFiles = lineHasFiles = true;
-                      }
-                      const SpaceRange copy = copyTakes(file, unit);
-                      taken.least += copy.least;
-                      taken.most += copy.most;
-                      if (!remade) return;
-                      const auto old = fileSpace(discFolder / relative / file.name);
-                      // An old copy with another name stays where that name is.
-                      if (old && old->isFile && old->links == 1) {
-                        taken.least -= unit.roundUp(old->allocated);
-                        taken.most -= unit.roundUp(old->allocated);
-                      }
-                    });
+      WalkDayFolder(
+          model.P.SourcePath / relative, model.P.FileExtension, view, model.Run, [&](const DirEntry& file) {
+            if (file.size >= kUdfFileSize) disc.largeFiles.push_back({relative / file.name, file.size});
+            if (!dayHasFiles) {
+              dayHasFiles = true;
+              if (!targetExists) folderMade(model.P.TargetPath);
+              targetExists = true;
+              if (!discHasFiles) folderMade(discFolder);
+              if (!lineHasFiles) folderMade(discFolder / line);
+              folderMade(discFolder / relative);
+              discHasFiles = lineHasFiles = true;
+            }
+            if (checksums)
+              manifestBytes += static_cast<ByteCount>(
+                  manifest::line(Sha256Digest{}, manifest::relativeName(relative / file.name)).size());
+            const SpaceRange copy = copyTakes(file, unit, checksums);
+            taken.least += copy.least;
+            taken.most += copy.most;
+            if (!remade) return;
+            const auto old = fileSpace(discFolder / relative / file.name);
+            // An old copy with another name stays where that name is.
+            if (old && old->isFile && old->links == 1) {
+              taken.least -= unit.roundUp(old->allocated);
+              taken.most -= unit.roundUp(old->allocated);
+            }
+          });
+    }
+  }
+  if (checksums && discHasFiles) {
+    // Written once the disc is whole, after the old one was removed at the start of the copy.
+    taken.least += unit.roundUp(manifestBytes);
+    taken.most += unit.roundUp(manifestBytes);
+    if (remade) {
+      const auto old = fileSpace(discFolder / pathFromText(std::string(manifest::kFileName)));
+      if (old && old->isFile && old->links == 1) {
+        taken.least -= unit.roundUp(old->allocated);
+        taken.most -= unit.roundUp(old->allocated);
+      }
     }
   }
   disc.spaceTaken = taken.most;

@@ -27,6 +27,7 @@ constexpr std::string_view kDeletePrior = "Delete Prior";
 constexpr std::string_view kExtension = "Extension";
 constexpr std::string_view kDefaultDvdSize = "Default DVD Size";
 constexpr std::string_view kDefaultBluRaySize = "Default Blu-ray Size";
+constexpr std::string_view kMakeChecksumFiles = "Make Checksum Files";
 
 constexpr std::string_view kCannotSave = "Cannot save settings";
 
@@ -57,12 +58,13 @@ void commitShowingErrors(SettingsKey* key, RunView& view) {
 
 void MainModel::LoadSettings(bool createTarget) {
   const std::string fallbackFirstDay = defaultFirstDay(s_.clock.today(), s_.locale);
+  std::unique_ptr<SettingsKey> key;
   // The first error ends the reading: what was read stays and the rest keeps its value. A first day
   // already read stays too: falling back to 30 days ago would pass over every day between the stored
   // day and that one, and those recordings would never reach a disc.
   bool firstDayRead = false;
   try {
-    const auto key = s_.store.openKey();
+    key = s_.store.openKey();
     if (!key) {
       P.FirstDay = fallbackFirstDay;
     } else {
@@ -86,6 +88,15 @@ void MainModel::LoadSettings(bool createTarget) {
     }
   } catch (const std::exception&) {
     if (!firstDayRead) P.FirstDay = fallbackFirstDay;
+  }
+  // Newer than every key an older program wrote: missing (or unreadable) it means on, and it ends
+  // no reading.
+  P.MakeChecksumFiles = true;
+  if (key) {
+    try {
+      P.MakeChecksumFiles = key->readInteger(kMakeChecksumFiles) != 0;
+    } catch (const std::exception&) {
+    }
   }
 
   // A stored first day that reads as no date (a damaged file) is taken as a missing one, so
@@ -126,6 +137,7 @@ void MainModel::SaveSettings(bool SaveFirstDay) {
     // A capacity typed below the minimum was written as it reads; the box then takes 4.5.
     if (P.GbPerImage < kMinGbPerImage) setGbPerImage(4.5);
     key->writeInteger(kDeletePrior, P.DeletePrior ? 1u : 0u);
+    key->writeInteger(kMakeChecksumFiles, P.MakeChecksumFiles ? 1u : 0u);
   } catch (const std::exception& e) {
     s_.view.showError(e.what());
   }

@@ -19,6 +19,7 @@ struct JobParameters {
   bool MakeInfFiles = true;       // CbxMakeInfFiles
   bool BreakAtEndOfMonth = true;  // CbxMonthBreak
   bool DeletePrior = false;       // CbxDelete
+  bool MakeChecksumFiles = true;  // CbxMakeChecksumFiles: a SHA256SUMS manifest in every disc folder
   std::string FileExtension = ".au";
   std::string DefaultDvdSize;  // texts in the general or "###.#" form, empty when never set
   std::string DefaultBluRaySize;

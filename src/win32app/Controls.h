@@ -33,6 +33,7 @@ enum class ControlId : int {
   BluRayDefault,
   CbxMonthBreak,
   CbxMakeInfFiles,
+  CbxMakeChecksumFiles,
   BtnStart,
   BtnCancel,
   BtnExit,

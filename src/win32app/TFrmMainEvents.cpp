@@ -67,6 +67,9 @@ void TFrmMain::onCommand(ControlId id, WORD code, HWND) {
     case ControlId::CbxMakeInfFiles:
       if (code == BN_CLICKED && !syncing_) m.P.MakeInfFiles = isChecked(item(id));
       return;
+    case ControlId::CbxMakeChecksumFiles:
+      if (code == BN_CLICKED && !syncing_) m.P.MakeChecksumFiles = isChecked(item(id));
+      return;
     case ControlId::CbxLimitDays:
       if (code == BN_CLICKED && !syncing_) m.P.LimitDays = isChecked(item(id));
       return;

@@ -105,8 +105,8 @@ void TFrmMain::applyEnabledStates() {
        {ControlId::MonthCalendar, ControlId::EdtSource, ControlId::EdtTarget, ControlId::BtnSource,
         ControlId::BtnTarget, ControlId::SEdtNumber, ControlId::SEdtNumberArrows, ControlId::EdtMaxGB,
         ControlId::EdtMaxGBArrows, ControlId::CbxMonthBreak, ControlId::CbxMakeInfFiles,
-        ControlId::DvdDefault, ControlId::BluRayDefault, ControlId::SedMaxDays, ControlId::SedMaxDaysArrows,
-        ControlId::CbxLimitDays})
+        ControlId::CbxMakeChecksumFiles, ControlId::DvdDefault, ControlId::BluRayDefault,
+        ControlId::SedMaxDays, ControlId::SedMaxDaysArrows, ControlId::CbxLimitDays})
     EnableWindow(item(id), idle);
   EnableWindow(item(ControlId::CbxDelete), idle && model_->P.DeleteEnabled);
   // A disabled control loses the keyboard focus: give it to the button the state leaves usable, so
@@ -148,6 +148,7 @@ void TFrmMain::showParameters() {
   check(ControlId::CbxDelete, p.DeletePrior);
   check(ControlId::CbxMonthBreak, p.BreakAtEndOfMonth);
   check(ControlId::CbxMakeInfFiles, p.MakeInfFiles);
+  check(ControlId::CbxMakeChecksumFiles, p.MakeChecksumFiles);
   check(ControlId::CbxLimitDays, p.LimitDays);
   if (p.FileExtension == ".au" || p.FileExtension == ".wav")
     SendMessageW(item(ControlId::CbxFileType), CB_SETCURSEL, p.FileExtension == ".wav" ? 1 : 0, 0);

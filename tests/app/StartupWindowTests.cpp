@@ -62,7 +62,7 @@ TEST(StartupWindow, ShowsTheStoredSettings) {
                    "\"Limit Days\"=dword:00000000", "\"Make inf files\"=dword:00000000",
                    "\"Break at End of Month\"=dword:00000001", "\"Extension\"=\".wav\"",
                    "\"Default DVD Size\"=\"4.7\"", "\"Default Blu-ray Size\"=\"23.2\"",
-                   "\"Delete Prior\"=dword:00000001"});
+                   "\"Delete Prior\"=dword:00000001", "\"Make Checksum Files\"=dword:00000000"});
   auto& w = h.start();
 
   EXPECT_EQ(child<QLineEdit>(w, "EdtSource")->text(), app::pathToQ(h.source));
@@ -73,6 +73,7 @@ TEST(StartupWindow, ShowsTheStoredSettings) {
   EXPECT_EQ(child<QSpinBox>(w, "SEdtNumber")->value(), 3);
   EXPECT_EQ(child<QLabel>(w, "LblImageSpace")->text(), "69.60 GB");
   EXPECT_FALSE(child<QCheckBox>(w, "CbxMakeInfFiles")->isChecked());
+  EXPECT_FALSE(child<QCheckBox>(w, "CbxMakeChecksumFiles")->isChecked());
   EXPECT_TRUE(child<QCheckBox>(w, "CbxMonthBreak")->isChecked());
   EXPECT_TRUE(child<QCheckBox>(w, "CbxDelete")->isChecked());
   EXPECT_TRUE(child<QCheckBox>(w, "CbxDelete")->isEnabled());
@@ -171,11 +172,20 @@ TEST(StartupWindow, ExitSavesTheSettingsWithTheFirstDay) {
   h.writeSettings({"\"First Day\"=\"03/15/2012\"", "\"SourcePath\"=\"" + pathText(h.source) + "\"",
                    "\"TargetPath\"=\"" + pathText(h.target) + "\""});
   auto& w = h.start();
+  // The checksum box sits under the autorun box, on by default.
+  const auto* checksums = child<QCheckBox>(w, "CbxMakeChecksumFiles");
+  const auto* autorun = child<QCheckBox>(w, "CbxMakeInfFiles");
+  EXPECT_EQ(checksums->text(), "Make checksum files");
+  EXPECT_EQ(checksums->x(), autorun->x());
+  EXPECT_GE(checksums->y(), autorun->y() + autorun->height());
+  EXPECT_TRUE(checksums->isChecked());
   child<QCheckBox>(w, "CbxMonthBreak")->click();
+  child<QCheckBox>(w, "CbxMakeChecksumFiles")->click();
   child<QPushButton>(w, "BtnExit")->click();
   WindowHarness::waitUntil([&] { return !w.isVisible(); });
   const auto text = h.settingsText();
   EXPECT_NE(text.find("\"Break at End of Month\"=dword:00000000"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"Make Checksum Files\"=dword:00000000"), std::string::npos) << text;
   // The stored count was missing, so the load stopped early; the first day, read before it, stays
   // and closing stores it again.
   EXPECT_NE(text.find("\"First Day\"=\"03/15/2012\""), std::string::npos) << text;

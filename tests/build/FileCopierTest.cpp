@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "CopierFixture.h"
 #include "build/CopyJob.h"
@@ -168,6 +171,57 @@ TEST(PartialCopyPath, IsNewOnEveryCallAndNamesTheProcess) {
   const std::string name = pathText(a.filename());
   EXPECT_TRUE(startsWith(name, ".d.au." + processIdText() + "-")) << name;
   EXPECT_TRUE(name.ends_with(".halvecor-part")) << name;
+}
+
+}  // namespace
+}  // namespace halvecor::test
+
+namespace halvecor::test {
+namespace {
+
+Sha256Digest digestOfFile(const Path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> buffer(65536);
+  Sha256 hash;
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+    hash.update(buffer.data(), static_cast<std::size_t>(in.gcount()));
+  return hash.finish();
+}
+
+// The digest comes from the bytes the copy moves, across the hash's buffers and none at all, on the
+// caller's thread (a small file whose size the caller gives) and on the helper.
+class FileCopierDigest : public FileCopierTest,
+                         public ::testing::WithParamInterface<std::tuple<ByteCount, bool>> {};
+
+TEST_P(FileCopierDigest, IsTheDigestOfTheBytesCopied) {
+  const auto [size, sizeGiven] = GetParam();
+  ArchiveBuilder::writePatternFile(src / "a.au", size);
+  Sha256Digest digest{};
+  copier.copy(src / "a.au", dst / "a.au", log, sizeGiven ? size : FileCopier::kSizeUnknown, &digest);
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(dst / "a.au", size));
+  EXPECT_EQ(hexText(digest), hexText(digestOfFile(src / "a.au")));
+  EXPECT_TRUE(log.inOrder("open " + std::to_string(size)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FileCopierDigest,
+                         ::testing::Combine(::testing::Values(ByteCount{0}, ByteCount{1}, ByteCount{200000},
+                                                              ByteCount{1} << 20, (ByteCount{9} << 20) + 17),
+                                            ::testing::Bool()));
+
+TEST_F(FileCopierTest, DigestOfOneFileDoesNotLeakIntoTheNextAfterAFailedCopy) {
+  ArchiveBuilder::writePatternFile(src / "big.au", (ByteCount{24} << 20) + 1);
+  ArchiveBuilder::writePatternFile(src / "a.au", 5000);
+  Sha256Digest digest{};
+  // Given up half-way by the caller, then failed at the create.
+  bool thrown = false;
+  log.onPump = [&] {
+    if (!std::exchange(thrown, true)) throw std::runtime_error("window closed");
+  };
+  EXPECT_THROW(copier.copy(src / "big.au", dst / "big.au", log, FileCopier::kSizeUnknown, &digest),
+               std::runtime_error);
+  EXPECT_THROW(copier.copy(src / "a.au", dir / "no such folder" / "a.au", log, 5000, &digest), CopyError);
+  copier.copy(src / "a.au", dst / "a.au", log, 5000, &digest);
+  EXPECT_EQ(hexText(digest), hexText(digestOfFile(src / "a.au")));
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ TEST(CliExitStatus, AUsageErrorNamesTheBadOptionAndTouchesNothing) {
       {{"plan", "make"}, "make"},
       {{"--discs", "2"}, "command"},
       {{"make", "--source", "no such folder"}, "--source"},
+      {{"make", "--checksums", "sometimes"}, "--checksums"},
+      {{"verify"}, "verify needs"},
   };
   for (const auto& c : cases) {
     CliHarness h;
@@ -76,9 +78,10 @@ TEST(CliExitStatus, HelpListsEveryOptionAndStatus) {
   const auto help = h.run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option :
-       {"plan", "make", "label", "--source", "--target", "--first-day", "--discs", "--capacity", "--dvd",
-        "--bluray", "--month-break", "--autorun", "--delete-first", "--extension", "--adjust", "  2  usage",
-        "  3  refused", "  4  cancelled", "  5  failed"})
+       {"plan",           "make",           "label",       "--source",    "--target",      "--first-day",
+        "--discs",        "--capacity",     "--dvd",       "--bluray",    "--month-break", "--autorun",
+        "--delete-first", "--extension",    "--adjust",    "--checksums", "verify",        "  2  usage",
+        "  3  refused",   "  4  cancelled", "  5  failed", "  6  verify"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 

@@ -24,7 +24,7 @@ struct CliRun {
   std::string err;
 };
 
-// A disc folder as a run left it: its files (autorun.inf aside) and their bytes.
+// A disc folder as a run left it: its files (autorun.inf and the manifest aside) and their bytes.
 struct DiscOnDisk {
   std::string name;
   ByteCount bytes = 0;
@@ -66,7 +66,8 @@ struct CliHarness {
                     {"Delete Prior", std::uint32_t{0}},
                     {"Extension", std::string(".au")},
                     {"Default DVD Size", std::string("4.3")},
-                    {"Default Blu-ray Size", std::string("23.2")}};
+                    {"Default Blu-ray Size", std::string("23.2")},
+                    {"Make Checksum Files", std::uint32_t{1}}};
   }
 
   // The test build's command line, which takes --today.
@@ -123,7 +124,8 @@ struct CliHarness {
       if (!folder.is_directory()) continue;
       DiscOnDisk disc{pathText(folder.path().filename())};
       for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
-        if (!entry.is_regular_file() || entry.path().filename() == "autorun.inf") continue;
+        const auto name = entry.path().filename();
+        if (!entry.is_regular_file() || name == "autorun.inf" || name == "SHA256SUMS") continue;
         disc.bytes += static_cast<ByteCount>(entry.file_size());
         ++disc.files;
       }

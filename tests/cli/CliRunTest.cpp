@@ -121,9 +121,9 @@ TEST(CliRun, OneRunsOptionsNeverReachTheStore) {
   h.generateArchive();
   const Path otherTarget = h.dir / "elsewhere";
   const auto before = h.store.values;
-  const auto made =
-      h.run({"make", kToday, "--first-day", "2012-03-21", "--target", pathText(otherTarget), "--capacity",
-             "1.5", "--discs", "2", "--month-break", "off", "--autorun", "off", "--extension", ".AU"});
+  const auto made = h.run({"make", kToday, "--first-day", "2012-03-21", "--target", pathText(otherTarget),
+                           "--capacity", "1.5", "--discs", "2", "--month-break", "off", "--autorun", "off",
+                           "--extension", ".AU", "--checksums", "off"});
   ASSERT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(h.storedFirstDay(), "04/19/2012");  // one disc to yesterday, with the month break off
   auto after = h.store.values;
@@ -131,6 +131,7 @@ TEST(CliRun, OneRunsOptionsNeverReachTheStore) {
   EXPECT_TRUE(after == before);
   EXPECT_TRUE(std::filesystem::is_directory(otherTarget / "20120321 to 20120418"));
   EXPECT_FALSE(std::filesystem::exists(otherTarget / "20120321 to 20120418" / "autorun.inf"));
+  EXPECT_FALSE(std::filesystem::exists(otherTarget / "20120321 to 20120418" / "SHA256SUMS"));
 }
 
 TEST(CliRun, WhatTheWindowSavesDuringARunStays) {

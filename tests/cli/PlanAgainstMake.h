@@ -80,7 +80,19 @@ inline std::vector<Case> cases() {
       {"OneUnitLessThanADisc", kDisc - kUnit, plain, {"--discs", "1", "--adjust"}, 0, 0},
       // After the first disc exactly three discs' room is left: the count stays at three only if the
       // new folders take no room, which the plan cannot know, so it does not promise the third disc.
-      {"ExactlyTheRoomTheCountNeeds", 3 * kDisc + kUnit, plain, {"--discs", "4", "--adjust"}, 3, 1},
+      {"ExactlyTheRoomTheCountNeeds",
+       3 * kDisc + kUnit,
+       plain,
+       {"--discs", "4", "--adjust", "--checksums", "off"},
+       3,
+       1},
+      // The same with each disc's manifest, one unit more.
+      {"ExactlyTheRoomTheCountNeedsWithManifests",
+       3 * kDisc + 2 * kUnit,
+       plain,
+       {"--discs", "4", "--adjust"},
+       3,
+       1},
       {"AdjustOn", 2 * kDisc + kMegabyte, plain, {"--discs", "5", "--adjust"}, 2, 0},
       // Deleting the old discs frees the old recording, a link and a second name of a file kept
       // elsewhere on the drive, but not that file: one disc fits, not two.
@@ -131,7 +143,8 @@ inline std::vector<Case> cases() {
          if (!space || space->allocated >= space->size) return "the temporary folder keeps no sparse files";
          return std::nullopt;
        },
-       {"--discs", "4", "--adjust"},
+       // A copy that hashes its bytes writes the holes out: with manifests the file takes its size.
+       {"--discs", "4", "--adjust", "--checksums", "off"},
        copyKeepsHoles() ? 3u : 2u,
        0},
   };

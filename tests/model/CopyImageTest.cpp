@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 #include "support/ModelHarness.h"
+#include "util/Sha256.h"
 
 namespace halvecor::test {
 namespace {
@@ -19,6 +23,12 @@ struct CopyImageTest : ::testing::Test {
     h.model.FindLines();
     h.model.FindDays();
     h.model.CopyImage();
+  }
+
+  static std::set<std::string> namesIn(const Path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(pathText(e.path().filename()));
+    return names;
   }
 
   // The source files whose copy started, in order, from the status bar's "Copying " texts.
@@ -67,7 +77,7 @@ TEST_F(CopyImageTest, EveryFileKeepsItsBytesAndLastWriteTimeAndOnlyFoldersWithFi
   const Path image = h.target / "20120315 to 20120316";
   std::vector<std::string> copied;
   for (const auto& e : fs::recursive_directory_iterator(h.target)) {
-    if (!e.is_regular_file()) continue;
+    if (!e.is_regular_file() || e.path() == image / "SHA256SUMS") continue;
     const Path rel = fs::relative(e.path(), image);
     copied.push_back(rel.generic_string());
     const Path from = h.source / rel;
@@ -111,6 +121,59 @@ TEST_F(CopyImageTest, AnExistingDestinationFileIsReplaced) {
   ArchiveBuilder(h.target / "20120315 to 20120315" / "L" / d).any("a.au", 9000);
   planAndCopy(makeDay(2012, 3, 15));
   EXPECT_TRUE(ArchiveBuilder::hasPattern(h.target / "20120315 to 20120315" / "L" / d / "a.au", 64));
+}
+
+std::string digestOfFile(const Path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  Sha256 hash;
+  hash.update(bytes.str());
+  return hexText(hash.finish());
+}
+
+std::string textOf(const Path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST_F(CopyImageTest, AFinishedImageListsEveryCopiedFileInCopyOrderInItsManifest) {
+  const auto d1 = dayName(2012, 3, 15), d2 = dayName(2012, 3, 16);
+  h.archive.file("Line02", d1, "c.au", 30).file("Line01", d2, "b.au", 20).file("Line01", d1, "a.au", 10);
+  planAndCopy(makeDay(2012, 3, 15));
+  const Path image = h.target / "20120315 to 20120316";
+  std::string expected;
+  for (const auto& name : {"Line01/" + d1 + "/a.au", "Line01/" + d2 + "/b.au", "Line02/" + d1 + "/c.au"})
+    expected += digestOfFile(image / name) + "  " + name + "\n";
+  EXPECT_EQ(textOf(image / "SHA256SUMS"), expected);
+  EXPECT_EQ(namesIn(image), (std::set<std::string>{"Line01", "Line02", "SHA256SUMS"}));
+}
+
+TEST_F(CopyImageTest, WithoutChecksumFilesNoManifestAndAnOldOneIsRemoved) {
+  const auto d = dayName(2012, 3, 15);
+  h.archive.file("L", d, "a.au", 64);
+  ArchiveBuilder(h.target / "20120315 to 20120315").any("SHA256SUMS", 100);
+  h.model.P.MakeChecksumFiles = false;
+  planAndCopy(makeDay(2012, 3, 15));
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(h.target / "20120315 to 20120315" / "L" / d / "a.au", 64));
+  EXPECT_FALSE(fs::exists(h.target / "20120315 to 20120315" / "SHA256SUMS"));
+}
+
+TEST_F(CopyImageTest, ACancelledImageHasNoManifestNotEvenAnOldOne) {
+  const auto d = dayName(2012, 3, 15);
+  for (const auto* name : {"a.au", "b.au", "c.au", "d.au"}) h.archive.file("L", d, name, 5000);
+  ArchiveBuilder(h.target / "20120315 to 20120315").any("SHA256SUMS", 100);
+  // Cancel while the first file is being copied.
+  h.view.onPump = [&](int) {
+    if (h.model.Run.CopyInProgress) h.model.BtnCancelClick();
+  };
+  planAndCopy(makeDay(2012, 3, 15));
+  ASSERT_TRUE(h.model.Run.Cancelled);
+  EXPECT_TRUE(fs::exists(h.target / "20120315 to 20120315" / "L"));
+  EXPECT_FALSE(fs::exists(h.target / "20120315 to 20120315" / "SHA256SUMS"));
+  EXPECT_EQ(namesIn(h.target / "20120315 to 20120315"), (std::set<std::string>{".halvecor-being-made", "L"}));
 }
 
 // Awkward names and a target path with or without a trailing separator land in the same place.

@@ -29,6 +29,7 @@ TEST(LoadSettings, AFirstRunGivesTheDefaultsAndCreatesTheTargetFolder) {
   EXPECT_EQ(P.FileExtension, ".au");
   EXPECT_EQ(P.DefaultDvdSize, "");
   EXPECT_EQ(P.DefaultBluRaySize, "");
+  EXPECT_TRUE(P.MakeChecksumFiles);
   EXPECT_TRUE(h.store.values.empty()) << "loading never writes";
   EXPECT_TRUE(h.view.boxes.empty());
 }
@@ -136,6 +137,28 @@ TEST(LoadSettings, AWrongTypedValueEndsTheReadingThere) {
   EXPECT_TRUE(g.model.P.DeletePrior);
 }
 
+// The newest value: missing (a key of an older program) or unreadable it reads as on, and it ends
+// no reading of the values before it.
+TEST(LoadSettings, MakeChecksumFilesIsOnUnlessStoredOff) {
+  const std::vector<std::pair<std::optional<MemoryStore::Value>, bool>> cases = {
+      {std::nullopt, true}, {std::uint32_t{0}, false}, {std::uint32_t{1}, true}, {"0"s, true}};
+  for (const auto& [stored, on] : cases) {
+    HomeHarness h;
+    h.storeFullKey();
+    if (stored) h.store.values["Make Checksum Files"] = *stored;
+    h.model.LoadSettings();
+    EXPECT_EQ(h.model.P.MakeChecksumFiles, on);
+    EXPECT_EQ(h.model.P.FirstDay, "03/15/2012") << "the rest of the key is read whole";
+    EXPECT_EQ(h.model.P.DefaultBluRaySize, "25");
+  }
+  HomeHarness h;
+  h.model.P.MakeChecksumFiles = false;
+  h.model.SaveSettings(false);
+  h.model.P.MakeChecksumFiles = true;
+  h.model.LoadSettings();
+  EXPECT_FALSE(h.model.P.MakeChecksumFiles) << "saved and loaded back";
+}
+
 // Falling back to 30 days before today would pass over the days between the stored first day and
 // that one, for good: a stored day that reads as a date outlives any damage after it.
 TEST(LoadSettings, AFirstDayThatReadsAsADateOutlivesDamagedValuesAfterIt) {
@@ -230,6 +253,7 @@ TEST(SaveSettings, WithoutTheFirstDayWritesEverythingElse) {
   P.DeletePrior = true;
   P.FileExtension = ".wav";
   P.DefaultBluRaySize = "25";
+  P.MakeChecksumFiles = false;
   P.SourcePath = h.dir / pathFromText("Aufnahmen j\xC3\xB6rg");
   h.model.SaveSettings(false);
 
@@ -245,7 +269,8 @@ TEST(SaveSettings, WithoutTheFirstDayWritesEverythingElse) {
                                 {"Extension", ".wav"s},
                                 {"Default DVD Size", ""s},
                                 {"Default Blu-ray Size", "25"s},
-                                {"Delete Prior", std::uint32_t{1}}}));
+                                {"Delete Prior", std::uint32_t{1}},
+                                {"Make Checksum Files", std::uint32_t{0}}}));
   EXPECT_TRUE(h.view.boxes.empty());
 }
 

@@ -8,9 +8,9 @@
 namespace halvecor::test {
 namespace {
 
-const char* const kRunControls[] = {"MonthCalendar",   "EdtSource",  "EdtTarget",    "BtnSource",
-                                    "BtnTarget",       "SEdtNumber", "EdtMaxGB",     "CbxMonthBreak",
-                                    "CbxMakeInfFiles", "DvdDefault", "BluRayDefault"};
+const char* const kRunControls[] = {"MonthCalendar",   "EdtSource",  "EdtTarget",     "BtnSource",
+                                    "BtnTarget",       "SEdtNumber", "EdtMaxGB",      "CbxMonthBreak",
+                                    "CbxMakeInfFiles", "DvdDefault", "BluRayDefault", "CbxMakeChecksumFiles"};
 
 std::map<std::string, bool> enabledStates(const WindowHarness& h) {
   std::map<std::string, bool> out;

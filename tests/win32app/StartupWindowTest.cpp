@@ -29,10 +29,10 @@ TEST(StartupWindow, CaptionCarriesTheVersionCutToThreeNumbers) {
 TEST(StartupWindow, TabOrder) {
   WindowHarness h;
   auto& w = h.start();
-  const std::vector<std::string> expected = {"MonthCalendar", "EdtSource",       "EdtTarget", "SEdtNumber",
-                                             "CbxDelete",     "DvdDefault",      "EdtMaxGB",  "BluRayDefault",
-                                             "CbxMonthBreak", "CbxMakeInfFiles", "BtnStart",  "BtnExit",
-                                             "BtnMakeInf",    "BtnPreview"};
+  const std::vector<std::string> expected = {
+      "MonthCalendar",        "EdtSource", "EdtTarget",     "SEdtNumber",    "CbxDelete",
+      "DvdDefault",           "EdtMaxGB",  "BluRayDefault", "CbxMonthBreak", "CbxMakeInfFiles",
+      "CbxMakeChecksumFiles", "BtnStart",  "BtnExit",       "BtnMakeInf",    "BtnPreview"};
   std::vector<std::string> walked;
   HWND at = h.control("MonthCalendar");
   do {
@@ -53,7 +53,7 @@ TEST(StartupWindow, ShowsTheSettingsOfTheRegistryKey) {
                    "\"Limit Days\"=dword:00000000", "\"Make inf files\"=dword:00000000",
                    "\"Break at End of Month\"=dword:00000001", "\"Extension\"=\".wav\"",
                    "\"Default DVD Size\"=\"4.7\"", "\"Default Blu-ray Size\"=\"23.2\"",
-                   "\"Delete Prior\"=dword:00000001"});
+                   "\"Delete Prior\"=dword:00000001", "\"Make Checksum Files\"=dword:00000000"});
   auto& w = h.start();
 
   EXPECT_EQ(h.text("EdtSource"), pathText(h.source));
@@ -64,6 +64,7 @@ TEST(StartupWindow, ShowsTheSettingsOfTheRegistryKey) {
   EXPECT_EQ(h.text("SEdtNumber"), "3");
   EXPECT_EQ(h.text("LblImageSpace"), "69.60 GB");
   EXPECT_FALSE(h.checked("CbxMakeInfFiles"));
+  EXPECT_FALSE(h.checked("CbxMakeChecksumFiles"));
   EXPECT_TRUE(h.checked("CbxMonthBreak"));
   EXPECT_TRUE(h.checked("CbxDelete"));
   EXPECT_TRUE(h.enabled("CbxDelete"));
@@ -157,13 +158,23 @@ TEST(StartupWindow, ClosingSavesTheSettingsWithTheFirstDay) {
     h.writeSettings({"\"First Day\"=\"03/15/2012\"", "\"SourcePath\"=\"" + pathText(h.source) + "\"",
                      "\"TargetPath\"=\"" + pathText(h.target) + "\""});
     auto& w = h.start();
+    // The checksum box sits under the autorun box, on by default.
+    EXPECT_EQ(h.text("CbxMakeChecksumFiles"), "Make checksum files");
+    EXPECT_TRUE(h.checked("CbxMakeChecksumFiles"));
+    RECT checksums{}, autorun{};
+    GetWindowRect(h.control("CbxMakeChecksumFiles"), &checksums);
+    GetWindowRect(h.control("CbxMakeInfFiles"), &autorun);
+    EXPECT_EQ(checksums.left, autorun.left);
+    EXPECT_GE(checksums.top, autorun.bottom);
     h.click("CbxMonthBreak");
+    h.click("CbxMakeChecksumFiles");
     if (closeBox)
       PostMessageW(w.handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
     else
       h.click("BtnExit");
     EXPECT_TRUE(h.waitUntil([&] { return !w.isOpen(); })) << (closeBox ? "close box" : "Exit");
     EXPECT_EQ(h.savedNumber("Break at End of Month"), 0u);
+    EXPECT_EQ(h.savedNumber("Make Checksum Files"), 0u);
     // The stored count was missing, so the load stopped early; the first day, read before it, stays
     // and closing stores it again.
     EXPECT_EQ(h.saved("First Day"), "03/15/2012");

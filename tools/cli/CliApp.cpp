@@ -12,6 +12,7 @@
 #include "cli/PlanReport.h"
 #include "cli/Printable.h"
 #include "cli/RunStore.h"
+#include "cli/VerifyCommand.h"
 #include "common/UsageError.h"
 #include "model/MainModel.h"
 #include "util/Folders.h"
@@ -155,6 +156,8 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
         return make(options, env, *clock);
       case CliCommand::Label:
         return label(options, env, *clock);
+      case CliCommand::Verify:
+        return verifyCommand(options.paths, env);
       case CliCommand::Help:
         break;
     }

@@ -8,7 +8,7 @@
 
 namespace halvecor::tools {
 
-enum class CliCommand { Help, Plan, Make, Label };
+enum class CliCommand { Help, Plan, Make, Label, Verify };
 enum class CliMedia { Stored, Dvd, BluRay };
 
 // One run's options. Each one replaces a stored setting for this run only; nothing here is saved.
@@ -22,10 +22,12 @@ struct CliOptions {
   CliMedia media = CliMedia::Stored;
   std::optional<bool> monthBreak;
   std::optional<bool> autorun;
+  std::optional<bool> checksums;
   std::optional<bool> deleteFirst;
   std::optional<std::string> extension;  // ".au" or ".wav"
   bool adjust = false;                   // answers Yes to the space check's question
   bool lowPriority = false;              // -lp or /lp
+  std::vector<Path> paths;               // verify: the discs, mounted discs or target folders
 };
 
 // Reads the arguments (without the program name); the command may stand before or after the

@@ -59,6 +59,7 @@ void startModel(MainModel& model, const CliOptions& o, bool createTarget, std::o
   }
   if (o.monthBreak) p.BreakAtEndOfMonth = *o.monthBreak;
   if (o.autorun) p.MakeInfFiles = *o.autorun;
+  if (o.checksums) p.MakeChecksumFiles = *o.checksums;
   if (o.extension) p.FileExtension = *o.extension;
   if (o.deleteFirst) model.setDeletePrior(*o.deleteFirst);
 

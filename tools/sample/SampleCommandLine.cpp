@@ -1,11 +1,14 @@
 #include "sample/SampleCommandLine.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 
-#include "common/ArgReader.h"
+#include "common/Cli11Parse.h"
 #include "common/IsoDate.h"
 #include "common/UsageError.h"
 #include "util/Formats.h"
@@ -22,15 +25,13 @@ std::string lowered(std::string_view text) {
   return out;
 }
 
-Day dateOption(ArgReader& reader, const std::string& option) {
-  const auto text = reader.value(option);
+Day dateOption(const std::string& text, const std::string& option) {
   const auto day = parseIsoDate(text);
   if (!day) throw UsageError("option " + option + ": \"" + text + "\" is not a date YYYY-MM-DD");
   return *day;
 }
 
-ByteCount sizeOption(ArgReader& reader, const std::string& option) {
-  const auto text = reader.value(option);
+ByteCount sizeOption(const std::string& text, const std::string& option) {
   const auto size = parseByteSize(text);
   if (!size || *size <= 0)
     throw UsageError("option " + option + ": \"" + text + "\" is not a size such as 300M");
@@ -38,14 +39,44 @@ ByteCount sizeOption(ArgReader& reader, const std::string& option) {
 }
 
 template <class Int>
-Int integerOption(ArgReader& reader, const std::string& option, Int least, Int most) {
-  const auto text = reader.value(option);
+Int integerOption(const std::string& text, const std::string& option, Int least, Int most) {
   Int value{};
   const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
   if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || value < least || value > most)
     throw UsageError("option " + option + ": \"" + text + "\" is not a whole number from " +
                      std::to_string(least) + " to " + std::to_string(most));
   return value;
+}
+
+// What the command line gave, as texts, each checked by its own rule once the line is read.
+struct Given {
+  std::string out, seed, lines, from, to, sizePerDay, total;
+  bool help = false;
+};
+
+// The program's definition, from which its help is made.
+std::unique_ptr<CLI::App> definition(Given& g) {
+  auto app = std::make_unique<CLI::App>(
+      "Makes a recorder's archive to try Halvecor on: one folder per line, one folder per day\n"
+      "(yyyymmdd), and per call an 8 kHz mu-law \".au\" recording, an \".xml\" call record and\n"
+      "sometimes a \"CallNotes....dat\" file; plus hidden and dot entries that no disc takes.\n"
+      "The same options make the same archive.",
+      "halvecor-sample");
+  app->set_help_flag();
+  app->footer(
+      "SIZE is a number with K, M or G (1024, 1024^2, 1024^3 bytes): 64K, 300M, 1.5G.\n"
+      "Exit status: 0 made, 2 usage error, 5 a file could not be written.\n");
+  addTextOption(*app, "--out", g.out, "FOLDER", "where to make it (created when missing)");
+  addTextOption(*app, "--seed", g.seed, "N", "the archive's seed (default 1)");
+  addTextOption(*app, "--lines", g.lines, "N", "recorded lines, 1 to 99 (default 4)");
+  addTextOption(*app, "--from", g.from, "YYYY-MM-DD", "first day (default: 30 days up to yesterday)");
+  addTextOption(*app, "--to", g.to, "YYYY-MM-DD", "last day");
+  addTextOption(*app, "--size-per-day", g.sizePerDay, "SIZE",
+                "bytes a disc takes of each day, all lines (default 300M)");
+  addTextOption(*app, "--total", g.total, "SIZE",
+                "bytes in all, spread over the days (instead of --size-per-day)");
+  app->add_flag("-h,--help", g.help, "this text");
+  return app;
 }
 
 }  // namespace
@@ -79,31 +110,20 @@ SampleCommand parseSampleCommandLine(const std::vector<std::string>& args, Day t
   SampleCommand command;
   SampleOptions& o = command.options;
   std::optional<Day> from, to;
-  bool perDay = false;
-  ArgReader reader(args);
-  while (!reader.done()) {
-    const std::string option = reader.next();
-    if (option == "--help" || option == "-h") {
-      command.help = true;
-    } else if (option == "--out") {
-      o.root = pathFromText(reader.value(option));
-    } else if (option == "--seed") {
-      o.seed = integerOption<std::uint64_t>(reader, option, 0, std::numeric_limits<std::uint64_t>::max());
-    } else if (option == "--lines") {
-      o.lines = integerOption<int>(reader, option, 1, kMaxSampleLines);
-    } else if (option == "--from") {
-      from = dateOption(reader, option);
-    } else if (option == "--to") {
-      to = dateOption(reader, option);
-    } else if (option == "--size-per-day") {
-      o.bytesPerDay = sizeOption(reader, option);
-      perDay = true;
-    } else if (option == "--total") {
-      o.totalBytes = sizeOption(reader, option);
-    } else {
-      throw UsageError("unknown option " + option);
-    }
-  }
+  Given g;
+  const auto app = definition(g);
+  parseArguments(*app, args);
+  const auto given = [&](const char* name) { return app->count(name) > 0; };
+  command.help = g.help;
+  if (given("--out")) o.root = pathFromText(g.out);
+  if (given("--seed"))
+    o.seed = integerOption<std::uint64_t>(g.seed, "--seed", 0, std::numeric_limits<std::uint64_t>::max());
+  if (given("--lines")) o.lines = integerOption<int>(g.lines, "--lines", 1, kMaxSampleLines);
+  if (given("--from")) from = dateOption(g.from, "--from");
+  if (given("--to")) to = dateOption(g.to, "--to");
+  const bool perDay = given("--size-per-day");
+  if (perDay) o.bytesPerDay = sizeOption(g.sizePerDay, "--size-per-day");
+  if (given("--total")) o.totalBytes = sizeOption(g.total, "--total");
   if (command.help) return command;
   if (o.root.empty()) throw UsageError("option --out is required: the folder to make the archive in");
   if (perDay && o.totalBytes) throw UsageError("options --size-per-day and --total exclude each other");
@@ -119,23 +139,8 @@ SampleCommand parseSampleCommandLine(const std::vector<std::string>& args, Day t
 }
 
 std::string sampleHelpText() {
-  return "Usage: halvecor-sample --out FOLDER [options]\n"
-         "Makes a recorder's archive to try Halvecor on: one folder per line, one folder per day\n"
-         "(yyyymmdd), and per call an 8 kHz mu-law \".au\" recording, an \".xml\" call record and\n"
-         "sometimes a \"CallNotes....dat\" file; plus hidden and dot entries that no disc takes.\n"
-         "The same options make the same archive.\n"
-         "\n"
-         "  --out FOLDER          where to make it (created when missing)\n"
-         "  --seed N              the archive's seed (default 1)\n"
-         "  --lines N             recorded lines, 1 to 99 (default 4)\n"
-         "  --from YYYY-MM-DD     first day (default: 30 days up to yesterday)\n"
-         "  --to YYYY-MM-DD       last day\n"
-         "  --size-per-day SIZE   bytes a disc takes of each day, all lines (default 300M)\n"
-         "  --total SIZE          bytes in all, spread over the days (instead of --size-per-day)\n"
-         "  --help                this text\n"
-         "\n"
-         "SIZE is a number with K, M or G (1024, 1024^2, 1024^3 bytes): 64K, 300M, 1.5G.\n"
-         "Exit status: 0 made, 2 usage error, 5 a file could not be written.\n";
+  Given g;
+  return definition(g)->help();
 }
 
 std::string sampleSummaryText(const SampleOptions& options, const SampleSummary& summary) {

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "util/Types.h"
+
+namespace halvecor {
+
+// A file opened for reading only, shared with writers, read from start to end: what a check of a
+// disc needs, which must never change what it checks. Closes itself.
+class ReadOnlyFile {
+ public:
+  enum class State { Open, Missing, Failed };
+
+  explicit ReadOnlyFile(const Path& path);
+  ~ReadOnlyFile();
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  State state() const { return state_; }
+  // The system's reason when the open or a read failed.
+  const std::string& reason() const { return reason_; }
+  // Bytes of the file when it was opened.
+  ByteCount size() const { return size_; }
+  // Reads the next bytes into buffer: how many, 0 at the end, -1 on an error (reason() tells).
+  std::ptrdiff_t read(void* buffer, std::size_t bytes);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  State state_ = State::Failed;
+  std::string reason_;
+  ByteCount size_ = 0;
+};
+
+}  // namespace halvecor

@@ -1,0 +1,60 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "build/ReadOnlyFile.h"
+#include "util/SystemReason.h"
+
+namespace halvecor {
+
+struct ReadOnlyFile::Impl {
+  int fd = -1;
+  ~Impl() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+ReadOnlyFile::ReadOnlyFile(const Path& path) : impl_(std::make_unique<Impl>()) {
+  // Non-blocking, so a pipe of that name cannot hang the open; nothing changes for a regular file.
+  impl_->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const auto failed = [&](int error) {
+    state_ = error == ENOENT ? State::Missing : State::Failed;
+    reason_ = systemReason(static_cast<unsigned long>(error));
+  };
+  if (impl_->fd < 0) {
+    failed(errno);
+    return;
+  }
+  struct stat st {};
+  if (::fstat(impl_->fd, &st) != 0) {
+    failed(errno);
+    return;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    failed(EISDIR);
+    return;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    failed(EINVAL);
+    return;
+  }
+  size_ = st.st_size;
+  ::posix_fadvise(impl_->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  state_ = State::Open;
+}
+
+ReadOnlyFile::~ReadOnlyFile() = default;
+
+std::ptrdiff_t ReadOnlyFile::read(void* buffer, std::size_t bytes) {
+  for (;;) {
+    const ssize_t n = ::read(impl_->fd, buffer, bytes);
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    reason_ = systemReason(static_cast<unsigned long>(errno));
+    return -1;
+  }
+}
+
+}  // namespace halvecor

@@ -1,0 +1,39 @@
+#include "cli/CliOptions.h"
+
+#include <gtest/gtest.h>
+
+#include "common/UsageError.h"
+
+namespace halvecor::tools {
+namespace {
+
+// What the command line's reading keeps of the old hand-made reader: the command before or after the
+// options, "=" or a separate value, the last of a repeated option, the window's own -lp switch.
+TEST(CliOptions, ReadsTheCommandLineAsBefore) {
+  auto o =
+      parseCliOptions({"--discs=4", "make", "--discs", "5", "--delete-first", "--no-delete-first", "/LP"});
+  EXPECT_EQ(o.command, CliCommand::Make);
+  EXPECT_EQ(o.discs, 5);
+  EXPECT_EQ(o.deleteFirst, false);
+  EXPECT_TRUE(o.lowPriority);
+
+  o = parseCliOptions({"--no-delete-first", "plan", "--delete-first", "--bluray", "--checksums", "OFF"});
+  EXPECT_EQ(o.command, CliCommand::Plan);
+  EXPECT_EQ(o.deleteFirst, true);
+  EXPECT_EQ(o.media, CliMedia::BluRay);
+  EXPECT_EQ(o.checksums, false);
+  EXPECT_FALSE(o.lowPriority);
+
+  o = parseCliOptions({"verify", "disc one", "-lp", "discs"});
+  EXPECT_EQ(o.command, CliCommand::Verify);
+  EXPECT_EQ(o.paths, (std::vector<Path>{"disc one", "discs"}));
+  EXPECT_TRUE(o.lowPriority);
+
+  EXPECT_EQ(parseCliOptions({"make", "--help"}).command, CliCommand::Help);
+  EXPECT_EQ(parseCliOptions({"help"}).command, CliCommand::Help);
+  EXPECT_THROW(parseCliOptions({"--dvd", "make", "--capacity", "4"}), UsageError);
+  EXPECT_THROW(parseCliOptions({"make", "--delete-first=no"}), UsageError);
+}
+
+}  // namespace
+}  // namespace halvecor::tools

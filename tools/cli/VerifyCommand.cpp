@@ -1,0 +1,75 @@
+#include "cli/VerifyCommand.h"
+
+#include <string>
+
+#include "build/DiscVerifier.h"
+#include "cli/ExitStatus.h"
+#include "cli/Interrupt.h"
+#include "cli/Printable.h"
+
+namespace halvecor::tools {
+
+namespace {
+
+// One line redrawn in place on a terminal; nothing elsewhere, where a log wants the verdicts only.
+class ProgressLine {
+ public:
+  ProgressLine(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}
+  void show(const VerifyProgress& p) {
+    if (!terminal_) return;
+    const int percent = p.bytesTotal > 0 ? static_cast<int>(p.bytesDone * 100 / p.bytesTotal) : 0;
+    std::string text = "Checking disc " + std::to_string(p.disc) + " of " + std::to_string(p.discs) + "  " +
+                       std::to_string(percent) + "%  " + printable(pathText(p.folder.filename()));
+    if (text.size() < drawn_) text += std::string(drawn_ - text.size(), ' ');
+    out_ << '\r' << text << std::flush;
+    drawn_ = text.size();
+  }
+  void erase() {
+    if (drawn_ == 0) return;
+    out_ << '\r' << std::string(drawn_, ' ') << '\r';
+    drawn_ = 0;
+  }
+
+ private:
+  std::ostream& out_;
+  bool terminal_;
+  std::size_t drawn_ = 0;
+};
+
+}  // namespace
+
+int verifyCommand(const std::vector<Path>& paths, const CliEnvironment& env) {
+  std::vector<Path> discs;
+  for (const auto& path : paths)
+    for (auto& disc : discFoldersIn(path)) discs.push_back(std::move(disc));
+
+  ProgressLine progress(env.out, env.terminal);
+  bool allWhole = true, cancelled = false;
+  VerifyHooks hooks;
+  hooks.progress = [&](const VerifyProgress& p) { progress.show(p); };
+  hooks.cancelled = [] { return interruptRequested(); };
+  hooks.discDone = [&](const DiscVerdict& verdict) {
+    progress.erase();
+    if (!verdict.complete) {
+      cancelled = true;
+      return;
+    }
+    allWhole = allWhole && verdict.whole();
+    env.out << printable(pathText(verdict.folder)) << ": ";
+    if (verdict.whole()) {
+      env.out << "OK (" << verdict.filesChecked << (verdict.filesChecked == 1 ? " file)\n" : " files)\n");
+      return;
+    }
+    env.out << "NOT WHOLE\n";
+    for (const auto& finding : verdict.findings) env.out << "  " << printable(findingText(finding)) << "\n";
+  };
+  verifyDiscs(discs, hooks);
+  env.out.flush();
+  if (cancelled) {
+    env.out << "Cancelled\n";
+    return kExitCancelled;
+  }
+  return allWhole ? kExitComplete : kExitNotWhole;
+}
+
+}  // namespace halvecor::tools
