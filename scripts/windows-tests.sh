@@ -20,7 +20,7 @@ fi
 build=build/windows
 root=$PWD
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DHALVECOR_WERROR=ON >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DHALVECOR_BUILD_GUI=ON -DHALVECOR_WERROR=ON >/dev/null
 cmake --build "$build" -j2
 
 # A fresh Wine prefix, and an empty current folder for the tests: a deletion that goes astray hits
