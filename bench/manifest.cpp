@@ -4,7 +4,7 @@
 // Prints the medians, the peak memory, and last the ratio ours/(cp + sha256sum).
 #include "BenchArchive.h"
 
-using namespace bench;
+using namespace halvecor::bench;
 
 namespace {
 
@@ -26,11 +26,6 @@ double copyThenHash(const fs::path& source, const fs::path& image) {
   }
   shell("cd " + quoted(image) + " && find . -type f -print0 | xargs -0 sha256sum > ../SHA256SUMS.cp");
   return secondsSince(start);
-}
-
-void clean(const fs::path& folder) {
-  fs::remove_all(folder);
-  ::sync();  // the next run does not pay for this one's write-back
 }
 
 }  // namespace
@@ -63,7 +58,7 @@ int main() try {
               static_cast<long long>(kLargeFile >> 20), kRuns);
   std::printf("ours (CopyImage with SHA256SUMS): median %.3f s\n", median(ours));
   std::printf("cp -r --preserve=timestamps, then sha256sum: median %.3f s\n", median(theirs));
-  std::printf("peak RSS: %.1f MB\n", peakMegabytes());
+  std::printf("peak RSS: %.1f MB\n", peakRssMegabytes());
   std::printf("ratio ours/(cp+sha256sum): %.2f\n", median(ours) / median(theirs));
   return 0;
 } catch (const std::exception& e) {

@@ -1,9 +1,11 @@
 // halvecor-cli verify against sha256sum -c on the same disc (about 1 GB, one file of several hundred
 // MB, made once with its manifest), alternating, with a warm page cache. Prints the medians and last
 // the ratio ours/sha256sum.
+#include <thread>
+
 #include "BenchArchive.h"
 
-using namespace bench;
+using namespace halvecor::bench;
 
 int main() try {
   ScratchDir scratch;
