@@ -122,8 +122,10 @@ Parsed parse(std::string_view text) {
   while (!text.empty()) {
     ++number;
     const auto end = text.find('\n');
-    const std::string_view one = text.substr(0, end);
+    std::string_view one = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    // A manifest saved with CR LF line ends reads as sha256sum reads it (a CR in a name is escaped).
+    if (one.ends_with('\r')) one.remove_suffix(1);
     Entry entry;
     entry.lineNumber = number;
     if (auto reason = readLine(one, entry)) {

@@ -9,23 +9,24 @@
 namespace halvecor {
 
 // A file opened for reading only, shared with writers, read from start to end: what a check of a
-// disc needs, which must never change what it checks. Closes itself.
+// disc needs, which must never change what it checks. A link at the path is not followed: it opens
+// as State::Link. Closes itself. Tests derive from it to fail a read where they choose.
 class ReadOnlyFile {
  public:
-  enum class State { Open, Missing, Failed };
+  enum class State { Open, Missing, Link, Failed };
 
   explicit ReadOnlyFile(const Path& path);
-  ~ReadOnlyFile();
+  virtual ~ReadOnlyFile();
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
   State state() const { return state_; }
   // The system's reason when the open or a read failed.
-  const std::string& reason() const { return reason_; }
+  virtual const std::string& reason() const { return reason_; }
   // Bytes of the file when it was opened.
   ByteCount size() const { return size_; }
   // Reads the next bytes into buffer: how many, 0 at the end, -1 on an error (reason() tells).
-  std::ptrdiff_t read(void* buffer, std::size_t bytes);
+  virtual std::ptrdiff_t read(void* buffer, std::size_t bytes);
 
  private:
   struct Impl;

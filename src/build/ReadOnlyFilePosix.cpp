@@ -18,9 +18,10 @@ struct ReadOnlyFile::Impl {
 
 ReadOnlyFile::ReadOnlyFile(const Path& path) : impl_(std::make_unique<Impl>()) {
   // Non-blocking, so a pipe of that name cannot hang the open; nothing changes for a regular file.
-  impl_->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  // O_NOFOLLOW: a link there fails with ELOOP instead of reading what it points at.
+  impl_->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   const auto failed = [&](int error) {
-    state_ = error == ENOENT ? State::Missing : State::Failed;
+    state_ = error == ENOENT ? State::Missing : error == ELOOP ? State::Link : State::Failed;
     reason_ = systemReason(static_cast<unsigned long>(error));
   };
   if (impl_->fd < 0) {

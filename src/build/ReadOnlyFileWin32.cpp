@@ -10,16 +10,26 @@
 
 namespace halvecor {
 
+namespace {
+
+// Every sharing mode: the check must not stand in the way of anyone else using the disc.
+HANDLE openForReading(const std::wstring& path, DWORD flags) {
+  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | flags, nullptr);
+}
+
+}  // namespace
+
 struct ReadOnlyFile::Impl {
   explicit Impl(HANDLE h) : handle(h) {}
   WinHandle handle;
 };
 
-// Every sharing mode: the check must not stand in the way of anyone else using the disc.
+// Opened as a reparse point itself, so a symbolic link or a junction is seen and never followed; a
+// reparse point that only stores the file's data elsewhere (deduplication, cloud files) is opened
+// again as the file it is.
 ReadOnlyFile::ReadOnlyFile(const Path& path)
-    : impl_(std::make_unique<Impl>(CreateFileW(longPathW(path).c_str(), GENERIC_READ,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr))) {
+    : impl_(std::make_unique<Impl>(openForReading(longPathW(path), FILE_FLAG_OPEN_REPARSE_POINT))) {
   const auto failed = [&](DWORD error) {
     state_ = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? State::Missing : State::Failed;
     reason_ = systemReason(error);
@@ -27,6 +37,23 @@ ReadOnlyFile::ReadOnlyFile(const Path& path)
   if (!impl_->handle.valid()) {
     failed(GetLastError());
     return;
+  }
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!GetFileInformationByHandleEx(impl_->handle.get(), FileAttributeTagInfo, &tag, sizeof tag)) {
+    failed(GetLastError());
+    return;
+  }
+  if (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    if (IsReparseTagNameSurrogate(tag.ReparseTag)) {
+      impl_->handle.close();
+      state_ = State::Link;
+      return;
+    }
+    impl_->handle.reset(openForReading(longPathW(path), 0));
+    if (!impl_->handle.valid()) {
+      failed(GetLastError());
+      return;
+    }
   }
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(impl_->handle.get(), &info)) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "build/DiscVerifier.h"
+#include "model/VerifyText.h"
 #include "support/ModelHarness.h"
 
 namespace halvecor::test {

@@ -6,6 +6,8 @@
 #include "cli/ExitStatus.h"
 #include "cli/Interrupt.h"
 #include "cli/Printable.h"
+#include "common/UsageError.h"
+#include "model/VerifyText.h"
 
 namespace halvecor::tools {
 
@@ -38,10 +40,13 @@ class ProgressLine {
 
 }  // namespace
 
-int verifyCommand(const std::vector<Path>& paths, const CliEnvironment& env) {
+int verifyCommand(const std::vector<Path>& paths, const CliEnvironment& env, const DiscFiles& files) {
+  // A path that names nothing is a mistyped command line, not a damaged disc; nothing is checked.
+  for (const auto& path : paths)
+    if (files.isAbsent(path)) throw UsageError("verify: \"" + pathText(path) + "\" does not exist");
   std::vector<Path> discs;
   for (const auto& path : paths)
-    for (auto& disc : discFoldersIn(path)) discs.push_back(std::move(disc));
+    for (auto& disc : discFoldersIn(path, files)) discs.push_back(std::move(disc));
 
   ProgressLine progress(env.out, env.terminal);
   bool allWhole = true, cancelled = false;
@@ -63,7 +68,7 @@ int verifyCommand(const std::vector<Path>& paths, const CliEnvironment& env) {
     env.out << "NOT WHOLE\n";
     for (const auto& finding : verdict.findings) env.out << "  " << printable(findingText(finding)) << "\n";
   };
-  verifyDiscs(discs, hooks);
+  verifyDiscs(discs, hooks, files);
   env.out.flush();
   if (cancelled) {
     env.out << "Cancelled\n";

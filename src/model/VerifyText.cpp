@@ -1,0 +1,49 @@
+#include "model/VerifyText.h"
+
+#include "build/Manifest.h"
+
+namespace halvecor {
+
+namespace {
+
+// A name as the manifest writes it, so a line break in a name cannot break the report's lines.
+std::string shownName(const std::string& name) {
+  const std::string line = manifest::line({}, name);
+  const auto start = line.find("  ") + 2;
+  return line.substr(start, line.size() - start - 1);
+}
+
+}  // namespace
+
+std::string findingText(const VerifyFinding& f) {
+  const std::string manifestName(manifest::kFileName);
+  switch (f.kind) {
+    case VerifyFinding::Kind::Changed:
+      return "changed: " + shownName(f.subject);
+    case VerifyFinding::Kind::Missing:
+      return "missing: " + shownName(f.subject);
+    case VerifyFinding::Kind::NotListed:
+      return "not listed: " + shownName(f.subject);
+    case VerifyFinding::Kind::Unreadable:
+      return "cannot read: " + shownName(f.subject) + ": " + f.detail;
+    case VerifyFinding::Kind::Link:
+      return "a link, not a file: " + shownName(f.subject);
+    case VerifyFinding::Kind::BadLine:
+      return manifestName + " line " + f.subject + ": " + f.detail;
+    case VerifyFinding::Kind::NoManifest:
+      return "no manifest: the disc has no " + manifestName + " to check its files against";
+    case VerifyFinding::Kind::EmptyManifest:
+      return manifestName + " lists no file";
+    case VerifyFinding::Kind::Unfinished:
+      return "unfinished: the disc is still marked as being made";
+    case VerifyFinding::Kind::BadManifest:
+      return "cannot read " + f.subject + ": " + f.detail;
+    case VerifyFinding::Kind::BadAutorun:
+      return f.subject + ": " + f.detail;
+    case VerifyFinding::Kind::Unlistable:
+      return "cannot list folder \"" + f.subject + "\": " + f.detail;
+  }
+  return {};
+}
+
+}  // namespace halvecor
