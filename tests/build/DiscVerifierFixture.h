@@ -98,6 +98,10 @@ struct Fault {
   std::function<void(HookedDiscFiles& files)> files;
 };
 
+inline void PrintTo(const Fault& fault, std::ostream* os) {
+  *os << fault.what;
+}
+
 inline std::string caseName(const ::testing::TestParamInfo<Fault>& info) {
   std::string name = info.param.what;
   for (auto& c : name)

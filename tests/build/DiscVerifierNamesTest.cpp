@@ -37,6 +37,10 @@ struct NamesCase {
   std::vector<std::string> findings;  // none: whole
 };
 
+void PrintTo(const NamesCase& names, std::ostream* os) {
+  *os << names.what;
+}
+
 class DiscVerifierNames : public ::testing::TestWithParam<NamesCase> {};
 
 TEST_P(DiscVerifierNames, AreTakenAsTheFileSystemTakesThem) {

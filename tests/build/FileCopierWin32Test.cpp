@@ -8,8 +8,8 @@
 #include <string>
 
 #include "CopierFixture.h"
-#include "util/SystemReason.h"
 #include "support/ArchiveBuilder.h"
+#include "util/SystemReason.h"
 
 namespace halvecor::test {
 namespace {
