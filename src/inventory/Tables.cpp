@@ -14,7 +14,17 @@ DayRecord& TblDays::findOrAppend(const std::string& dayName, Day date) {
   const auto at = std::lower_bound(days_.begin(), days_.end(), dayName,
                                    [](const DayRecord& r, const std::string& n) { return r.DayName < n; });
   if (at != days_.end() && at->DayName == dayName) return *at;
-  return *days_.insert(at, DayRecord{dayName, date, 0, 0});
+  return *days_.insert(at, DayRecord{dayName, date, 0, 0, {}});
+}
+
+void forEachPlannedDayFolder(const TblLines& lines, const TblDays& days,
+                             const std::function<void(const Path& line, std::size_t dayIndex)>& visit) {
+  for (std::size_t l = 0; l < lines.recordCount(); ++l) {
+    for (std::size_t d = 0; d < days.recordCount(); ++d) {
+      const auto& counted = days.records()[d].LineIndexes;
+      if (std::binary_search(counted.begin(), counted.end(), l)) visit(lines.records()[l], d);
+    }
+  }
 }
 
 }  // namespace halvecor

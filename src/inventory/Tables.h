@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,13 @@ class TblLines {
 };
 
 struct DayRecord {
-  std::string DayName;   // "yyyymmdd"
+  std::string DayName;  // "yyyymmdd"
   Day DayDate{};
   // The field names are the table's; the types are FileCount and ByteCount of util/Types.h.
   std::int64_t FileCount = 0;
   std::int64_t ByteCount = 0;
+  // The lines (indexes into the lines table, ascending) whose folder of this day the plan counted.
+  std::vector<std::size_t> LineIndexes;
 };
 
 // The days table: one record per planned day, unique by day name, kept in ascending (chronological)
@@ -46,6 +49,11 @@ class TblDays {
  private:
   std::vector<DayRecord> days_;
 };
+
+// The day folders of the planned image, in copy order: lines in table order and, within a line, days
+// in table order; only the folders the plan counted, so the copy walks no folder the plan passed over.
+void forEachPlannedDayFolder(const TblLines& lines, const TblDays& days,
+                             const std::function<void(const Path& line, std::size_t dayIndex)>& visit);
 
 // What the plan says about the image being made; read by the copy.
 struct InventoryTotals {

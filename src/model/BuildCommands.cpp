@@ -8,6 +8,7 @@
 #include "build/Autorun.h"
 #include "build/DeleteGuard.h"
 #include "build/DiscMark.h"
+#include "build/DiscNames.h"
 #include "build/FileErrors.h"
 #include "build/Manifest.h"
 #include "build/TargetLock.h"
@@ -19,6 +20,7 @@
 #include "model/RunRules.h"
 #include "settings/DefaultFolders.h"
 #include "util/DirectoryLister.h"
+#include "util/FileSpace.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
 #include "util/SystemReason.h"
@@ -63,6 +65,25 @@ void makeFolderFor(const Path& folder, const Path& file) {
   if (ec) throw CopyError(cannotCreateText(file, systemReason(static_cast<unsigned long>(ec.value()))));
 }
 
+bool isRealFolder(const Path& path) {
+  const auto space = fileSpace(path);
+  return space && space->isFolder;
+}
+
+// In a folder made again, a link or a file standing where a line or day folder of the disc goes is
+// removed itself (never followed), so the copy makes its folders inside the disc folder.
+void clearWayTo(const Path& imageFolder, const Path& relativeDay, const Path& file) {
+  Path at = imageFolder;
+  for (const Path& part : relativeDay) {
+    at /= part;
+    const auto space = fileSpace(at);
+    if (!space || space->isFolder) continue;
+    std::error_code ec;
+    std::filesystem::remove(at, ec);
+    if (ec) throw CopyError(cannotCreateText(file, systemReason(static_cast<unsigned long>(ec.value()))));
+  }
+}
+
 // What the plan counted for one day, and what the copy found: a day whose files changed after the
 // plan must not make a disc that looks finished.
 struct DayTally {
@@ -99,16 +120,19 @@ void MainModel::VrCopyFileAfterCopy() {
 // --- the image copy ----------------------------------------------------------------------------
 
 // Copies every line's planned days into the image folder, lines in table order and, within a line,
-// days in table order. A day folder is made just before its first file, so the image holds only lines
-// and days with files. Errors of the copy are not caught: the file being copied is left as it was,
-// the files copied before it stay.
+// days in table order: the day folders the plan counted, and no other. A day folder is made just
+// before its first file, so the image holds only lines and days with files. Errors of the copy are
+// not caught: the file being copied is left as it was, the files copied before it stay.
 // While the image folder is being made it carries the being-made mark (build/DiscMark.h), put in
-// before its first file and taken out once every planned file is in place; an unfinished folder of
-// the same first day, left by an earlier run, is removed first. Files that changed after the plan (a
-// size or time that moved during a copy, a day whose files or bytes are no longer those counted, more
-// bytes than the plan holds) end the copy with a CopyError, so the disc stays marked and no first day
-// is saved for it. With checksum files on, the image's manifest is written once every planned file is
-// in place, before the mark is taken out; a cancelled or failed image has none.
+// before its first file (or, in a folder an earlier run finished, before anything in it changes) and
+// taken out once every planned file is in place; an unfinished folder of the same first day, left by
+// an earlier run, is removed first. Files that changed after the plan (a size or time that moved
+// during a copy, a day whose files or bytes are no longer those counted, more bytes than the plan
+// holds) end the copy with a CopyError, so the disc stays marked and no first day is saved for it; so
+// do two names the target would take for one (NameClashError). A folder made again ends holding
+// exactly the disc's files: what it held before and the disc no longer holds goes once they are in
+// place. With checksum files on, the image's manifest is written once every planned file is in place,
+// before the mark is taken out; a cancelled or failed image has none.
 void MainModel::CopyImage() {
   RunView& view = s_.view;
   view.setStatusLine("Copying files...");
@@ -118,60 +142,62 @@ void MainModel::CopyImage() {
   const Path imageFolder =
       P.TargetPath / pathFromText(firstDayName + " to " + format::dayName(Totals.ImageLastDay));
   if (!Days.empty()) removeUnfinishedDiscs(firstDayName);
+  const bool remade = !Days.empty() && isRealFolder(imageFolder);
+  if (remade) markBeingMade(imageFolder);
   // A manifest from an earlier run into this folder would vouch for files this copy replaces.
   manifest::remove(imageFolder);
   const bool checksums = P.MakeChecksumFiles;
   std::string manifestText;
   Sha256Digest digest{};
+  DiscNames names(s_.foldsCase(P.TargetPath));
 
-  bool imageMade = false;
+  bool imageMade = remade;
   ByteCount bytesOnDisc = 0;
   std::vector<DayTally> found(Days.recordCount());
-  for (const Path& line : Lines.records()) {
-    for (std::size_t d = 0; d < Days.recordCount(); ++d) {
-      const DayRecord& day = Days.records()[d];
-      const Path dayFolder = imageFolder / line / pathFromText(day.DayName);
-      const Path sourceDay = P.SourcePath / line / pathFromText(day.DayName);
+  forEachPlannedDayFolder(Lines, Days, [&](const Path& line, std::size_t d) {
+    const Path relativeDay = line / pathFromText(Days.records()[d].DayName);
+    const Path dayFolder = imageFolder / relativeDay;
+    const Path sourceDay = P.SourcePath / relativeDay;
+    view.pump();
+    bool folderMade = false;
+    WalkDayFolder(sourceDay, P.FileExtension, view, Run, [&](const DirEntry& entry) {
+      const Path source = sourceDay / entry.name;
+      const Path destination = dayFolder / entry.name;
+      view.setStatusBar("Copying Files from " + pathText(source));
+      if (bytesOnDisc + entry.size > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
+      if (const auto other = names.add(relativeDay / entry.name))
+        throw NameClashError(P.SourcePath / *other, source);
+      if (!imageMade) {
+        makeFolderFor(imageFolder, destination);
+        markBeingMade(imageFolder);
+        imageMade = true;
+      }
+      if (!folderMade) {
+        if (remade) clearWayTo(imageFolder, relativeDay, destination);
+        makeFolderFor(dayFolder, destination);
+        folderMade = true;
+      }
+      view.setStatusBar("Copying " + pathText(source));
       view.pump();
-      bool folderMade = false;
-      WalkDayFolder(sourceDay, P.FileExtension, view, Run, [&](const DirEntry& entry) {
-        const Path source = sourceDay / entry.name;
-        const Path destination = dayFolder / entry.name;
-        view.setStatusBar("Copying Files from " + pathText(source));
-        if (bytesOnDisc + entry.size > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
-        if (!imageMade) {
-          makeFolderFor(imageFolder, destination);
-          markBeingMade(imageFolder);
-          imageMade = true;
-        }
-        if (!folderMade) {
-          makeFolderFor(dayFolder, destination);
-          folderMade = true;
-        }
-        view.setStatusBar("Copying " + pathText(source));
-        view.pump();
-        ImageBytesCopied += entry.size;
-        // The total bar moves in whole megabytes and counts the file in progress as done.
-        const ByteCount megabytesCopied = ImageBytesCopied / kMegabyte;
-        view.setTotalProgress(ImageMegabytes > 0 ? static_cast<double>(megabytesCopied) /
-                                                       static_cast<double>(ImageMegabytes) * 100.0
-                                                 : 0.0);
-        // In progress from here on: the copier may pump before its helper has opened the source, and a
-        // Cancel there must wait for this file like any other. Its end event clears the mark.
-        Run.CopyInProgress = true;
-        VrCopyFile.copy(source, destination, VrCopyFileEvents, entry.size, checksums ? &digest : nullptr);
-        // The size the copy opened, which the copier held to the end: what the disc now holds.
-        bytesOnDisc += Run.CurrentFileSize;
-        found[d].files += 1;
-        found[d].bytes += Run.CurrentFileSize;
-        if (bytesOnDisc > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
-        if (checksums)
-          manifestText +=
-              manifest::line(digest, manifest::relativeName(line / pathFromText(day.DayName) / entry.name));
-        view.pump();
-      });
-    }
-  }
+      ImageBytesCopied += entry.size;
+      // The total bar moves in whole megabytes and counts the file in progress as done.
+      const ByteCount megabytesCopied = ImageBytesCopied / kMegabyte;
+      view.setTotalProgress(ImageMegabytes > 0 ? static_cast<double>(megabytesCopied) /
+                                                     static_cast<double>(ImageMegabytes) * 100.0
+                                               : 0.0);
+      // In progress from here on: the copier may pump before its helper has opened the source, and a
+      // Cancel there must wait for this file like any other. Its end event clears the mark.
+      Run.CopyInProgress = true;
+      VrCopyFile.copy(source, destination, VrCopyFileEvents, entry.size, checksums ? &digest : nullptr);
+      // The size the copy opened, which the copier held to the end: what the disc now holds.
+      bytesOnDisc += Run.CurrentFileSize;
+      found[d].files += 1;
+      found[d].bytes += Run.CurrentFileSize;
+      if (bytesOnDisc > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
+      if (checksums) manifestText += manifest::line(digest, manifest::relativeName(relativeDay / entry.name));
+      view.pump();
+    });
+  });
   if (imageMade && !Run.Cancelled) {
     for (std::size_t d = 0; d < Days.recordCount(); ++d) {
       const DayRecord& day = Days.records()[d];
@@ -182,10 +208,32 @@ void MainModel::CopyImage() {
             std::to_string(day.ByteCount) + " bytes were planned, " + std::to_string(found[d].files) +
             " files of " + std::to_string(found[d].bytes) + " bytes were copied.");
     }
-    if (checksums) manifest::write(imageFolder, manifestText);
+    if (remade) removeStrays(imageFolder, names);
+    if (checksums && !manifestText.empty()) manifest::write(imageFolder, manifestText);
     clearBeingMade(imageFolder);
   }
   view.setStatusBar("");
+}
+
+// What an earlier run left in a folder made again that this disc does not hold: files the archive no
+// longer has or the plan no longer takes, their folders, and links, which are removed themselves and
+// never followed.
+void MainModel::removeStrays(const Path& imageFolder, const DiscNames& names) {
+  std::vector<Path> strays;
+  forEachStray(imageFolder, names, [&](const Path& stray) { strays.push_back(stray); });
+  for (const Path& stray : strays) {
+    const auto space = fileSpace(stray);
+    std::error_code ec;
+    if (space && space->isFolder) {
+      if (AppUtil.DeleteFolder(stray, false)) continue;
+    } else if (std::filesystem::remove(stray, ec) || !ec) {
+      continue;
+    }
+    throw std::runtime_error(
+        "Cannot remove \"" + pathText(stray) +
+        "\" from the disc folder made again, which no longer holds it." +
+        (ec ? " " + systemReason(static_cast<unsigned long>(ec.value())) : std::string()));
+  }
 }
 
 // A disc folder that an earlier run left unfinished from firstDayName goes before the disc of that
@@ -284,18 +332,25 @@ void MainModel::BtnStartClick() {
     return;
   }
 
-  // The space check, while the window is still idle.
-  bool adjust = false;
+  // The space checks, while the window is still idle: the requested discs, and then the planned
+  // discs' files, against the room the run will have.
+  DiscPlan plan;
   {
-    const SpaceCheck check = checkSpace(P.ImagesToMake, bytesPerImage(P.GbPerImage), Disk, P.DeletePrior);
-    if (check == SpaceCheck::NoFreeSpace) {
-      view.showError(spaceCheckText(check));
-      return;
-    }
-    if (spaceCheckAsks(check)) {
-      if (!view.askWarningYesNo(spaceCheckText(check))) return;
-      adjust = true;
-    }
+    const WaitCursor wait(view);
+    plan = PlanDiscs(false);
+  }
+  if (!plan.refusal.empty()) {
+    view.showError(plan.refusal);
+    return;
+  }
+  bool adjust = false;
+  if (plan.spaceCheck == SpaceCheck::NoFreeSpace) {
+    view.showError(spaceCheckText(plan.spaceCheck));
+    return;
+  }
+  if (spaceCheckAsks(plan.spaceCheck)) {
+    if (!view.askWarningYesNo(spaceCheckText(plan.spaceCheck))) return;
+    adjust = true;
   }
 
   Run.Cancelled = false;
@@ -313,12 +368,22 @@ void MainModel::BtnStartClick() {
     view.setFileProgress(0);
     view.setTotalProgress(0);
     UpdateDiskSpace();
+    // What this disc removes before or while it is copied counts as free.
+    const auto index = static_cast<std::size_t>(image);
+    const ByteCount freed =
+        Disk.TargetDiskFree >= 0 && index < plan.discs.size() ? plan.discs[index].spaceFreed : 0;
     const auto count =
-        countBeforeImage(P.ImagesToMake, bytesPerImage(P.GbPerImage), Disk.TargetDiskFree, adjust);
-    if (!count) {
+        countBeforeImage(P.ImagesToMake, bytesPerImage(P.GbPerImage), Disk.TargetDiskFree + freed, adjust);
+    // A disc whose files do not fit is not begun: in adjust mode the count ends the run before it.
+    const bool noRoom = plan.roomFor && index >= *plan.roomFor;
+    if (!count || (noRoom && (!adjust || image == 0))) {
       EnableControls(true);
       view.setStatusLine(kOutOfSpace);
       return;
+    }
+    if (noRoom) {
+      setImagesToMake(image);
+      break;
     }
     if (*count != P.ImagesToMake) setImagesToMake(*count);
     view.pump();
@@ -368,7 +433,7 @@ void MainModel::MakeNextImage() {
 // --- the preview --------------------------------------------------------------------------------
 
 DiscPlan MainModel::PlanDiscs(bool adjust, std::function<bool()> cancelRequested) const {
-  DiscPlanner planner(P, s_.diskFigures, s_.clock, s_.locale);
+  DiscPlanner planner(P, s_);
   planner.setCancelRequest(std::move(cancelRequested));
   return planner.plan(adjust);
 }

@@ -289,8 +289,8 @@ TEST(CliExitStatus, ControlCharactersInNamesArePrintedEscaped) {
   CliHarness h;
   const Path source = h.dir / "Archive\x1B]0;owned\x07\x1B[2J";
   ArchiveBuilder(source).file("Line01", "20120220", "a\x1B[1m\x9B.au", 1000);
-  // A file where the disc's day folder must go: the copy's error names the file.
-  ArchiveBuilder(h.discs).any(Path("20120220 to 20120220") / "Line01" / "20120220", 1);
+  // A file where the disc's folder must go: the copy's error names the file.
+  ArchiveBuilder(h.discs).any(Path("20120220 to 20120220"), 1);
   const std::vector<std::pair<std::string, std::string>> runs = {
       {"plan", "Archive\\x1B]0;owned\\x07\\x1B[2J"}, {"make", "a\\x1B[1m\\x9B.au"}};
   for (const auto& [command, named] : runs) {

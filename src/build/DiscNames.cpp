@@ -1,0 +1,82 @@
+#include "build/DiscNames.h"
+
+#include <array>
+#include <string_view>
+
+#include "build/Autorun.h"
+#include "build/DiscMark.h"
+#include "build/Manifest.h"
+#include "inventory/DayFolderWalk.h"
+#include "util/DirectoryLister.h"
+#include "util/FileSpace.h"
+#include "util/NameCase.h"
+
+namespace halvecor {
+
+namespace {
+
+bool isDiscsOwnFile(const Path& name) {
+  constexpr std::array<std::string_view, 3> own{kBeingMadeName, autorun::kFileName, manifest::kFileName};
+  for (const std::string_view file : own)
+    if (name == Path(file)) return true;
+  return false;
+}
+
+void walkStrays(const Path& folder, const Path& relative, const DiscNames& names,
+                const std::function<void(const Path&)>& visit) {
+  DirectoryLister lister(folder);
+  while (const auto entry = lister.next()) {
+    const Path path = folder / entry->name;
+    const Path inDisc = relative.empty() ? entry->name : relative / entry->name;
+    if (relative.empty() && isDiscsOwnFile(entry->name)) continue;
+    // The entry itself, not what a link names.
+    const auto space = fileSpace(path);
+    const bool held = names.holds(inDisc);
+    if (held && space && space->isFolder)
+      walkStrays(path, inDisc, names, visit);
+    else if (!held || !space || !space->isFile)
+      visit(path);
+  }
+  if (lister.error() != 0) throw ListingError(folder, lister.error());
+}
+
+}  // namespace
+
+Path::string_type DiscNames::key(const Path& relative) const {
+  if (!foldsCase_) return relative.native();
+  Path folded;
+  for (const Path& part : relative) folded /= Path(caseKey(part));
+  return folded.native();
+}
+
+std::optional<Path> DiscNames::add(const Path& relative) {
+  Path prefix;
+  for (const Path& part : relative) {
+    prefix /= part;
+    const auto found = names_.find(key(prefix));
+    if (found != names_.end() && found->second.native() != prefix.native()) return found->second;
+  }
+  prefix.clear();
+  for (const Path& part : relative) {
+    prefix /= part;
+    names_.emplace(key(prefix), prefix);
+  }
+  return std::nullopt;
+}
+
+bool DiscNames::holds(const Path& relative) const {
+  return names_.contains(key(relative));
+}
+
+NameClashError::NameClashError(const Path& first, const Path& second)
+    : std::runtime_error("Cannot copy \"" + pathText(first) + "\" and \"" + pathText(second) +
+                         "\" to one disc: the target's file system takes names that differ only in "
+                         "letter case for one name, so they would become one. Rename one of them in "
+                         "the archive.") {}
+
+void forEachStray(const Path& discFolder, const DiscNames& names,
+                  const std::function<void(const Path&)>& visit) {
+  walkStrays(discFolder, Path(), names, visit);
+}
+
+}  // namespace halvecor

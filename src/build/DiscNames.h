@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+#include "util/Types.h"
+
+namespace halvecor {
+
+// The paths one disc folder is to hold (line / day / file, relative to the disc folder), compared as
+// the target compares names. Where the target folds letter case, two names that differ only in case
+// (which a recorder or a NAS with a case-sensitive file system allows) would become one there: the
+// second copy would replace the first, or two line folders would merge.
+class DiscNames {
+ public:
+  explicit DiscNames(bool foldsCase) : foldsCase_(foldsCase) {}
+
+  // Adds relative with the folders on its way. When the target takes relative, or one of those
+  // folders, for a path added before under another name, adds nothing and returns that path.
+  std::optional<Path> add(const Path& relative);
+
+  // Whether relative is a path added, or a folder on the way to one, as the target compares names.
+  bool holds(const Path& relative) const;
+
+ private:
+  Path::string_type key(const Path& relative) const;
+
+  bool foldsCase_;
+  std::map<Path::string_type, Path> names_;  // by the target's form of the name: the name as added
+};
+
+// Two paths of the archive that would become one on the target. The text names both.
+class NameClashError : public std::runtime_error {
+ public:
+  NameClashError(const Path& first, const Path& second);
+};
+
+// Visits every entry of an existing disc folder that the disc is not to hold: files and folders that
+// names does not hold, and every link, which is never followed (nor is anything looked at outside
+// the folder). A folder visited is not entered. The disc's own files at its root (the being-made
+// mark, autorun.inf, the manifest) are not visited. Throws ListingError for a folder that cannot be
+// listed.
+void forEachStray(const Path& discFolder, const DiscNames& names,
+                  const std::function<void(const Path&)>& visit);
+
+}  // namespace halvecor
