@@ -2,14 +2,19 @@
 
 #include <array>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "build/Autorun.h"
 #include "build/DiscMark.h"
+#include "build/FileCopier.h"
+#include "build/FileErrors.h"
 #include "build/Manifest.h"
 #include "inventory/DayFolderWalk.h"
 #include "util/DirectoryLister.h"
 #include "util/FileSpace.h"
 #include "util/NameCase.h"
+#include "util/SystemReason.h"
 
 namespace halvecor {
 
@@ -77,6 +82,41 @@ NameClashError::NameClashError(const Path& first, const Path& second)
 void forEachStray(const Path& discFolder, const DiscNames& names,
                   const std::function<void(const Path&)>& visit) {
   walkStrays(discFolder, Path(), names, visit);
+}
+
+bool isRealFolder(const Path& path) {
+  const auto space = fileSpace(path);
+  return space && space->isFolder;
+}
+
+void clearWayTo(const Path& discFolder, const Path& relativeDay, const Path& file) {
+  Path at = discFolder;
+  for (const Path& part : relativeDay) {
+    at /= part;
+    const auto space = fileSpace(at);
+    if (!space || space->isFolder) continue;
+    std::error_code ec;
+    std::filesystem::remove(at, ec);
+    if (ec) throw CopyError(cannotCreateText(file, systemReason(static_cast<unsigned long>(ec.value()))));
+  }
+}
+
+void removeStrays(const Path& discFolder, const DiscNames& names, TAppUtil& appUtil) {
+  std::vector<Path> strays;
+  forEachStray(discFolder, names, [&](const Path& stray) { strays.push_back(stray); });
+  for (const Path& stray : strays) {
+    const auto space = fileSpace(stray);
+    std::error_code ec;
+    if (space && space->isFolder) {
+      if (appUtil.DeleteFolder(stray, false)) continue;
+    } else if (std::filesystem::remove(stray, ec) || !ec) {
+      continue;
+    }
+    throw std::runtime_error(
+        "Cannot remove \"" + pathText(stray) +
+        "\" from the disc folder made again, which no longer holds it." +
+        (ec ? " " + systemReason(static_cast<unsigned long>(ec.value())) : std::string()));
+  }
 }
 
 }  // namespace halvecor

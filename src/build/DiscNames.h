@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "util/AppUtil.h"
 #include "util/Types.h"
 
 namespace halvecor {
@@ -44,5 +45,17 @@ class NameClashError : public std::runtime_error {
 // listed.
 void forEachStray(const Path& discFolder, const DiscNames& names,
                   const std::function<void(const Path&)>& visit);
+
+// Whether path is a real folder: not a link to one.
+bool isRealFolder(const Path& path);
+
+// In a disc folder made again, removes a link or a file standing where the disc's line or day folder
+// (relativeDay) goes, the entry itself and never what a link names, so the copy makes its folders
+// inside the disc folder. Throws CopyError naming file, the first file to go there.
+void clearWayTo(const Path& discFolder, const Path& relativeDay, const Path& file);
+
+// Removes what forEachStray visits: what an earlier run left in a disc folder made again that the
+// disc no longer holds. Throws std::runtime_error naming an entry that stays.
+void removeStrays(const Path& discFolder, const DiscNames& names, TAppUtil& appUtil);
 
 }  // namespace halvecor

@@ -20,7 +20,6 @@
 #include "model/RunRules.h"
 #include "settings/DefaultFolders.h"
 #include "util/DirectoryLister.h"
-#include "util/FileSpace.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
 #include "util/SystemReason.h"
@@ -63,25 +62,6 @@ void makeFolderFor(const Path& folder, const Path& file) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) throw CopyError(cannotCreateText(file, systemReason(static_cast<unsigned long>(ec.value()))));
-}
-
-bool isRealFolder(const Path& path) {
-  const auto space = fileSpace(path);
-  return space && space->isFolder;
-}
-
-// In a folder made again, a link or a file standing where a line or day folder of the disc goes is
-// removed itself (never followed), so the copy makes its folders inside the disc folder.
-void clearWayTo(const Path& imageFolder, const Path& relativeDay, const Path& file) {
-  Path at = imageFolder;
-  for (const Path& part : relativeDay) {
-    at /= part;
-    const auto space = fileSpace(at);
-    if (!space || space->isFolder) continue;
-    std::error_code ec;
-    std::filesystem::remove(at, ec);
-    if (ec) throw CopyError(cannotCreateText(file, systemReason(static_cast<unsigned long>(ec.value()))));
-  }
 }
 
 // What the plan counted for one day, and what the copy found: a day whose files changed after the
@@ -208,32 +188,11 @@ void MainModel::CopyImage() {
             std::to_string(day.ByteCount) + " bytes were planned, " + std::to_string(found[d].files) +
             " files of " + std::to_string(found[d].bytes) + " bytes were copied.");
     }
-    if (remade) removeStrays(imageFolder, names);
+    if (remade) removeStrays(imageFolder, names, AppUtil);
     if (checksums && !manifestText.empty()) manifest::write(imageFolder, manifestText);
     clearBeingMade(imageFolder);
   }
   view.setStatusBar("");
-}
-
-// What an earlier run left in a folder made again that this disc does not hold: files the archive no
-// longer has or the plan no longer takes, their folders, and links, which are removed themselves and
-// never followed.
-void MainModel::removeStrays(const Path& imageFolder, const DiscNames& names) {
-  std::vector<Path> strays;
-  forEachStray(imageFolder, names, [&](const Path& stray) { strays.push_back(stray); });
-  for (const Path& stray : strays) {
-    const auto space = fileSpace(stray);
-    std::error_code ec;
-    if (space && space->isFolder) {
-      if (AppUtil.DeleteFolder(stray, false)) continue;
-    } else if (std::filesystem::remove(stray, ec) || !ec) {
-      continue;
-    }
-    throw std::runtime_error(
-        "Cannot remove \"" + pathText(stray) +
-        "\" from the disc folder made again, which no longer holds it." +
-        (ec ? " " + systemReason(static_cast<unsigned long>(ec.value())) : std::string()));
-  }
 }
 
 // A disc folder that an earlier run left unfinished from firstDayName goes before the disc of that

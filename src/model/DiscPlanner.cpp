@@ -38,11 +38,6 @@ class PlanView final : public QuietRunView {
   }
 };
 
-bool isRealFolder(const Path& path) {
-  const auto space = fileSpace(path);
-  return space && space->isFolder;
-}
-
 // The target as the run leaves it before the next disc.
 struct TargetState {
   bool exists = false;

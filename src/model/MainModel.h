@@ -22,8 +22,6 @@
 
 namespace halvecor {
 
-class DiscNames;
-
 // What the model needs from outside; tests pass fakes.
 struct Services {
   SettingsStore& store;
@@ -148,7 +146,6 @@ class MainModel {
 
  private:
   void removeUnfinishedDiscs(const std::string& firstDayName);
-  void removeStrays(const Path& imageFolder, const DiscNames& names);
   bool deletePreviousJobs();
 
   Services s_;
