@@ -54,12 +54,13 @@ Path::string_type DiscNames::key(const Path& relative) const {
   return folded.native();
 }
 
-std::optional<Path> DiscNames::add(const Path& relative) {
+std::optional<DiscNames::Clash> DiscNames::add(const Path& relative) {
   Path prefix;
   for (const Path& part : relative) {
     prefix /= part;
     const auto found = names_.find(key(prefix));
-    if (found != names_.end() && found->second.native() != prefix.native()) return found->second;
+    if (found != names_.end() && found->second.native() != prefix.native())
+      return Clash{found->second, prefix};
   }
   prefix.clear();
   for (const Path& part : relative) {

@@ -18,9 +18,16 @@ class DiscNames {
  public:
   explicit DiscNames(bool foldsCase) : foldsCase_(foldsCase) {}
 
+  // Two paths the target takes for one: the one added before and the one given, down to the first
+  // folder (or the file) where they differ.
+  struct Clash {
+    Path added;
+    Path given;
+  };
+
   // Adds relative with the folders on its way. When the target takes relative, or one of those
-  // folders, for a path added before under another name, adds nothing and returns that path.
-  std::optional<Path> add(const Path& relative);
+  // folders, for a path added before under another name, adds nothing and returns the two.
+  std::optional<Clash> add(const Path& relative);
 
   // Whether relative is a path added, or a folder on the way to one, as the target compares names.
   bool holds(const Path& relative) const;

@@ -133,6 +133,7 @@ void MainModel::CopyImage() {
 
   bool imageMade = remade;
   ByteCount bytesOnDisc = 0;
+  FileCount filesCopied = 0;
   std::vector<DayTally> found(Days.recordCount());
   forEachPlannedDayFolder(Lines, Days, [&](const Path& line, std::size_t d) {
     const Path relativeDay = line / pathFromText(Days.records()[d].DayName);
@@ -145,8 +146,8 @@ void MainModel::CopyImage() {
       const Path destination = dayFolder / entry.name;
       view.setStatusBar("Copying Files from " + pathText(source));
       if (bytesOnDisc + entry.size > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
-      if (const auto other = names.add(relativeDay / entry.name))
-        throw NameClashError(P.SourcePath / *other, source);
+      if (const auto clash = names.add(relativeDay / entry.name))
+        throw NameClashError(P.SourcePath / clash->added, P.SourcePath / clash->given);
       if (!imageMade) {
         makeFolderFor(imageFolder, destination);
         markBeingMade(imageFolder);
@@ -172,6 +173,7 @@ void MainModel::CopyImage() {
       // The size the copy opened, which the copier held to the end: what the disc now holds.
       bytesOnDisc += Run.CurrentFileSize;
       found[d].files += 1;
+      ++filesCopied;
       found[d].bytes += Run.CurrentFileSize;
       if (bytesOnDisc > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
       if (checksums) manifestText += manifest::line(digest, manifest::relativeName(relativeDay / entry.name));
@@ -188,9 +190,16 @@ void MainModel::CopyImage() {
             std::to_string(day.ByteCount) + " bytes were planned, " + std::to_string(found[d].files) +
             " files of " + std::to_string(found[d].bytes) + " bytes were copied.");
     }
-    if (remade) removeStrays(imageFolder, names, AppUtil);
-    if (checksums && !manifestText.empty()) manifest::write(imageFolder, manifestText);
-    clearBeingMade(imageFolder);
+    if (remade && filesCopied == 0) {
+      // Nothing left to hold: the folder goes, as no folder is made for a disc without files.
+      if (!AppUtil.DeleteFolder(imageFolder, false))
+        throw std::runtime_error("Cannot remove the disc folder \"" + pathText(imageFolder) +
+                                 "\", which holds no file now.");
+    } else {
+      if (remade) removeStrays(imageFolder, names, AppUtil);
+      if (checksums) manifest::write(imageFolder, manifestText);
+      clearBeingMade(imageFolder);
+    }
   }
   view.setStatusBar("");
 }

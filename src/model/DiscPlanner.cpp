@@ -100,8 +100,8 @@ Candidate describeDisc(MainModel& model, PlanView& view, ByteCount bytesPerDisc,
     WalkDayFolder(
         model.P.SourcePath / relative, model.P.FileExtension, view, model.Run, [&](const DirEntry& file) {
           const Path inDisc = relative / file.name;
-          if (const auto other = names.add(inDisc))
-            throw NameClashError(model.P.SourcePath / *other, model.P.SourcePath / inDisc);
+          if (const auto clash = names.add(inDisc))
+            throw NameClashError(model.P.SourcePath / clash->added, model.P.SourcePath / clash->given);
           if (file.size >= kUdfFileSize) disc.largeFiles.push_back({inDisc, file.size});
           if (!dayHasFiles) {
             dayHasFiles = true;
@@ -130,7 +130,10 @@ Candidate describeDisc(MainModel& model, PlanView& view, ByteCount bytesPerDisc,
     space.written.least += unit.roundUp(manifestBytes);
     space.written.most += unit.roundUp(manifestBytes);
   }
-  if (remade) {
+  if (remade && !discHasFiles) {
+    // Nothing left to hold: the folder goes, as no folder is made for a disc without files.
+    space.freed += freedByDeleting(discFolder, unit);
+  } else if (remade) {
     // The old manifest goes before the copy; what the disc no longer holds goes once it is whole.
     const auto old = fileSpace(discFolder / pathFromText(std::string(manifest::kFileName)));
     if (old && old->isFile && old->links == 1) space.freed += unit.roundUp(old->allocated);
