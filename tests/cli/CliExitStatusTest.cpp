@@ -267,6 +267,30 @@ TEST(CliExitStatus, ASourceThatIsGoneEmptyOrTooDeepFailsTheRun) {
   }
 }
 
+// Two recordings whose names differ only in letter case, for a target that takes them for one:
+// plan and make fail alike, naming both, and make copies nothing.
+TEST(CliExitStatus, NamesTheTargetTakesForOneFailPlanAndMake) {
+  CliHarness h;
+  h.smallArchive();
+  ArchiveBuilder(h.archive)
+      .file("Line01", "20120220", "CALL.au", 10)
+      .file("Line01", "20120220", "call.au", 20);
+  if (std::distance(std::filesystem::directory_iterator(h.archive / "Line01" / "20120220"),
+                    std::filesystem::directory_iterator()) != 3)
+    GTEST_SKIP() << "this file system takes names that differ in case for one";
+  h.foldsCase = [](const Path&) { return true; };
+  for (const char* command : {"plan", "make"}) {
+    const auto result = h.run({command, kToday});
+    EXPECT_EQ(result.status, tools::kExitFailed) << command << "\n" << result.out << result.err;
+    for (const char* name : {"CALL.au", "call.au"})
+      EXPECT_NE(result.err.find(pathText(h.archive / "Line01" / "20120220" / name)), std::string::npos)
+          << command << "\n"
+          << result.err;
+  }
+  EXPECT_TRUE(h.discsMade().empty());
+  EXPECT_EQ(h.storedFirstDay(), "02/20/2012");
+}
+
 TEST(CliExitStatus, ATargetThatIsAFileIsAUsageErrorForPlanAsForMake) {
   CliHarness h;
   h.smallArchive();
