@@ -102,7 +102,12 @@ void clearWayTo(const Path& discFolder, const Path& relativeDay, const Path& fil
   }
 }
 
-void removeStrays(const Path& discFolder, const DiscNames& names, TAppUtil& appUtil) {
+bool removeStrays(const Path& discFolder, const DiscNames& names, TAppUtil& appUtil) {
+  if (names.empty()) {
+    if (appUtil.DeleteFolder(discFolder, false)) return false;
+    throw std::runtime_error("Cannot remove the disc folder \"" + pathText(discFolder) +
+                             "\", which holds no file of the disc now.");
+  }
   std::vector<Path> strays;
   forEachStray(discFolder, names, [&](const Path& stray) { strays.push_back(stray); });
   for (const Path& stray : strays) {
@@ -118,6 +123,7 @@ void removeStrays(const Path& discFolder, const DiscNames& names, TAppUtil& appU
         "\" from the disc folder made again, which no longer holds it." +
         (ec ? " " + systemReason(static_cast<unsigned long>(ec.value())) : std::string()));
   }
+  return true;
 }
 
 }  // namespace halvecor

@@ -31,6 +31,8 @@ class DiscNames {
 
   // Whether relative is a path added, or a folder on the way to one, as the target compares names.
   bool holds(const Path& relative) const;
+  // Whether nothing was added.
+  bool empty() const { return names_.empty(); }
 
  private:
   Path::string_type key(const Path& relative) const;
@@ -62,7 +64,8 @@ bool isRealFolder(const Path& path);
 void clearWayTo(const Path& discFolder, const Path& relativeDay, const Path& file);
 
 // Removes what forEachStray visits: what an earlier run left in a disc folder made again that the
-// disc no longer holds. Throws std::runtime_error naming an entry that stays.
-void removeStrays(const Path& discFolder, const DiscNames& names, TAppUtil& appUtil);
+// disc no longer holds. When names holds nothing, removes the folder as a whole (no folder is made
+// for a disc without files) and returns false. Throws std::runtime_error naming an entry that stays.
+bool removeStrays(const Path& discFolder, const DiscNames& names, TAppUtil& appUtil);
 
 }  // namespace halvecor

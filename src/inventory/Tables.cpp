@@ -17,12 +17,15 @@ DayRecord& TblDays::findOrAppend(const std::string& dayName, Day date) {
   return *days_.insert(at, DayRecord{dayName, date, 0, 0, {}});
 }
 
+bool DayRecord::countedIn(std::size_t line) const {
+  return std::binary_search(LineIndexes.begin(), LineIndexes.end(), line);
+}
+
 void forEachPlannedDayFolder(const TblLines& lines, const TblDays& days,
                              const std::function<void(const Path& line, std::size_t dayIndex)>& visit) {
   for (std::size_t l = 0; l < lines.recordCount(); ++l) {
     for (std::size_t d = 0; d < days.recordCount(); ++d) {
-      const auto& counted = days.records()[d].LineIndexes;
-      if (std::binary_search(counted.begin(), counted.end(), l)) visit(lines.records()[l], d);
+      if (days.records()[d].countedIn(l)) visit(lines.records()[l], d);
     }
   }
 }

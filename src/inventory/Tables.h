@@ -31,6 +31,8 @@ struct DayRecord {
   std::int64_t ByteCount = 0;
   // The lines (indexes into the lines table, ascending) whose folder of this day the plan counted.
   std::vector<std::size_t> LineIndexes;
+  // Whether the plan counted this day's folder in the line of that index: the copy walks those alone.
+  bool countedIn(std::size_t line) const;
 };
 
 // The days table: one record per planned day, unique by day name, kept in ascending (chronological)
@@ -51,7 +53,7 @@ class TblDays {
 };
 
 // The day folders of the planned image, in copy order: lines in table order and, within a line, days
-// in table order; only the folders the plan counted, so the copy walks no folder the plan passed over.
+// in table order; only the folders the plan counted.
 void forEachPlannedDayFolder(const TblLines& lines, const TblDays& days,
                              const std::function<void(const Path& line, std::size_t dayIndex)>& visit);
 

@@ -104,15 +104,14 @@ void MainModel::VrCopyFileAfterCopy() {
 // before its first file, so the image holds only lines and days with files. Errors of the copy are
 // not caught: the file being copied is left as it was, the files copied before it stay.
 // While the image folder is being made it carries the being-made mark (build/DiscMark.h), put in
-// before its first file (or, in a folder an earlier run finished, before anything in it changes) and
-// taken out once every planned file is in place; an unfinished folder of the same first day, left by
-// an earlier run, is removed first. Files that changed after the plan (a size or time that moved
-// during a copy, a day whose files or bytes are no longer those counted, more bytes than the plan
-// holds) end the copy with a CopyError, so the disc stays marked and no first day is saved for it; so
-// do two names the target would take for one (NameClashError). A folder made again ends holding
-// exactly the disc's files: what it held before and the disc no longer holds goes once they are in
-// place. With checksum files on, the image's manifest is written once every planned file is in place,
-// before the mark is taken out; a cancelled or failed image has none.
+// before its first file, or before anything changes in a folder made again, and taken out once
+// every planned file is in place; an unfinished folder of the same first day, left by an earlier
+// run, is removed first. Files that changed after the plan (a size or time that moved during a
+// copy, a day whose files or bytes are no longer those counted, more bytes than the plan holds) end
+// the copy with a CopyError, as two names the target takes for one end it with a NameClashError:
+// the disc stays marked and no first day is saved for it. With checksum files on, the image's
+// manifest is written once every planned file is in place, before the mark is taken out; a
+// cancelled or failed image has none.
 void MainModel::CopyImage() {
   RunView& view = s_.view;
   view.setStatusLine("Copying files...");
@@ -133,53 +132,57 @@ void MainModel::CopyImage() {
 
   bool imageMade = remade;
   ByteCount bytesOnDisc = 0;
-  FileCount filesCopied = 0;
   std::vector<DayTally> found(Days.recordCount());
-  forEachPlannedDayFolder(Lines, Days, [&](const Path& line, std::size_t d) {
-    const Path relativeDay = line / pathFromText(Days.records()[d].DayName);
-    const Path dayFolder = imageFolder / relativeDay;
-    const Path sourceDay = P.SourcePath / relativeDay;
-    view.pump();
-    bool folderMade = false;
-    WalkDayFolder(sourceDay, P.FileExtension, view, Run, [&](const DirEntry& entry) {
-      const Path source = sourceDay / entry.name;
-      const Path destination = dayFolder / entry.name;
-      view.setStatusBar("Copying Files from " + pathText(source));
-      if (bytesOnDisc + entry.size > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
-      if (const auto clash = names.add(relativeDay / entry.name))
-        throw NameClashError(P.SourcePath / clash->added, P.SourcePath / clash->given);
-      if (!imageMade) {
-        makeFolderFor(imageFolder, destination);
-        markBeingMade(imageFolder);
-        imageMade = true;
-      }
-      if (!folderMade) {
-        if (remade) clearWayTo(imageFolder, relativeDay, destination);
-        makeFolderFor(dayFolder, destination);
-        folderMade = true;
-      }
-      view.setStatusBar("Copying " + pathText(source));
+  for (std::size_t l = 0; l < Lines.recordCount(); ++l) {
+    const Path& line = Lines.records()[l];
+    for (std::size_t d = 0; d < Days.recordCount(); ++d) {
+      const DayRecord& day = Days.records()[d];
+      const Path dayFolder = imageFolder / line / pathFromText(day.DayName);
+      const Path sourceDay = P.SourcePath / line / pathFromText(day.DayName);
       view.pump();
-      ImageBytesCopied += entry.size;
-      // The total bar moves in whole megabytes and counts the file in progress as done.
-      const ByteCount megabytesCopied = ImageBytesCopied / kMegabyte;
-      view.setTotalProgress(ImageMegabytes > 0 ? static_cast<double>(megabytesCopied) /
-                                                     static_cast<double>(ImageMegabytes) * 100.0
-                                               : 0.0);
-      // In progress from here on: the copier may pump before its helper has opened the source, and a
-      // Cancel there must wait for this file like any other. Its end event clears the mark.
-      Run.CopyInProgress = true;
-      VrCopyFile.copy(source, destination, VrCopyFileEvents, entry.size, checksums ? &digest : nullptr);
-      // The size the copy opened, which the copier held to the end: what the disc now holds.
-      bytesOnDisc += Run.CurrentFileSize;
-      found[d].files += 1;
-      ++filesCopied;
-      found[d].bytes += Run.CurrentFileSize;
-      if (bytesOnDisc > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
-      if (checksums) manifestText += manifest::line(digest, manifest::relativeName(relativeDay / entry.name));
-      view.pump();
-    });
-  });
+      if (!day.countedIn(l)) continue;  // a folder the plan passed over, or none
+      bool folderMade = false;
+      WalkDayFolder(sourceDay, P.FileExtension, view, Run, [&](const DirEntry& entry) {
+        const Path source = sourceDay / entry.name;
+        const Path destination = dayFolder / entry.name;
+        view.setStatusBar("Copying Files from " + pathText(source));
+        if (bytesOnDisc + entry.size > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
+        if (const auto clash = names.add(line / pathFromText(day.DayName) / entry.name))
+          throw NameClashError(P.SourcePath / clash->added, P.SourcePath / clash->given);
+        if (!imageMade) {
+          makeFolderFor(imageFolder, destination);
+          markBeingMade(imageFolder);
+          imageMade = true;
+        }
+        if (!folderMade) {
+          if (remade) clearWayTo(imageFolder, line / pathFromText(day.DayName), destination);
+          makeFolderFor(dayFolder, destination);
+          folderMade = true;
+        }
+        view.setStatusBar("Copying " + pathText(source));
+        view.pump();
+        ImageBytesCopied += entry.size;
+        // The total bar moves in whole megabytes and counts the file in progress as done.
+        const ByteCount megabytesCopied = ImageBytesCopied / kMegabyte;
+        view.setTotalProgress(ImageMegabytes > 0 ? static_cast<double>(megabytesCopied) /
+                                                       static_cast<double>(ImageMegabytes) * 100.0
+                                                 : 0.0);
+        // In progress from here on: the copier may pump before its helper has opened the source, and a
+        // Cancel there must wait for this file like any other. Its end event clears the mark.
+        Run.CopyInProgress = true;
+        VrCopyFile.copy(source, destination, VrCopyFileEvents, entry.size, checksums ? &digest : nullptr);
+        // The size the copy opened, which the copier held to the end: what the disc now holds.
+        bytesOnDisc += Run.CurrentFileSize;
+        found[d].files += 1;
+        found[d].bytes += Run.CurrentFileSize;
+        if (bytesOnDisc > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
+        if (checksums)
+          manifestText +=
+              manifest::line(digest, manifest::relativeName(line / pathFromText(day.DayName) / entry.name));
+        view.pump();
+      });
+    }
+  }
   if (imageMade && !Run.Cancelled) {
     for (std::size_t d = 0; d < Days.recordCount(); ++d) {
       const DayRecord& day = Days.records()[d];
@@ -190,16 +193,10 @@ void MainModel::CopyImage() {
             std::to_string(day.ByteCount) + " bytes were planned, " + std::to_string(found[d].files) +
             " files of " + std::to_string(found[d].bytes) + " bytes were copied.");
     }
-    if (remade && filesCopied == 0) {
-      // Nothing left to hold: the folder goes, as no folder is made for a disc without files.
-      if (!AppUtil.DeleteFolder(imageFolder, false))
-        throw std::runtime_error("Cannot remove the disc folder \"" + pathText(imageFolder) +
-                                 "\", which holds no file now.");
-    } else {
-      if (remade) removeStrays(imageFolder, names, AppUtil);
-      if (checksums) manifest::write(imageFolder, manifestText);
-      clearBeingMade(imageFolder);
-    }
+    // A folder made again keeps the disc's files alone, and goes when it has none.
+    const bool kept = !remade || removeStrays(imageFolder, names, AppUtil);
+    if (kept && checksums) manifest::write(imageFolder, manifestText);
+    if (kept) clearBeingMade(imageFolder);
   }
   view.setStatusBar("");
 }
@@ -302,15 +299,10 @@ void MainModel::BtnStartClick() {
 
   // The space checks, while the window is still idle: the requested discs, and then the planned
   // discs' files, against the room the run will have.
-  DiscPlan plan;
-  {
+  const DiscPlan plan = [&] {
     const WaitCursor wait(view);
-    plan = PlanDiscs(false);
-  }
-  if (!plan.refusal.empty()) {
-    view.showError(plan.refusal);
-    return;
-  }
+    return PlanDiscs(false);
+  }();
   bool adjust = false;
   if (plan.spaceCheck == SpaceCheck::NoFreeSpace) {
     view.showError(spaceCheckText(plan.spaceCheck));
@@ -337,13 +329,11 @@ void MainModel::BtnStartClick() {
     view.setTotalProgress(0);
     UpdateDiskSpace();
     // What this disc removes before or while it is copied counts as free.
-    const auto index = static_cast<std::size_t>(image);
-    const ByteCount freed =
-        Disk.TargetDiskFree >= 0 && index < plan.discs.size() ? plan.discs[index].spaceFreed : 0;
+    const ByteCount freed = Disk.TargetDiskFree >= 0 ? plan.freedFor(image) : 0;
     const auto count =
         countBeforeImage(P.ImagesToMake, bytesPerImage(P.GbPerImage), Disk.TargetDiskFree + freed, adjust);
     // A disc whose files do not fit is not begun: in adjust mode the count ends the run before it.
-    const bool noRoom = plan.roomFor && index >= *plan.roomFor;
+    const bool noRoom = plan.noRoomFor(image);
     if (!count || (noRoom && (!adjust || image == 0))) {
       EnableControls(true);
       view.setStatusLine(kOutOfSpace);

@@ -70,6 +70,14 @@ struct DiscPlan {
   // that gets there asks the space check's question first.
   std::optional<std::size_t> roomFor;
   Day nextFirstDay{};  // the first day after the last disc
+
+  // What the run removes for disc image (from 0) before or while copying it; 0 past the plan.
+  ByteCount freedFor(int image) const {
+    const auto at = static_cast<std::size_t>(image);
+    return at < discs.size() ? discs[at].spaceFreed : 0;
+  }
+  // Whether the target has no room for disc image (from 0).
+  bool noRoomFor(int image) const { return roomFor && static_cast<std::size_t>(image) >= *roomFor; }
 };
 
 }  // namespace halvecor
