@@ -36,6 +36,8 @@ int main(int argc, char** argv) try {
   const ByteCount bytes = ByteCount{files} * kFileSize;
 
   ModelRig rig(source, target);
+  // cp writes no manifest: the comparison is of copies alone (bench/run manifest weighs the hashing).
+  rig.model().P.MakeChecksumFiles = false;
   rig.model().P.MonthCalendar = std::chrono::sys_days{std::chrono::year{2012} / 3 / 1};
   const fs::path line = target / "20120301 to 20120301" / "Line01";
 

@@ -55,6 +55,7 @@ Path::string_type DiscNames::key(const Path& relative) const {
 }
 
 std::optional<DiscNames::Clash> DiscNames::add(const Path& relative) {
+  if (!keep_) return std::nullopt;
   Path prefix;
   for (const Path& part : relative) {
     prefix /= part;

@@ -16,7 +16,9 @@ namespace halvecor {
 // second copy would replace the first, or two line folders would merge.
 class DiscNames {
  public:
-  explicit DiscNames(bool foldsCase) : foldsCase_(foldsCase) {}
+  // Where the target keeps case no two names can become one, and the names are kept only when
+  // keep asks for them (a folder made again is told what it no longer holds).
+  explicit DiscNames(bool foldsCase, bool keep = true) : foldsCase_(foldsCase), keep_(foldsCase || keep) {}
 
   // Two paths the target takes for one: the one added before and the one given, down to the first
   // folder (or the file) where they differ.
@@ -38,6 +40,7 @@ class DiscNames {
   Path::string_type key(const Path& relative) const;
 
   bool foldsCase_;
+  bool keep_;
   std::map<Path::string_type, Path> names_;  // by the target's form of the name: the name as added
 };
 

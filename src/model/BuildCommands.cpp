@@ -128,7 +128,7 @@ void MainModel::CopyImage() {
   const bool checksums = P.MakeChecksumFiles;
   std::string manifestText;
   Sha256Digest digest{};
-  DiscNames names(s_.foldsCase(P.TargetPath));
+  DiscNames names(s_.foldsCase(P.TargetPath), remade);
 
   bool imageMade = remade;
   ByteCount bytesOnDisc = 0;

@@ -88,7 +88,7 @@ Candidate describeDisc(MainModel& model, PlanView& view, ByteCount bytesPerDisc,
   const auto folderMade = [&](const Path& folder) {
     if (!remade || !isRealFolder(folder)) space.written.most += unit.bytes();
   };
-  DiscNames names(foldsCase);
+  DiscNames names(foldsCase, remade);
   bool discHasFiles = false;
   // The manifest's length: its lines have the same length whatever the digests.
   const bool checksums = model.P.MakeChecksumFiles;
