@@ -21,13 +21,4 @@ bool DayRecord::countedIn(std::size_t line) const {
   return std::binary_search(LineIndexes.begin(), LineIndexes.end(), line);
 }
 
-void forEachPlannedDayFolder(const TblLines& lines, const TblDays& days,
-                             const std::function<void(const Path& line, std::size_t dayIndex)>& visit) {
-  for (std::size_t l = 0; l < lines.recordCount(); ++l) {
-    for (std::size_t d = 0; d < days.recordCount(); ++d) {
-      if (days.records()[d].countedIn(l)) visit(lines.records()[l], d);
-    }
-  }
-}
-
 }  // namespace halvecor

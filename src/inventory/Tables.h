@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,11 +50,6 @@ class TblDays {
  private:
   std::vector<DayRecord> days_;
 };
-
-// The day folders of the planned image, in copy order: lines in table order and, within a line, days
-// in table order; only the folders the plan counted.
-void forEachPlannedDayFolder(const TblLines& lines, const TblDays& days,
-                             const std::function<void(const Path& line, std::size_t dayIndex)>& visit);
 
 // What the plan says about the image being made; read by the copy.
 struct InventoryTotals {

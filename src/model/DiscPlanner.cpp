@@ -1,6 +1,7 @@
 #include "model/DiscPlanner.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 
 #include "build/DeleteGuard.h"
@@ -38,6 +39,14 @@ class PlanView final : public QuietRunView {
   }
 };
 
+// A file FindDays counted, with its line's index in the lines table.
+struct CountedFile {
+  std::size_t line = 0;
+  DirEntry file;
+};
+// The files FindDays counted for the disc being planned, by day name; each day's in line order.
+using CountedFiles = std::map<std::string, std::vector<CountedFile>>;
+
 // The target as the run leaves it before the next disc.
 struct TargetState {
   bool exists = false;
@@ -54,8 +63,9 @@ struct Candidate {
 // Describes the disc the model has just planned and what copying it does to the target's free space,
 // as CopyImage makes it: the unfinished folders of its first day removed first, then its files copied
 // (over the old ones in a folder made again, whose files it no longer holds go). target is updated.
-Candidate describeDisc(MainModel& model, PlanView& view, ByteCount bytesPerDisc, const AllocationUnit& unit,
-                       bool foldsCase, TargetState& target) {
+Candidate describeDisc(const MainModel& model, const PlanView& view, const CountedFiles& counted,
+                       ByteCount bytesPerDisc, const AllocationUnit& unit, bool foldsCase,
+                       TargetState& target) {
   Candidate c;
   PlannedDisc& disc = c.disc;
   DiscSpace& space = c.space;
@@ -94,37 +104,43 @@ Candidate describeDisc(MainModel& model, PlanView& view, ByteCount bytesPerDisc,
   const bool checksums = model.P.MakeChecksumFiles;
   ByteCount manifestBytes = 0;
   Path lineWithFiles;
-  forEachPlannedDayFolder(model.Lines, model.Days, [&](const Path& line, std::size_t day) {
-    const Path relative = line / pathFromText(model.Days.records()[day].DayName);
-    bool dayHasFiles = false;
-    WalkDayFolder(
-        model.P.SourcePath / relative, model.P.FileExtension, view, model.Run, [&](const DirEntry& file) {
-          const Path inDisc = relative / file.name;
-          if (const auto clash = names.add(inDisc))
-            throw NameClashError(model.P.SourcePath / clash->added, model.P.SourcePath / clash->given);
-          if (file.size >= kUdfFileSize) disc.largeFiles.push_back({inDisc, file.size});
-          if (!dayHasFiles) {
-            dayHasFiles = true;
-            if (!target.exists) folderMade(targetPath);
-            target.exists = true;
-            if (!discHasFiles) folderMade(discFolder);
-            if (lineWithFiles != line) folderMade(discFolder / line);
-            folderMade(discFolder / relative);
-            discHasFiles = true;
-            lineWithFiles = line;
-          }
-          if (checksums)
-            manifestBytes +=
-                static_cast<ByteCount>(manifest::line(Sha256Digest{}, manifest::relativeName(inDisc)).size());
-          const SpaceRange copy = copyTakes(file, unit, checksums);
-          space.written.least += copy.least;
-          space.written.most += copy.most;
-          if (!remade) return;
-          const auto old = fileSpace(discFolder / inDisc);
-          // An old copy with other names stays where those names are.
-          if (old && old->isFile && old->links == 1) space.freed += unit.roundUp(old->allocated);
-        });
-  });
+  for (std::size_t l = 0; l < model.Lines.recordCount(); ++l) {
+    const Path& line = model.Lines.records()[l];
+    for (const DayRecord& day : model.Days.records()) {
+      const auto found = counted.find(day.DayName);
+      if (found == counted.end()) continue;
+      const auto [first, last] =
+          std::equal_range(found->second.begin(), found->second.end(), CountedFile{l, {}},
+                           [](const CountedFile& a, const CountedFile& b) { return a.line < b.line; });
+      const Path relative = line / pathFromText(day.DayName);
+      for (auto at = first; at != last; ++at) {
+        const DirEntry& file = at->file;
+        const Path inDisc = relative / file.name;
+        if (const auto clash = names.add(inDisc))
+          throw NameClashError(model.P.SourcePath / clash->added, model.P.SourcePath / clash->given);
+        if (file.size >= kUdfFileSize) disc.largeFiles.push_back({inDisc, file.size});
+        if (at == first) {
+          if (!target.exists) folderMade(targetPath);
+          target.exists = true;
+          if (!discHasFiles) folderMade(discFolder);
+          if (lineWithFiles != line) folderMade(discFolder / line);
+          folderMade(discFolder / relative);
+          discHasFiles = true;
+          lineWithFiles = line;
+        }
+        if (checksums)
+          manifestBytes +=
+              static_cast<ByteCount>(manifest::line(Sha256Digest{}, manifest::relativeName(inDisc)).size());
+        const SpaceRange copy = copyTakes(file, unit, checksums);
+        space.written.least += copy.least;
+        space.written.most += copy.most;
+        if (!remade) continue;
+        const auto old = fileSpace(discFolder / inDisc);
+        // An old copy with other names stays where those names are.
+        if (old && old->isFile && old->links == 1) space.freed += unit.roundUp(old->allocated);
+      }
+    }
+  }
   // Written once the disc is whole.
   if (checksums && discHasFiles) {
     space.written.least += unit.roundUp(manifestBytes);
@@ -156,16 +172,17 @@ struct Candidates {
 
 Candidates describeCandidates(MainModel& model, PlanView& view, ByteCount bytesPerDisc,
                               const AllocationUnit& unit, bool foldsCase, TargetState target,
-                              std::optional<ByteCount> freeMost, const Clock& clock) {
+                              std::optional<ByteCount> freeMost, const Clock& clock, CountedFiles& counted) {
   Candidates out;
   for (int image = 0; image < model.P.ImagesToMake; ++image) {
     model.FindLines();
     if (!model.Run.Cancelled && model.Lines.empty()) out.end = PlanEnd::NoLines;
+    counted.clear();
     if (!model.Run.Cancelled && out.end == PlanEnd::Count) model.FindDays();
     if (!model.Run.Cancelled && out.end == PlanEnd::Count && model.Days.empty()) out.end = PlanEnd::NoDays;
     Candidate next;
     if (!model.Run.Cancelled && out.end == PlanEnd::Count)
-      next = describeDisc(model, view, bytesPerDisc, unit, foldsCase, target);
+      next = describeDisc(model, view, counted, bytesPerDisc, unit, foldsCase, target);
     if (model.Run.Cancelled) out.end = PlanEnd::Cancelled;
     if (out.end != PlanEnd::Count) {
       out.stepAfterLast = true;
@@ -202,10 +219,14 @@ DiscPlanner::DiscPlanner(JobParameters job, const Services& services)
 DiscPlan DiscPlanner::plan(bool adjust) const {
   NoStore store;
   PlanView view;
+  CountedFiles counted;
   view.cancelRequested = cancelRequested_;
   MainModel model(
       Services{store, clock_, locale_, view, nullptr, nullptr, driveFigures_, visibleFolder_, foldsCase_});
   view.run = &model.Run;
+  model.onFileCounted = [&counted](std::size_t line, const DayRecord& day, const DirEntry& file) {
+    counted[day.DayName].push_back({line, file});
+  };
   model.P = job_;
   const JobParameters& p = model.P;
 
@@ -248,8 +269,9 @@ DiscPlan DiscPlanner::plan(bool adjust) const {
     target = {};
   }
   const bool foldsCase = foldsCase_(p.TargetPath);
-  Candidates candidates = describeCandidates(model, view, plan.bytesPerDisc, unit, foldsCase, target,
-                                             known ? std::optional(free.most) : std::nullopt, clock_);
+  Candidates candidates =
+      describeCandidates(model, view, plan.bytesPerDisc, unit, foldsCase, target,
+                         known ? std::optional(free.most) : std::nullopt, clock_, counted);
   std::vector<DiscSpace> spaces;
   for (const Candidate& c : candidates.discs) spaces.push_back(c.space);
 

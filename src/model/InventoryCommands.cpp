@@ -88,6 +88,7 @@ void MainModel::FindDays() {
         day.FileCount += 1;
         day.ByteCount += file.size;
         Totals.ImageBytes += file.size;
+        if (onFileCounted) onFileCounted(i, day, file);
       });
     }
 

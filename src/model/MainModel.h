@@ -126,6 +126,9 @@ class MainModel {
   // --- inventory (model/InventoryCommands.cpp) ---------------------------------------------------
   void FindLines();
   void FindDays();
+  // Told of every file FindDays counts, with its line's index in the lines table: the planner
+  // measures a disc from these rather than walking its folders a second time.
+  std::function<void(std::size_t line, const DayRecord& day, const DirEntry& file)> onFileCounted;
 
   // --- image building (model/BuildCommands.cpp) --------------------------------------------------
   void CopyImage();
