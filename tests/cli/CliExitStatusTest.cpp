@@ -125,6 +125,39 @@ TEST(CliExitStatus, SpaceCheckRefusesOrAdjusts) {
   }
 }
 
+// Room for the one disc asked for, by the count; but its 600 one-byte records take 600 MiB on a
+// drive of 1 MiB clusters. plan says what make then does: the space check's question, and without
+// --adjust no run; with it, no disc fits.
+TEST(CliExitStatus, ThePlannedDiscsFilesAreCheckedAgainstTheRoomBeforeAnythingIsCopied) {
+  CliHarness h;
+  for (int i = 0; i < 600; ++i)
+    ArchiveBuilder(h.archive).file("Line01", "20120220", "call" + std::to_string(i) + ".xml", 1);
+  h.disk = {ByteCount{1} << 40, bytesPerImage(0.5) + 8 * kMegabyte, kMegabyte};
+  for (const bool adjust : {false, true}) {
+    for (const char* command : {"plan", "make"}) {
+      std::vector<std::string> args = {command, kToday};
+      if (adjust) args.push_back("--adjust");
+      const auto result = h.run(args);
+      EXPECT_EQ(result.status, tools::kExitNoSpace) << command << adjust << "\n" << result.out;
+      EXPECT_NE(result.out.find("There is not enough free space to make the requested DVD sources."),
+                std::string::npos)
+          << command << adjust << "\n"
+          << result.out;
+      // plan shows what --adjust would make, and that make would not start without it.
+      const bool plan = std::string(command) == "plan";
+      EXPECT_EQ(result.out.find("Out of space. Operation Stopped.") != std::string::npos, adjust || plan)
+          << command << adjust << "\n"
+          << result.out;
+      EXPECT_EQ(result.out.find("make would not start without --adjust") != std::string::npos,
+                plan && !adjust)
+          << command << adjust << "\n"
+          << result.out;
+    }
+  }
+  EXPECT_TRUE(h.discsMade().empty());
+  EXPECT_EQ(h.storedFirstDay(), "02/20/2012");
+}
+
 TEST(CliExitStatus, RunningOutOfSpaceStopsAfterTheLastWholeDisc) {
   CliHarness h;
   h.smallArchive();
