@@ -8,7 +8,6 @@
 #include "build/DiscMark.h"
 #include "build/DiscNames.h"
 #include "build/Manifest.h"
-#include "inventory/DayFolderWalk.h"
 #include "model/DiscSpace.h"
 #include "settings/DefaultFolders.h"
 #include "util/FileSpace.h"
