@@ -89,10 +89,10 @@ class NameClash : public DiscContentsTest, public ::testing::WithParamInterface<
   // Builds the case's archive; false when this file system cannot hold both names.
   bool build() {
     for (const auto& file : GetParam().files) h.archive.any(file, 100);
-    std::size_t found = 0;
+    std::set<std::string> found;
     for (const auto& e : fs::recursive_directory_iterator(h.source))
-      if (e.is_regular_file()) ++found;
-    return found == GetParam().files.size();
+      if (e.is_regular_file()) found.insert(e.path().lexically_relative(h.source).generic_string());
+    return found == std::set<std::string>(GetParam().files.begin(), GetParam().files.end());
   }
 };
 
