@@ -160,9 +160,9 @@ Candidate describeDisc(const MainModel& model, const PlanView& view, const Count
   return c;
 }
 
-// The discs the run would make if the target held them all, in order, and how the steps end. Stops
-// early after a disc whose files certainly take more than the free space left before it (freeMost,
-// or unknown): the run never gets past that one.
+// The discs the run would make if the target held them all, in order, and how the steps end. Where
+// the free space is known (freeMost, before the first disc), stops after a disc whose files certainly
+// take more than what is left of it: the run never gets past that one.
 struct Candidates {
   std::vector<Candidate> discs;
   PlanEnd end = PlanEnd::Count;
