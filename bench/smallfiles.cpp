@@ -1,10 +1,12 @@
 // One day of 100,000 files of 1 KB (recordings and their .xml notes) copied by the real MainModel,
-// planning passes included (Start's plan of its discs, then the image's own), against `cp -r
-// --preserve=timestamps` of the same day folder; and the planning pass alone against `du -sb` of the same
-// folder. Both in alternating pairs with a warm page cache. Prints the medians, the peak memory, and last the
-// median of the pairs' ratios ours/cp. Usage: halvecor_bench_smallfiles [files] [pairs] The day lives under
-// TMPDIR. Every copy is removed between runs: on a file system mounted with online discard, removing 100,000
-// files takes minutes, so such a machine measures in a tmpfs (TMPDIR=/dev/shm).
+// planning passes included (Start's plan of its discs, then the image's own), against
+// `cp -r --preserve=timestamps` of the same day folder; and the planning pass alone against `du -sb`
+// of the same folder. Both in alternating pairs with a warm page cache. Prints the medians, the peak
+// memory, and last the median of the pairs' ratios ours/cp. The copies write no manifest.
+// Usage: halvecor_bench_smallfiles [files] [pairs]
+// The day lives under TMPDIR. Every copy is removed between runs: on a file system mounted with
+// online discard, removing 100,000 files takes minutes, so such a machine measures in a tmpfs
+// (TMPDIR=/dev/shm).
 #include <cstdlib>
 
 #include "CopyBench.h"
