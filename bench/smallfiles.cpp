@@ -1,7 +1,8 @@
 // One day of 100,000 files of 1 KB (recordings and their .xml notes) copied by the real MainModel,
-// planning pass included, against `cp -r --preserve=timestamps` of the same day folder; and the
-// planning pass alone against `du -sb` of the same folder. Both in alternating pairs with a warm
-// page cache. Prints the medians, the peak memory, and last the median of the pairs' ratios ours/cp.
+// planning passes included (Start's plan of its discs, then the image's own), against
+// `cp -r --preserve=timestamps` of the same day folder; and the planning pass alone against `du -sb`
+// of the same folder. Both in alternating pairs with a warm page cache. Prints the medians, the peak
+// memory, and last the median of the pairs' ratios ours/cp. The copies write no manifest.
 // Usage: halvecor_bench_smallfiles [files] [pairs]
 // The day lives under TMPDIR. Every copy is removed between runs: on a file system mounted with
 // online discard, removing 100,000 files takes minutes, so such a machine measures in a tmpfs
@@ -37,6 +38,9 @@ int main(int argc, char** argv) try {
   const ByteCount bytes = ByteCount{files} * kFileSize;
 
   ModelRig rig(source, target);
+  // cp writes no manifest: the comparison is of copies alone (bench/run manifest weighs the hashing).
+  rig.model().P.MakeChecksumFiles = false;
+  rig.model().P.MonthCalendar = std::chrono::sys_days{std::chrono::year{2012} / 3 / 1};
   const fs::path line = target / "20120301 to 20120301" / "Line01";
 
   Pairs copies;
@@ -44,6 +48,7 @@ int main(int argc, char** argv) try {
       pairs,
       [&] {
         const auto start = Stopwatch::now();
+        if (rig.model().PlanDiscs(false).discs.size() != 1) throw std::runtime_error("Start plans no disc");
         rig.plan();
         rig.model().CopyImage();
         const double seconds = secondsSince(start);
@@ -85,7 +90,8 @@ int main(int argc, char** argv) try {
   std::printf("planning pass: median %.3f s; du -sb: median %.3f s; ratio %.2f\n", median(planning.ours),
               median(planning.theirs), planning.ratio());
   copies.print("copies");
-  std::printf("ours (plan and MainModel::CopyImage): median %.3f s\n", median(copies.ours));
+  std::printf("ours (Start's plan, the image's plan and MainModel::CopyImage): median %.3f s\n",
+              median(copies.ours));
   std::printf("cp -r --preserve=timestamps: median %.3f s\n", median(copies.theirs));
   std::printf("peak RSS: %.1f MB\n", peakRssMegabytes());
   std::printf("ratio ours/cp: %.2f\n", copies.ratio());

@@ -14,7 +14,11 @@ DayRecord& TblDays::findOrAppend(const std::string& dayName, Day date) {
   const auto at = std::lower_bound(days_.begin(), days_.end(), dayName,
                                    [](const DayRecord& r, const std::string& n) { return r.DayName < n; });
   if (at != days_.end() && at->DayName == dayName) return *at;
-  return *days_.insert(at, DayRecord{dayName, date, 0, 0});
+  return *days_.insert(at, DayRecord{dayName, date, 0, 0, {}});
+}
+
+bool DayRecord::countedIn(std::size_t line) const {
+  return std::binary_search(LineIndexes.begin(), LineIndexes.end(), line);
 }
 
 }  // namespace halvecor

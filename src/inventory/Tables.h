@@ -23,11 +23,15 @@ class TblLines {
 };
 
 struct DayRecord {
-  std::string DayName;   // "yyyymmdd"
+  std::string DayName;  // "yyyymmdd"
   Day DayDate{};
   // The field names are the table's; the types are FileCount and ByteCount of util/Types.h.
   std::int64_t FileCount = 0;
   std::int64_t ByteCount = 0;
+  // The lines (indexes into the lines table, ascending) whose folder of this day the plan counted.
+  std::vector<std::size_t> LineIndexes;
+  // Whether the plan counted this day's folder in the line of that index: the copy walks those alone.
+  bool countedIn(std::size_t line) const;
 };
 
 // The days table: one record per planned day, unique by day name, kept in ascending (chronological)

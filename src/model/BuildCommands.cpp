@@ -8,6 +8,7 @@
 #include "build/Autorun.h"
 #include "build/DeleteGuard.h"
 #include "build/DiscMark.h"
+#include "build/DiscNames.h"
 #include "build/FileErrors.h"
 #include "build/Manifest.h"
 #include "build/TargetLock.h"
@@ -99,16 +100,18 @@ void MainModel::VrCopyFileAfterCopy() {
 // --- the image copy ----------------------------------------------------------------------------
 
 // Copies every line's planned days into the image folder, lines in table order and, within a line,
-// days in table order. A day folder is made just before its first file, so the image holds only lines
-// and days with files. Errors of the copy are not caught: the file being copied is left as it was,
-// the files copied before it stay.
+// days in table order: the day folders the plan counted, and no other. A day folder is made just
+// before its first file, so the image holds only lines and days with files. Errors of the copy are
+// not caught: the file being copied is left as it was, the files copied before it stay.
 // While the image folder is being made it carries the being-made mark (build/DiscMark.h), put in
-// before its first file and taken out once every planned file is in place; an unfinished folder of
-// the same first day, left by an earlier run, is removed first. Files that changed after the plan (a
-// size or time that moved during a copy, a day whose files or bytes are no longer those counted, more
-// bytes than the plan holds) end the copy with a CopyError, so the disc stays marked and no first day
-// is saved for it. With checksum files on, the image's manifest is written once every planned file is
-// in place, before the mark is taken out; a cancelled or failed image has none.
+// before its first file, or before anything changes in a folder made again, and taken out once
+// every planned file is in place; an unfinished folder of the same first day, left by an earlier
+// run, is removed first. Files that changed after the plan (a size or time that moved during a
+// copy, a day whose files or bytes are no longer those counted, more bytes than the plan holds) end
+// the copy with a CopyError, as two names the target takes for one end it with a NameClashError:
+// the disc stays marked and no first day is saved for it. With checksum files on, the image's
+// manifest is written once every planned file is in place, before the mark is taken out; a
+// cancelled or failed image has none.
 void MainModel::CopyImage() {
   RunView& view = s_.view;
   view.setStatusLine("Copying files...");
@@ -118,33 +121,41 @@ void MainModel::CopyImage() {
   const Path imageFolder =
       P.TargetPath / pathFromText(firstDayName + " to " + format::dayName(Totals.ImageLastDay));
   if (!Days.empty()) removeUnfinishedDiscs(firstDayName);
+  const bool remade = !Days.empty() && isRealFolder(imageFolder);
+  if (remade) markBeingMade(imageFolder);
   // A manifest from an earlier run into this folder would vouch for files this copy replaces.
   manifest::remove(imageFolder);
   const bool checksums = P.MakeChecksumFiles;
   std::string manifestText;
   Sha256Digest digest{};
+  DiscNames names(s_.foldsCase(P.TargetPath), remade);
 
-  bool imageMade = false;
+  bool imageMade = remade;
   ByteCount bytesOnDisc = 0;
   std::vector<DayTally> found(Days.recordCount());
-  for (const Path& line : Lines.records()) {
+  for (std::size_t l = 0; l < Lines.recordCount(); ++l) {
+    const Path& line = Lines.records()[l];
     for (std::size_t d = 0; d < Days.recordCount(); ++d) {
       const DayRecord& day = Days.records()[d];
       const Path dayFolder = imageFolder / line / pathFromText(day.DayName);
       const Path sourceDay = P.SourcePath / line / pathFromText(day.DayName);
       view.pump();
+      if (!day.countedIn(l)) continue;  // a folder the plan passed over, or none
       bool folderMade = false;
       WalkDayFolder(sourceDay, P.FileExtension, view, Run, [&](const DirEntry& entry) {
         const Path source = sourceDay / entry.name;
         const Path destination = dayFolder / entry.name;
         view.setStatusBar("Copying Files from " + pathText(source));
         if (bytesOnDisc + entry.size > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
+        if (const auto clash = names.add(line / pathFromText(day.DayName) / entry.name))
+          throw NameClashError(P.SourcePath / clash->added, P.SourcePath / clash->given);
         if (!imageMade) {
           makeFolderFor(imageFolder, destination);
           markBeingMade(imageFolder);
           imageMade = true;
         }
         if (!folderMade) {
+          if (remade) clearWayTo(imageFolder, line / pathFromText(day.DayName), destination);
           makeFolderFor(dayFolder, destination);
           folderMade = true;
         }
@@ -182,8 +193,10 @@ void MainModel::CopyImage() {
             std::to_string(day.ByteCount) + " bytes were planned, " + std::to_string(found[d].files) +
             " files of " + std::to_string(found[d].bytes) + " bytes were copied.");
     }
-    if (checksums) manifest::write(imageFolder, manifestText);
-    clearBeingMade(imageFolder);
+    // A folder made again keeps the disc's files alone, and goes when it has none.
+    const bool kept = !remade || removeStrays(imageFolder, names, AppUtil);
+    if (kept && checksums) manifest::write(imageFolder, manifestText);
+    if (kept) clearBeingMade(imageFolder);
   }
   view.setStatusBar("");
 }
@@ -284,18 +297,20 @@ void MainModel::BtnStartClick() {
     return;
   }
 
-  // The space check, while the window is still idle.
+  // The space checks, while the window is still idle: the requested discs, and then the planned
+  // discs' files, against the room the run will have.
+  const DiscPlan plan = [&] {
+    const WaitCursor wait(view);
+    return PlanDiscs(false);
+  }();
   bool adjust = false;
-  {
-    const SpaceCheck check = checkSpace(P.ImagesToMake, bytesPerImage(P.GbPerImage), Disk, P.DeletePrior);
-    if (check == SpaceCheck::NoFreeSpace) {
-      view.showError(spaceCheckText(check));
-      return;
-    }
-    if (spaceCheckAsks(check)) {
-      if (!view.askWarningYesNo(spaceCheckText(check))) return;
-      adjust = true;
-    }
+  if (plan.spaceCheck == SpaceCheck::NoFreeSpace) {
+    view.showError(spaceCheckText(plan.spaceCheck));
+    return;
+  }
+  if (spaceCheckAsks(plan.spaceCheck)) {
+    if (!view.askWarningYesNo(spaceCheckText(plan.spaceCheck))) return;
+    adjust = true;
   }
 
   Run.Cancelled = false;
@@ -313,12 +328,20 @@ void MainModel::BtnStartClick() {
     view.setFileProgress(0);
     view.setTotalProgress(0);
     UpdateDiskSpace();
+    // What this disc removes before or while it is copied counts as free.
+    const ByteCount freed = Disk.TargetDiskFree >= 0 ? plan.freedFor(image) : 0;
     const auto count =
-        countBeforeImage(P.ImagesToMake, bytesPerImage(P.GbPerImage), Disk.TargetDiskFree, adjust);
-    if (!count) {
+        countBeforeImage(P.ImagesToMake, bytesPerImage(P.GbPerImage), Disk.TargetDiskFree + freed, adjust);
+    // A disc whose files do not fit is not begun: in adjust mode the count ends the run before it.
+    const bool noRoom = plan.noRoomFor(image);
+    if (!count || (noRoom && (!adjust || image == 0))) {
       EnableControls(true);
       view.setStatusLine(kOutOfSpace);
       return;
+    }
+    if (noRoom) {
+      setImagesToMake(image);
+      break;
     }
     if (*count != P.ImagesToMake) setImagesToMake(*count);
     view.pump();
@@ -368,7 +391,7 @@ void MainModel::MakeNextImage() {
 // --- the preview --------------------------------------------------------------------------------
 
 DiscPlan MainModel::PlanDiscs(bool adjust, std::function<bool()> cancelRequested) const {
-  DiscPlanner planner(P, s_.diskFigures, s_.clock, s_.locale);
+  DiscPlanner planner(P, s_);
   planner.setCancelRequest(std::move(cancelRequested));
   return planner.plan(adjust);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,12 @@ struct PlannedDisc {
   std::vector<LargeFile> largeFiles;
   // What making it takes from the target's free space: every file rounded up to the allocation
   // unit (a sparse one by its allocated bytes where the copy keeps holes), a unit for each folder it
-  // creates, less the files it replaces.
+  // creates and its manifest, less what the run removes for it (spaceFreed).
   ByteCount spaceTaken = 0;
+  // What the run removes for it, before or while copying it: an unfinished folder of its first day;
+  // in a folder made again, the old copies its files replace, the files it no longer holds and the
+  // old manifest. Every space check before it counts this as free.
+  ByteCount spaceFreed = 0;
   // The free space before this disc is too close to the run's limit to call, given what the count
   // cannot know exactly (whether a folder takes a unit, how a sparse file's data lies, whether a file
   // with other names is freed): the run may stop for space here instead.
@@ -60,7 +65,19 @@ struct DiscPlan {
   std::vector<std::string> unfinished;
   std::vector<PlannedDisc> discs;  // past a question, what Yes would make
   PlanEnd end = PlanEnd::Count;
+  // Set when a disc's files take more than the free space before it: the number of discs before it,
+  // where the run stops (none made) or lowers its count (adjust mode). Without adjust mode a run
+  // that gets there asks the space check's question first.
+  std::optional<std::size_t> roomFor;
   Day nextFirstDay{};  // the first day after the last disc
+
+  // What the run removes for disc image (from 0) before or while copying it; 0 past the plan.
+  ByteCount freedFor(int image) const {
+    const auto at = static_cast<std::size_t>(image);
+    return at < discs.size() ? discs[at].spaceFreed : 0;
+  }
+  // Whether the target has no room for disc image (from 0).
+  bool noRoomFor(int image) const { return roomFor && static_cast<std::size_t>(image) >= *roomFor; }
 };
 
 }  // namespace halvecor

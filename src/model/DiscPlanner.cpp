@@ -2,17 +2,15 @@
 
 #include <algorithm>
 #include <map>
-#include <system_error>
+#include <numeric>
 
 #include "build/DeleteGuard.h"
 #include "build/DiscMark.h"
+#include "build/DiscNames.h"
 #include "build/Manifest.h"
-#include "build/SparseCopy.h"
-#include "inventory/DayFolderWalk.h"
-#include "model/MainModel.h"
+#include "model/DiscSpace.h"
 #include "settings/DefaultFolders.h"
 #include "util/FileSpace.h"
-#include "util/Folders.h"
 #include "util/Formats.h"
 
 namespace halvecor {
@@ -40,76 +38,36 @@ class PlanView final : public QuietRunView {
   }
 };
 
-// Bytes on the target, as a range: the count cannot tell whether a new folder takes a unit or
-// exactly where a sparse file's data lies.
-struct SpaceRange {
-  ByteCount least = 0;
-  ByteCount most = 0;
+// A file FindDays counted, with its line's index in the lines table.
+struct CountedFile {
+  std::size_t line = 0;
+  DirEntry file;
+};
+// The files FindDays counted for the disc being planned, by day name; each day's in line order.
+using CountedFiles = std::map<std::string, std::vector<CountedFile>>;
+
+// The target as the run leaves it before the next disc.
+struct TargetState {
+  bool exists = false;
+  std::vector<Path> unfinished;  // disc folders an earlier run did not finish, still there
 };
 
-class AllocationUnit {
- public:
-  explicit AllocationUnit(ByteCount unit) : unit_(unit > 0 ? unit : 1) {}
-  ByteCount bytes() const { return unit_; }
-  ByteCount roundUp(ByteCount bytes) const { return bytes <= 0 ? 0 : (bytes + unit_ - 1) / unit_ * unit_; }
-
- private:
-  ByteCount unit_;
-};
-
-bool isRealFolder(const Path& path) {
-  const auto space = fileSpace(path);
-  return space && space->isFolder;
-}
-
-// What deleting folder with everything under it gives back. Entries count as themselves: a link is
-// removed, never followed, and a file with several names is freed only when all of them are under
-// the folder.
-ByteCount freedByDeleting(const Path& folder, const AllocationUnit& unit) {
-  ByteCount freed = 0;
-  struct Names {
-    std::int64_t seen = 0;
-    std::int64_t links = 0;
-    ByteCount bytes = 0;
-  };
-  std::map<std::pair<std::uint64_t, std::uint64_t>, Names> shared;
-  const auto add = [&](const FileSpace& entry) {
-    const ByteCount bytes = unit.roundUp(entry.allocated);
-    if (!entry.isFile || entry.links <= 1) {
-      freed += bytes;
-      return;
-    }
-    Names& names = shared[{entry.volume, entry.id}];
-    ++names.seen;
-    names.links = entry.links;
-    names.bytes = bytes;
-  };
-  if (const auto top = fileSpace(folder)) add(*top);
-  std::error_code ec;
-  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    if (const auto entry = fileSpace(it->path())) add(*entry);
-  }
-  for (const auto& [file, names] : shared) {
-    if (names.seen >= names.links) freed += names.bytes;
-  }
-  return freed;
-}
-
-// What one copied file takes on the target. A copy that hashes its bytes writes the holes out.
-SpaceRange copyTakes(const DirEntry& file, const AllocationUnit& unit, bool hashed) {
-  const ByteCount whole = unit.roundUp(file.size);
-  if (file.allocated >= file.size || !copyKeepsHoles() || hashed) return {whole, whole};
-  // Sparse, and copied sparse: its data, each run of it rounded at both ends on the target.
-  const ByteCount data = unit.roundUp(file.allocated);
-  return {data, std::min(whole, data + unit.bytes())};
-}
-
-// Describes the disc the model has just planned and what copying it takes from the target's free
-// space. targetExists tells whether the target folder is there before this disc; it is updated.
-PlannedDisc describeDisc(MainModel& model, PlanView& view, ByteCount bytesPerDisc, const AllocationUnit& unit,
-                         bool& targetExists, SpaceRange& taken) {
+// A disc the run would make if the room held it, with what making it does to the free space.
+struct Candidate {
   PlannedDisc disc;
+  DiscSpace space;
+  Day nextFirstDay{};
+};
+
+// Describes the disc the model has just planned and what copying it does to the target's free space,
+// as CopyImage makes it: the unfinished folders of its first day removed first, then its files copied
+// (over the old ones in a folder made again, whose files it no longer holds go). target is updated.
+Candidate describeDisc(const MainModel& model, const PlanView& view, const CountedFiles& counted,
+                       ByteCount bytesPerDisc, const AllocationUnit& unit, bool foldsCase,
+                       TargetState& target) {
+  Candidate c;
+  PlannedDisc& disc = c.disc;
+  DiscSpace& space = c.space;
   disc.firstDay = model.Totals.ImageFirstDay;
   disc.lastDay = model.Totals.ImageLastDay;
   disc.folderName = format::dayName(disc.firstDay) + " to " + format::dayName(disc.lastDay);
@@ -121,83 +79,153 @@ PlannedDisc describeDisc(MainModel& model, PlanView& view, ByteCount bytesPerDis
       bytesPerDisc > 0 ? static_cast<double>(disc.bytes) / static_cast<double>(bytesPerDisc) * 100.0 : 0.0;
   disc.dayLargerThanDisc = model.Days.recordCount() == 1 && disc.bytes > bytesPerDisc;
 
-  const Path discFolder = model.P.TargetPath / pathFromText(disc.folderName);
+  const Path& targetPath = model.P.TargetPath;
+  const Path discFolder = targetPath / pathFromText(disc.folderName);
+  const std::string prefix = format::dayName(disc.firstDay) + " to ";
+  const bool hasDays = !model.Days.empty();
+  bool unfinishedItself = false;
+  std::erase_if(target.unfinished, [&](const Path& name) {
+    if (!hasDays || !pathText(name).starts_with(prefix)) return false;
+    space.freed += freedByDeleting(targetPath / name, unit);
+    unfinishedItself = unfinishedItself || pathText(name) == disc.folderName;
+    return true;
+  });
   // A disc made again (the same days, the old folders kept) replaces its files; the old copies are
   // freed as the new ones are renamed over them.
-  const bool remade = targetExists && isRealFolder(discFolder);
-  taken = {};
+  const bool remade = target.exists && !unfinishedItself && isRealFolder(discFolder);
   // The copy makes a folder just before its first file, with the folders above it.
   const auto folderMade = [&](const Path& folder) {
-    if (!remade || !isRealFolder(folder)) taken.most += unit.bytes();
+    if (!remade || !isRealFolder(folder)) space.written.most += unit.bytes();
   };
+  DiscNames names(foldsCase, remade);
   bool discHasFiles = false;
   // The manifest's length: its lines have the same length whatever the digests.
   const bool checksums = model.P.MakeChecksumFiles;
   ByteCount manifestBytes = 0;
-  for (const Path& line : model.Lines.records()) {
-    bool lineHasFiles = false;
+  Path lineWithFiles;
+  for (std::size_t l = 0; l < model.Lines.recordCount(); ++l) {
+    const Path& line = model.Lines.records()[l];
     for (const DayRecord& day : model.Days.records()) {
+      const auto found = counted.find(day.DayName);
+      if (found == counted.end()) continue;
+      const auto [first, last] =
+          std::equal_range(found->second.begin(), found->second.end(), CountedFile{l, {}},
+                           [](const CountedFile& a, const CountedFile& b) { return a.line < b.line; });
       const Path relative = line / pathFromText(day.DayName);
-      bool dayHasFiles = false;
-      WalkDayFolder(
-          model.P.SourcePath / relative, model.P.FileExtension, view, model.Run, [&](const DirEntry& file) {
-            if (file.size >= kUdfFileSize) disc.largeFiles.push_back({relative / file.name, file.size});
-            if (!dayHasFiles) {
-              dayHasFiles = true;
-              if (!targetExists) folderMade(model.P.TargetPath);
-              targetExists = true;
-              if (!discHasFiles) folderMade(discFolder);
-              if (!lineHasFiles) folderMade(discFolder / line);
-              folderMade(discFolder / relative);
-              discHasFiles = lineHasFiles = true;
-            }
-            if (checksums)
-              manifestBytes += static_cast<ByteCount>(
-                  manifest::line(Sha256Digest{}, manifest::relativeName(relative / file.name)).size());
-            const SpaceRange copy = copyTakes(file, unit, checksums);
-            taken.least += copy.least;
-            taken.most += copy.most;
-            if (!remade) return;
-            const auto old = fileSpace(discFolder / relative / file.name);
-            // An old copy with another name stays where that name is.
-            if (old && old->isFile && old->links == 1) {
-              taken.least -= unit.roundUp(old->allocated);
-              taken.most -= unit.roundUp(old->allocated);
-            }
-          });
-    }
-  }
-  if (checksums && discHasFiles) {
-    // Written once the disc is whole, after the old one was removed at the start of the copy.
-    taken.least += unit.roundUp(manifestBytes);
-    taken.most += unit.roundUp(manifestBytes);
-    if (remade) {
-      const auto old = fileSpace(discFolder / pathFromText(std::string(manifest::kFileName)));
-      if (old && old->isFile && old->links == 1) {
-        taken.least -= unit.roundUp(old->allocated);
-        taken.most -= unit.roundUp(old->allocated);
+      for (auto at = first; at != last; ++at) {
+        const DirEntry& file = at->file;
+        const Path inDisc = relative / file.name;
+        if (const auto clash = names.add(inDisc))
+          throw NameClashError(model.P.SourcePath / clash->added, model.P.SourcePath / clash->given);
+        if (file.size >= kUdfFileSize) disc.largeFiles.push_back({inDisc, file.size});
+        if (at == first) {
+          if (!target.exists) folderMade(targetPath);
+          target.exists = true;
+          if (!discHasFiles) folderMade(discFolder);
+          if (lineWithFiles != line) folderMade(discFolder / line);
+          folderMade(discFolder / relative);
+          discHasFiles = true;
+          lineWithFiles = line;
+        }
+        if (checksums)
+          manifestBytes +=
+              static_cast<ByteCount>(manifest::line(Sha256Digest{}, manifest::relativeName(inDisc)).size());
+        const SpaceRange copy = copyTakes(file, unit, checksums);
+        space.written.least += copy.least;
+        space.written.most += copy.most;
+        if (!remade) continue;
+        const auto old = fileSpace(discFolder / inDisc);
+        // An old copy with other names stays where those names are.
+        if (old && old->isFile && old->links == 1) space.freed += unit.roundUp(old->allocated);
       }
     }
   }
-  disc.spaceTaken = taken.most;
-  return disc;
+  // Written once the disc is whole.
+  if (checksums && discHasFiles) {
+    space.written.least += unit.roundUp(manifestBytes);
+    space.written.most += unit.roundUp(manifestBytes);
+  }
+  if (remade && !discHasFiles) {
+    // Nothing left to hold: the folder goes, as no folder is made for a disc without files.
+    space.freed += freedByDeleting(discFolder, unit);
+  } else if (remade) {
+    // The old manifest goes before the copy; what the disc no longer holds goes once it is whole.
+    const auto old = fileSpace(discFolder / pathFromText(std::string(manifest::kFileName)));
+    if (old && old->isFile && old->links == 1) space.freed += unit.roundUp(old->allocated);
+    forEachStray(discFolder, names, [&](const Path& stray) { space.freed += freedByDeleting(stray, unit); });
+  }
+  disc.spaceTaken = space.written.most - space.freed;
+  disc.spaceFreed = space.freed;
+  c.nextFirstDay = hasDays ? model.Days.last().DayDate + std::chrono::days{1} : model.P.MonthCalendar;
+  return c;
+}
+
+// The discs the run would make if the target held them all, in order, and how the steps end. Where
+// the free space is known (freeMost, before the first disc), stops after a disc whose files certainly
+// take more than what is left of it: the run never gets past that one.
+struct Candidates {
+  std::vector<Candidate> discs;
+  PlanEnd end = PlanEnd::Count;
+  bool stepAfterLast = false;  // the run begins one more image after the last of discs
+};
+
+Candidates describeCandidates(MainModel& model, PlanView& view, ByteCount bytesPerDisc,
+                              const AllocationUnit& unit, bool foldsCase, TargetState target,
+                              std::optional<ByteCount> freeMost, const Clock& clock, CountedFiles& counted) {
+  Candidates out;
+  for (int image = 0; image < model.P.ImagesToMake; ++image) {
+    model.FindLines();
+    if (!model.Run.Cancelled && model.Lines.empty()) out.end = PlanEnd::NoLines;
+    counted.clear();
+    if (!model.Run.Cancelled && out.end == PlanEnd::Count) model.FindDays();
+    if (!model.Run.Cancelled && out.end == PlanEnd::Count && model.Days.empty()) out.end = PlanEnd::NoDays;
+    Candidate next;
+    if (!model.Run.Cancelled && out.end == PlanEnd::Count)
+      next = describeDisc(model, view, counted, bytesPerDisc, unit, foldsCase, target);
+    if (model.Run.Cancelled) out.end = PlanEnd::Cancelled;
+    if (out.end != PlanEnd::Count) {
+      out.stepAfterLast = true;
+      return out;
+    }
+    const ByteCount net = next.space.written.least - next.space.freed;
+    model.P.MonthCalendar = next.nextFirstDay;
+    out.discs.push_back(std::move(next));
+    if (nextFirstDayEndsRun(model.P.MonthCalendar, clock.today())) {
+      out.end = PlanEnd::Yesterday;
+      return out;
+    }
+    if (freeMost) {
+      if (net > *freeMost) {
+        out.end = PlanEnd::OutOfSpace;
+        return out;
+      }
+      *freeMost -= net;
+    }
+  }
+  return out;
 }
 
 }  // namespace
 
-DiscPlanner::DiscPlanner(JobParameters job, DriveFigures driveFigures, const Clock& clock,
-                         LocaleFormat locale)
+DiscPlanner::DiscPlanner(JobParameters job, const Services& services)
     : job_(std::move(job)),
-      driveFigures_(std::move(driveFigures)),
-      clock_(clock),
-      locale_(std::move(locale)) {}
+      clock_(services.clock),
+      locale_(services.locale),
+      driveFigures_(services.diskFigures),
+      visibleFolder_(services.visibleFolder),
+      foldsCase_(services.foldsCase) {}
 
 DiscPlan DiscPlanner::plan(bool adjust) const {
   NoStore store;
   PlanView view;
+  CountedFiles counted;
   view.cancelRequested = cancelRequested_;
-  MainModel model(Services{store, clock_, locale_, view, nullptr, nullptr, driveFigures_});
+  MainModel model(
+      Services{store, clock_, locale_, view, nullptr, nullptr, driveFigures_, visibleFolder_, foldsCase_});
   view.run = &model.Run;
+  model.onFileCounted = [&counted](std::size_t line, const DayRecord& day, const DirEntry& file) {
+    counted[day.DayName].push_back({line, file});
+  };
   model.P = job_;
   const JobParameters& p = model.P;
 
@@ -207,7 +235,8 @@ DiscPlan DiscPlanner::plan(bool adjust) const {
   model.UpdateDiskSpace();
   plan.disk = model.Disk;
   plan.nextFirstDay = p.MonthCalendar;
-  for (const Path& name : unfinishedDiscs(p.TargetPath)) plan.unfinished.push_back(pathText(name));
+  TargetState target{isRealFolder(p.TargetPath), unfinishedDiscs(p.TargetPath)};
+  for (const Path& name : target.unfinished) plan.unfinished.push_back(pathText(name));
   if (auto refusal = targetRefusal(p.TargetPath, p.SourcePath)) {
     plan.refusal = std::move(*refusal);
     plan.refused = true;
@@ -220,22 +249,13 @@ DiscPlan DiscPlanner::plan(bool adjust) const {
       return plan;
     }
   }
-  plan.spaceCheck = checkSpace(p.ImagesToMake, plan.bytesPerDisc, plan.disk, p.DeletePrior);
-  if (plan.spaceCheck == SpaceCheck::NoFreeSpace) {
-    plan.refused = true;
-    return plan;
-  }
-  // Past a question the plan shows what Yes would make.
-  const bool adjusting = spaceCheckAsks(plan.spaceCheck);
-  plan.refused = adjusting && !adjust;
 
-  // The free space as each disc begins, as the run will measure it: what deleting the previous jobs
-  // gives back, less what the discs before it take. Unknown figures stay unknown.
+  // The free space as the first disc begins, as the run will measure it: with "Delete Old Files
+  // First", what deleting the previous jobs gives back. Unknown figures stay unknown.
   const AllocationUnit unit(plan.disk.AllocationUnit);
   const bool known = plan.disk.TargetDiskFree >= 0;
   SpaceRange free{plan.disk.TargetDiskFree, plan.disk.TargetDiskFree};
-  bool targetExists = isRealFolder(p.TargetPath);
-  if (p.DeletePrior && targetExists) {
+  if (p.DeletePrior && target.exists) {
     if (known) {
       const ByteCount freed = freedByDeleting(p.TargetPath, unit);
       free.least += freed;
@@ -245,54 +265,55 @@ DiscPlan DiscPlanner::plan(bool adjust) const {
         free.most = std::min(free.most, plan.disk.TargetDiskSize);
       }
     }
-    targetExists = false;
+    target = {};
   }
+  const bool foldsCase = foldsCase_(p.TargetPath);
+  Candidates candidates =
+      describeCandidates(model, view, plan.bytesPerDisc, unit, foldsCase, target,
+                         known ? std::optional(free.most) : std::nullopt, clock_, counted);
+  std::vector<DiscSpace> spaces;
+  for (const Candidate& c : candidates.discs) spaces.push_back(c.space);
 
-  int count = p.ImagesToMake;
-  int countIfLeast = count;  // the count as it would be with the least free space
-  for (int image = 0; image < count; ++image) {
-    const auto next = countBeforeImage(count, plan.bytesPerDisc, free.most, adjusting);
-    if (!next) {
+  // The requested discs against the room: the drive's size when the old discs go first, otherwise
+  // its free space with what the run itself removes.
+  DiskFigures room = plan.disk;
+  if (known)
+    room.TargetDiskFree += std::accumulate(spaces.begin(), spaces.end(), ByteCount{0},
+                                           [](ByteCount sum, const DiscSpace& s) { return sum + s.freed; });
+  plan.spaceCheck = checkSpace(p.ImagesToMake, plan.bytesPerDisc, room, p.DeletePrior);
+  if (plan.spaceCheck == SpaceCheck::NoFreeSpace) {
+    plan.refused = true;
+    return plan;
+  }
+  // Then the planned discs' files against it: a run that would find a disc it has no room for asks
+  // the same question before it begins.
+  bool adjusting = spaceCheckAsks(plan.spaceCheck);
+  auto outcome = runSpaceRules(spaces, candidates.stepAfterLast, p.ImagesToMake, plan.bytesPerDisc, free,
+                               known, adjusting);
+  if (!adjusting && outcome.roomFor) {
+    plan.spaceCheck = p.DeletePrior ? SpaceCheck::AskDiskTooSmall : SpaceCheck::AskNotEnoughFree;
+    adjusting = true;
+    outcome = runSpaceRules(spaces, candidates.stepAfterLast, p.ImagesToMake, plan.bytesPerDisc, free, known,
+                            adjusting);
+  }
+  // Past a question the plan shows what Yes would make.
+  plan.refused = adjusting && !adjust;
+  plan.roomFor = outcome.roomFor;
+  for (std::size_t i = 0; i < outcome.made; ++i) {
+    candidates.discs[i].disc.mayStopForSpace = outcome.mayStop[i];
+    plan.discs.push_back(std::move(candidates.discs[i].disc));
+    plan.nextFirstDay = candidates.discs[i].nextFirstDay;
+  }
+  switch (outcome.end) {
+    case SpaceOutcome::End::Discs:
+      plan.end = candidates.end;
+      break;
+    case SpaceOutcome::End::Count:
+      plan.end = PlanEnd::Count;
+      break;
+    case SpaceOutcome::End::OutOfSpace:
       plan.end = PlanEnd::OutOfSpace;
       break;
-    }
-    // With the least free space the run may have ended already, by a count lowered for space.
-    const auto nextIfLeast = image < countIfLeast
-                                 ? countBeforeImage(countIfLeast, plan.bytesPerDisc, free.least, adjusting)
-                                 : std::nullopt;
-    const bool mayStop = !nextIfLeast;
-    count = *next;
-    countIfLeast = nextIfLeast.value_or(0);
-
-    model.FindLines();
-    if (!model.Run.Cancelled && model.Lines.empty()) {
-      plan.end = PlanEnd::NoLines;
-      break;
-    }
-    if (!model.Run.Cancelled) model.FindDays();
-    if (!model.Run.Cancelled && model.Days.empty()) {
-      plan.end = PlanEnd::NoDays;
-      break;
-    }
-    PlannedDisc disc;
-    SpaceRange taken;
-    if (!model.Run.Cancelled) disc = describeDisc(model, view, plan.bytesPerDisc, unit, targetExists, taken);
-    if (model.Run.Cancelled) {
-      plan.end = PlanEnd::Cancelled;
-      break;
-    }
-    disc.mayStopForSpace = mayStop;
-    if (known) {
-      free.least -= taken.most;
-      free.most -= taken.least;
-    }
-    plan.discs.push_back(std::move(disc));
-    model.P.MonthCalendar = model.Days.last().DayDate + std::chrono::days{1};
-    plan.nextFirstDay = model.P.MonthCalendar;
-    if (nextFirstDayEndsRun(model.P.MonthCalendar, clock_.today())) {
-      plan.end = PlanEnd::Yesterday;
-      break;
-    }
   }
   return plan;
 }

@@ -3,22 +3,20 @@
 #include <functional>
 
 #include "model/DiscPlan.h"
+#include "model/MainModel.h"
 #include "settings/JobParameters.h"
-#include "util/Clock.h"
-#include "util/Locale.h"
 
 namespace halvecor {
 
 // The discs Start would make from a job, with the run's own line discovery, day planning and
-// decisions (model/RunRules.h), disc by disc: the calendar moving on, the count lowered in adjust
-// mode, the free space measured before each disc predicted from what the discs before it take.
-// Copies, creates and saves nothing.
+// decisions (model/RunRules.h, model/DiscSpace.h), disc by disc: the calendar moving on, the count
+// lowered in adjust mode, the free space measured before each disc predicted from what the discs
+// before it take. Copies, creates and saves nothing. Start makes its space checks from this plan.
 class DiscPlanner {
  public:
-  using DriveFigures = std::function<DiskFigures(const Path&)>;
-
-  // driveFigures is the query Start uses; it is asked once, as Start asks before its check.
-  DiscPlanner(JobParameters job, DriveFigures driveFigures, const Clock& clock, LocaleFormat locale);
+  // Takes the clock, the locale and the file-system queries of services; its store and view are
+  // never used. The drive figures are asked once, as Start asks before its check.
+  DiscPlanner(JobParameters job, const Services& services);
 
   // Asked at every step of the walks; true ends the plan at once (PlanEnd::Cancelled).
   void setCancelRequest(std::function<bool()> cancelRequested) {
@@ -26,14 +24,17 @@ class DiscPlanner {
   }
 
   // adjust answers the space check's question: without it a plan that asks is refused, and still
-  // lists what Yes would make.
+  // lists what Yes would make. Throws ListingError for a folder of the archive that cannot be listed
+  // and NameClashError for two files of a disc that the target would take for one.
   DiscPlan plan(bool adjust) const;
 
  private:
   JobParameters job_;
-  DriveFigures driveFigures_;
   const Clock& clock_;
   LocaleFormat locale_;
+  std::function<DiskFigures(const Path&)> driveFigures_;
+  std::function<bool(const Path&, unsigned long*)> visibleFolder_;
+  std::function<bool(const Path&)> foldsCase_;
   std::function<bool()> cancelRequested_;
 };
 

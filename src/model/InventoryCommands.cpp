@@ -75,17 +75,20 @@ void MainModel::FindDays() {
       const Path dayFolder = lineFolder / pathFromText(dayName);
       // A day that cannot be looked up in its line may hold recordings: the line is as good as unlisted.
       unsigned long lookupError = 0;
-      if (!isVisibleFolder(dayFolder, &lookupError)) {
+      if (!s_.visibleFolder(dayFolder, &lookupError)) {
         if (lookupError != 0) throw ListingError(lineFolder, lookupError);
         continue;
       }
       view.pump();
       DayRecord& day = Days.findOrAppend(dayName, current);
+      // The copy walks this folder, and only the folders recorded so.
+      day.LineIndexes.push_back(i);
       // A cancel inside the walk leaves the day with the counts reached; it is seen at the next line.
       WalkDayFolder(dayFolder, P.FileExtension, view, Run, [&](const DirEntry& file) {
         day.FileCount += 1;
         day.ByteCount += file.size;
         Totals.ImageBytes += file.size;
+        if (onFileCounted) onFileCounted(i, day, file);
       });
     }
 

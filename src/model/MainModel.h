@@ -14,7 +14,9 @@
 #include "settings/SettingsStore.h"
 #include "util/AppUtil.h"
 #include "util/Clock.h"
+#include "util/DirectoryLister.h"
 #include "util/Locale.h"
+#include "util/NameCase.h"
 #include "util/RunState.h"
 #include "util/RunView.h"
 
@@ -33,6 +35,12 @@ struct Services {
   // Total and free bytes and the allocation unit of the file system holding a path: every drive
   // query of a run and of its plan goes through here.
   std::function<DiskFigures(const Path&)> diskFigures;
+  // Whether a path names a folder that is neither hidden nor system (util/DirectoryLister.h): how the
+  // plan finds a line's folder of a day. Tests give here attributes the system they run on has not.
+  std::function<bool(const Path&, unsigned long*)> visibleFolder = &isVisibleFolder;
+  // Whether the target's file system takes names that differ only in letter case for one
+  // (util/NameCase.h).
+  std::function<bool(const Path&)> foldsCase = &fileSystemFoldsCase;
 };
 
 // The window's model: the job parameters, the run state, the tables and every command of the main
@@ -49,7 +57,7 @@ class MainModel {
 
   // --- state, read by the window and the tests -------------------------------------------------
   JobParameters P;
-  DiskFigures Disk;       // TargetDiskSize and TargetDiskFree; 0 until the first UpdateDiskSpace
+  DiskFigures Disk;  // TargetDiskSize and TargetDiskFree; 0 until the first UpdateDiskSpace
   bool StartupDone = false;
   // Set by start-up once the folders are loaded (its step 3): from then on the folder edits show
   // SourcePath and TargetPath; before, they keep their design texts.
@@ -83,8 +91,8 @@ class MainModel {
   // The count rule. The window calls these after it stored the new value in P.
   void SEdtNumberChange();
   void EdtMaxGBChange();
-  void setImagesToMake(int count);     // a program assignment: held within 1..50, runs the rule
-  void setGbPerImage(double gb);       // a program assignment: held within 0.5..100, runs the rule
+  void setImagesToMake(int count);  // a program assignment: held within 1..50, runs the rule
+  void setGbPerImage(double gb);    // a program assignment: held within 0.5..100, runs the rule
   // The capacity as its box shows it: the value the run uses, in the general form (4.25, 5, 0,5).
   std::string GbPerImageText() const;
   // What a box takes when the operator leaves it with a text outside its range: the nearest bound;
@@ -98,7 +106,7 @@ class MainModel {
   void ResetTodefaultDVDClick();
   void ResetToDefaultBluRayClick();
   void CbxDeleteClick();
-  void setDeletePrior(bool checked);   // the check box changed; raises CbxDeleteClick when it did
+  void setDeletePrior(bool checked);  // the check box changed; raises CbxDeleteClick when it did
 
   // --- folders, file type and date (model/FolderCommands.cpp) -----------------------------------
   // chosen is the browser's confirmed folder, nullopt when the operator cancelled.
@@ -118,6 +126,9 @@ class MainModel {
   // --- inventory (model/InventoryCommands.cpp) ---------------------------------------------------
   void FindLines();
   void FindDays();
+  // Told of every file FindDays counts, with its line's index in the lines table: the planner
+  // measures a disc from these rather than walking its folders a second time.
+  std::function<void(std::size_t line, const DayRecord& day, const DirEntry& file)> onFileCounted;
 
   // --- image building (model/BuildCommands.cpp) --------------------------------------------------
   void CopyImage();

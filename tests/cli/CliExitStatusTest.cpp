@@ -125,6 +125,39 @@ TEST(CliExitStatus, SpaceCheckRefusesOrAdjusts) {
   }
 }
 
+// Room for the one disc asked for, by the count; but its 600 one-byte records take 600 MiB on a
+// drive of 1 MiB clusters. plan says what make then does: the space check's question, and without
+// --adjust no run; with it, no disc fits.
+TEST(CliExitStatus, ThePlannedDiscsFilesAreCheckedAgainstTheRoomBeforeAnythingIsCopied) {
+  CliHarness h;
+  for (int i = 0; i < 600; ++i)
+    ArchiveBuilder(h.archive).file("Line01", "20120220", "call" + std::to_string(i) + ".xml", 1);
+  h.disk = {ByteCount{1} << 40, bytesPerImage(0.5) + 8 * kMegabyte, kMegabyte};
+  for (const bool adjust : {false, true}) {
+    for (const char* command : {"plan", "make"}) {
+      std::vector<std::string> args = {command, kToday};
+      if (adjust) args.push_back("--adjust");
+      const auto result = h.run(args);
+      EXPECT_EQ(result.status, tools::kExitNoSpace) << command << adjust << "\n" << result.out;
+      EXPECT_NE(result.out.find("There is not enough free space to make the requested DVD sources."),
+                std::string::npos)
+          << command << adjust << "\n"
+          << result.out;
+      // plan shows what --adjust would make, and that make would not start without it.
+      const bool plan = std::string(command) == "plan";
+      EXPECT_EQ(result.out.find("Out of space. Operation Stopped.") != std::string::npos, adjust || plan)
+          << command << adjust << "\n"
+          << result.out;
+      EXPECT_EQ(result.out.find("make would not start without --adjust") != std::string::npos,
+                plan && !adjust)
+          << command << adjust << "\n"
+          << result.out;
+    }
+  }
+  EXPECT_TRUE(h.discsMade().empty());
+  EXPECT_EQ(h.storedFirstDay(), "02/20/2012");
+}
+
 TEST(CliExitStatus, RunningOutOfSpaceStopsAfterTheLastWholeDisc) {
   CliHarness h;
   h.smallArchive();
@@ -267,6 +300,30 @@ TEST(CliExitStatus, ASourceThatIsGoneEmptyOrTooDeepFailsTheRun) {
   }
 }
 
+// Two recordings whose names differ only in letter case, for a target that takes them for one:
+// plan and make fail alike, naming both, and make copies nothing.
+TEST(CliExitStatus, NamesTheTargetTakesForOneFailPlanAndMake) {
+  CliHarness h;
+  h.smallArchive();
+  ArchiveBuilder(h.archive)
+      .file("Line01", "20120220", "CALL.au", 10)
+      .file("Line01", "20120220", "call.au", 20);
+  if (std::distance(std::filesystem::directory_iterator(h.archive / "Line01" / "20120220"),
+                    std::filesystem::directory_iterator()) != 3)
+    GTEST_SKIP() << "this file system takes names that differ in case for one";
+  h.foldsCase = [](const Path&) { return true; };
+  for (const char* command : {"plan", "make"}) {
+    const auto result = h.run({command, kToday});
+    EXPECT_EQ(result.status, tools::kExitFailed) << command << "\n" << result.out << result.err;
+    for (const char* name : {"CALL.au", "call.au"})
+      EXPECT_NE(result.err.find(pathText(h.archive / "Line01" / "20120220" / name)), std::string::npos)
+          << command << "\n"
+          << result.err;
+  }
+  EXPECT_TRUE(h.discsMade().empty());
+  EXPECT_EQ(h.storedFirstDay(), "02/20/2012");
+}
+
 TEST(CliExitStatus, ATargetThatIsAFileIsAUsageErrorForPlanAsForMake) {
   CliHarness h;
   h.smallArchive();
@@ -289,8 +346,8 @@ TEST(CliExitStatus, ControlCharactersInNamesArePrintedEscaped) {
   CliHarness h;
   const Path source = h.dir / "Archive\x1B]0;owned\x07\x1B[2J";
   ArchiveBuilder(source).file("Line01", "20120220", "a\x1B[1m\x9B.au", 1000);
-  // A file where the disc's day folder must go: the copy's error names the file.
-  ArchiveBuilder(h.discs).any(Path("20120220 to 20120220") / "Line01" / "20120220", 1);
+  // A file where the disc's folder must go: the copy's error names the file.
+  ArchiveBuilder(h.discs).any(Path("20120220 to 20120220"), 1);
   const std::vector<std::pair<std::string, std::string>> runs = {
       {"plan", "Archive\\x1B]0;owned\\x07\\x1B[2J"}, {"make", "a\\x1B[1m\\x9B.au"}};
   for (const auto& [command, named] : runs) {

@@ -49,6 +49,7 @@ struct CliHarness {
   MemoryStore store;
   DiskFigures disk{ByteCount{1} << 40, ByteCount{1} << 40};
   std::function<DiskFigures(const Path&)> figures = [this](const Path&) { return disk; };
+  std::function<bool(const Path&)> foldsCase = &fileSystemFoldsCase;
   int priorityLowered = 0;
 
   CliHarness() {
@@ -78,8 +79,8 @@ struct CliHarness {
   CliRun runWith(std::vector<std::string> args, bool testBuild) {
     std::ostringstream out, err;
     const tools::CliEnvironment env{
-        store,       out, err, LocaleFormat::fallback(), figures, false, [this] { ++priorityLowered; },
-        std::nullopt};
+        store,        out,      err, LocaleFormat::fallback(), figures, false, [this] { ++priorityLowered; },
+        std::nullopt, foldsCase};
     tools::clearInterrupt();
     CliRun result;
     result.status = testBuild ? tools::runTestCli(args, env) : tools::runCli(args, env);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "build/DiscMark.h"
 #include "build/SparseCopy.h"
 #include "cli/CliHarness.h"
 #include "cli/ExitStatus.h"
@@ -34,6 +35,7 @@ struct Case {
   std::vector<std::string> options;  // for plan and make alike
   std::size_t discs = 0;             // what the case is built to show, so a fixture that drifts is seen
   int mayStopForSpace = 0;           // discs the plan cannot promise
+  ByteCount unit = kUnit;            // the drive's allocation unit
 };
 
 inline Path targetOn(const Path& drive) {
@@ -52,6 +54,14 @@ inline void smallFilesOnTheFirstDay(CliHarness& h) {
   ArchiveBuilder archive(h.archive);
   for (int i = 0; i < 100; ++i) archive.file("Line01", "20120220", "call" + std::to_string(i) + ".xml", 1);
   archive.file("Line01", "20120220", "calls.au", 200000);
+}
+
+// 20, 21 and 22 February hold 200 one-byte call records each: 600 bytes on one disc, which take
+// 600 allocation units of the target.
+inline void manySmallFiles(CliHarness& h) {
+  ArchiveBuilder archive(h.archive);
+  for (const char* day : {"20120220", "20120221", "20120222"})
+    for (int i = 0; i < 200; ++i) archive.file("Line01", day, "call" + std::to_string(i) + ".xml", 1);
 }
 
 inline std::vector<std::string> withCommon(const std::string& command, const Path& drive,
@@ -129,6 +139,34 @@ inline std::vector<Case> cases() {
        3,
        0},
       // A recording of 64 MiB with 64 KiB of data: copied sparse, three discs fit; copied whole, two.
+      // The records take 600 MiB on a drive of 1 MiB clusters: more than the room, which holds the
+      // one disc asked for by the count. Neither the plan nor make gets past the check.
+      {"ManySmallFiles",
+       kDisc + 8 * kMegabyte,
+       [](CliHarness& h, const Path&) -> std::optional<std::string> {
+         manySmallFiles(h);
+         return std::nullopt;
+       },
+       {"--discs", "1", "--adjust"},
+       0,
+       0,
+       kMegabyte},
+      // A run stopped for space left its first disc unfinished, 2 MiB of it, and the free space alone
+      // holds no disc now. The run that makes the disc again removes that folder first: every check
+      // counts it as free, and the disc is made.
+      {"RerunAfterAStop",
+       kDisc + kMegabyte,
+       [](CliHarness& h, const Path& drive) -> std::optional<std::string> {
+         monthlyArchive(h);
+         const Path left = targetOn(drive) / "20120220 to 20120229";
+         std::filesystem::create_directories(left / "Line01" / "20120220");
+         markBeingMade(left);
+         ArchiveBuilder::writePatternFile(left / "Line01" / "20120220" / "0001.au", 2 * kMegabyte);
+         return std::nullopt;
+       },
+       {"--discs", "1"},
+       1,
+       0},
       {"SparseSources",
        3 * kDisc + kMegabyte,
        [](CliHarness& h, const Path&) -> std::optional<std::string> {
@@ -189,13 +227,15 @@ inline void planThenMake(CliHarness& h, const Path& drive, const Case& c) {
       << make.out;
   EXPECT_EQ(planned.size(), c.discs) << plan.out;
   EXPECT_EQ(count(plan.out, "may stop for space"), c.mayStopForSpace) << plan.out;
+  // make never writes more than the drive holds.
+  EXPECT_GE(h.figures(targetOn(drive)).TargetDiskFree, 0) << make.out << make.err;
 }
 
 // A drive counted from the files under a folder: its free bytes are its size less every file's
 // allocated bytes rounded up to the unit, each file counted once whatever its names. Folders take no
 // room, as on a memory file system.
-inline std::function<DiskFigures(const Path&)> countedDrive(Path drive, ByteCount size) {
-  return [drive = std::move(drive), size](const Path&) {
+inline std::function<DiskFigures(const Path&)> countedDrive(Path drive, ByteCount size, ByteCount unit) {
+  return [drive = std::move(drive), size, unit](const Path&) {
     ByteCount used = 0;
     std::map<std::pair<std::uint64_t, std::uint64_t>, ByteCount> files;
     std::error_code ec;
@@ -203,10 +243,10 @@ inline std::function<DiskFigures(const Path&)> countedDrive(Path drive, ByteCoun
          it.increment(ec)) {
       const auto space = fileSpace(it->path());
       if (space && space->isFile)
-        files[{space->volume, space->id}] = (space->allocated + kUnit - 1) / kUnit * kUnit;
+        files[{space->volume, space->id}] = (space->allocated + unit - 1) / unit * unit;
     }
     for (const auto& [id, bytes] : files) used += bytes;
-    return DiskFigures{size, size - used, kUnit};
+    return DiskFigures{size, size - used, unit};
   };
 }
 

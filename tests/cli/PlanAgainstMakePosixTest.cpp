@@ -39,6 +39,7 @@ class MemoryDrive {
 class PlanAgainstMakeOnAMemoryFileSystem : public testing::TestWithParam<Case> {};
 
 TEST_P(PlanAgainstMakeOnAMemoryFileSystem, ThePlansDiscsAndEndAreWhatMakeThenDoes) {
+  if (GetParam().unit != kUnit) GTEST_SKIP() << "a memory file system's unit is the page size";
   CliHarness h;
   const Path drive = h.dir / "drive";
   const MemoryDrive memory(drive, GetParam().driveSize);

@@ -10,7 +10,7 @@ TEST_P(PlanAgainstMakeOnACountedDrive, ThePlansDiscsAndEndAreWhatMakeThenDoes) {
   CliHarness h;
   const Path drive = h.dir / "drive";
   std::filesystem::create_directories(drive);
-  h.figures = countedDrive(drive, GetParam().driveSize);
+  h.figures = countedDrive(drive, GetParam().driveSize, GetParam().unit);
   planThenMake(h, drive, GetParam());
 }
 

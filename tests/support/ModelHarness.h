@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <vector>
+
 #include "model/MainModel.h"
 #include "support/ArchiveBuilder.h"
 #include "support/MemoryStore.h"
@@ -21,6 +24,10 @@ struct ModelHarness {
   RecorderView view;
   DiskFigures disk{ByteCount{1} << 40, ByteCount{1} << 40};  // 1 TiB free unless a test says otherwise
   bool recorderRunning = false;
+  // Folders the model takes for hidden (the attribute a system here may not have), and whether the
+  // target folds letter case.
+  std::vector<Path> hiddenFolders;
+  bool foldsCase = false;
   int belowNormalCalls = 0;
   bool belowNormal = false;
   ArchiveBuilder archive{source};
@@ -29,7 +36,15 @@ struct ModelHarness {
                              ++belowNormalCalls;
                              belowNormal = below;
                            },
-                           [this](const Path&) { return disk; }}};
+                           [this](const Path&) { return disk; },
+                           [this](const Path& folder, unsigned long* error) {
+                             if (std::find(hiddenFolders.begin(), hiddenFolders.end(), folder) ==
+                                 hiddenFolders.end())
+                               return isVisibleFolder(folder, error);
+                             if (error) *error = 0;
+                             return false;
+                           },
+                           [this](const Path&) { return foldsCase; }}};
 
   ModelHarness() : ModelHarness(LocaleFormat::fallback()) {}
   explicit ModelHarness(LocaleFormat l) : locale(std::move(l)) {

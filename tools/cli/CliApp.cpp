@@ -48,7 +48,8 @@ Services services(SettingsStore& store, const CliEnvironment& env, const Clock& 
   // The process priority is the command line's own business (-lp), not the recorder's.
   const auto noRecorder = [](std::string_view) { return false; };
   const auto keepPriority = [](bool) {};
-  return Services{store, clock, env.locale, view, noRecorder, keepPriority, env.diskFigures};
+  return Services{store,        clock,           env.locale,       view,         noRecorder,
+                  keepPriority, env.diskFigures, &isVisibleFolder, env.foldsCase};
 }
 
 // The model on the user's store as a run sees it (RunStore).

@@ -10,6 +10,7 @@
 #include "settings/DiskSpace.h"
 #include "settings/SettingsStore.h"
 #include "util/Locale.h"
+#include "util/NameCase.h"
 
 namespace halvecor::tools {
 
@@ -25,6 +26,8 @@ struct CliEnvironment {
   std::function<void()> lowerPriority;
   // The day taken for today instead of the system's; only test builds set it (cli/TestOptions.h).
   std::optional<Day> today;
+  // Whether the target's file system takes names that differ only in letter case for one.
+  std::function<bool(const Path&)> foldsCase = &fileSystemFoldsCase;
 };
 
 // Runs one command line (without the program name) and gives its exit status (cli/ExitStatus.h).

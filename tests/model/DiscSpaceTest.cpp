@@ -1,0 +1,117 @@
+// The room a disc takes on the target as the plan counts it, and the checks Start makes with it
+// before it copies anything.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/DiscSpace.h"
+#include "support/ModelHarness.h"
+
+namespace halvecor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr ByteCount kUnit = 4096;
+constexpr ByteCount kCluster = 4 * kMegabyte;  // an exFAT drive's cluster
+const ByteCount kDisc = bytesPerImage(0.5);
+
+TEST(AllocationUnit, ASizeOfWholeUnitsTakesThoseUnitsAndOneByteMoreTakesOneMore) {
+  const AllocationUnit unit(kUnit);
+  const std::vector<std::pair<ByteCount, ByteCount>> cases = {
+      {0, 0}, {1, kUnit}, {kUnit - 1, kUnit}, {kUnit, kUnit}, {kUnit + 1, 2 * kUnit}, {3 * kUnit, 3 * kUnit}};
+  for (const auto& [bytes, takes] : cases) EXPECT_EQ(unit.roundUp(bytes), takes) << bytes;
+}
+
+// 0.5 GB discs from 15 March 2012, "today" being 20 April, with the month break.
+struct DiscSpaceTest : ::testing::Test {
+  ModelHarness h;
+  MainModel& m = h.model;
+
+  void SetUp() override {
+    m.P.MonthCalendar = makeDay(2012, 3, 15);
+    m.P.ImagesToMake = 1;
+    m.P.GbPerImage = 0.5;
+    m.P.MakeInfFiles = true;
+    m.P.BreakAtEndOfMonth = true;
+    m.P.MakeChecksumFiles = true;
+  }
+
+  // count one-byte call records in Line01 on day.
+  void smallFiles(const std::string& day, int count) {
+    for (int i = 0; i < count; ++i) h.archive.file("Line01", day, "call" + std::to_string(i) + ".xml", 1);
+  }
+  std::vector<std::string> discs() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(h.target, ec))
+      if (e.is_directory()) names.push_back(pathText(e.path().filename()));
+    return names;
+  }
+};
+
+const std::string kAskFree =
+    "There is not enough free space to make the requested DVD sources.\nAdjust the amount and continue?";
+
+// Files of exactly one and two units take one and two units, one byte more than a unit takes two;
+// with the target, disc, line and day folders the copy makes, that is what the disc takes.
+TEST_F(DiscSpaceTest, FilesOfWholeUnitsTakeThoseUnits) {
+  h.archive.file("Line01", "20120315", "a.au", kUnit)
+      .file("Line01", "20120315", "b.au", 2 * kUnit)
+      .file("Line01", "20120315", "c.au", kUnit + 1);
+  h.disk = {ByteCount{1} << 40, ByteCount{1} << 40, kUnit};
+  m.P.MakeChecksumFiles = false;
+  const DiscPlan plan = m.PlanDiscs(false);
+  ASSERT_EQ(plan.discs.size(), 1u);
+  EXPECT_EQ(plan.discs[0].spaceTaken, kUnit + 2 * kUnit + 2 * kUnit + 4 * kUnit);
+}
+
+// 160 one-byte records on a drive of 4 MiB clusters take 640 MiB: more than the free space, which
+// holds the one 0.5 GB disc asked for. Start asks before it copies anything; No leaves everything as
+// it was, Yes makes the discs that fit: none.
+TEST_F(DiscSpaceTest, ADiscWhoseFilesTakeMoreThanTheFreeSpaceIsNeverBegun) {
+  smallFiles("20120315", 160);
+  h.disk = {ByteCount{1} << 40, kDisc + kMegabyte, kCluster};
+
+  h.view.yesAnswers = {false};
+  m.BtnStartClick();
+  EXPECT_EQ(h.view.boxTexts(), std::vector<std::string>{kAskFree});
+  EXPECT_FALSE(h.view.busy);
+  EXPECT_EQ(h.view.statusLine, "");
+  EXPECT_TRUE(discs().empty());
+
+  h.view.boxes.clear();
+  h.view.yesAnswers = {true};
+  m.BtnStartClick();
+  EXPECT_EQ(h.view.boxTexts(), std::vector<std::string>{kAskFree});
+  EXPECT_EQ(h.view.statusLine, "Out of space. Operation Stopped.");
+  EXPECT_FALSE(h.view.busy);
+  EXPECT_TRUE(discs().empty());
+  EXPECT_EQ(h.store.string("First Day"), std::nullopt);
+}
+
+// Two discs asked for and room for two by the count; the second disc's 260 records take more than
+// what the first leaves. Yes lowers the count to the one disc that fits, and the run completes.
+TEST_F(DiscSpaceTest, InAdjustModeTheCountStopsBeforeTheFirstDiscThatDoesNotFit) {
+  h.archive.file("Line01", "20120315", "a.au", 100);
+  smallFiles("20120402", 260);
+  h.disk = {ByteCount{1} << 40, 2 * kDisc + kMegabyte, kCluster};
+  m.P.ImagesToMake = 2;
+
+  const DiscPlan plan = m.PlanDiscs(true);
+  EXPECT_EQ(plan.spaceCheck, SpaceCheck::AskNotEnoughFree);
+  ASSERT_EQ(plan.discs.size(), 1u);
+  EXPECT_EQ(plan.end, PlanEnd::Count);
+
+  m.BtnStartClick();
+  EXPECT_EQ(h.view.boxTexts(), std::vector<std::string>{kAskFree});
+  EXPECT_EQ(discs(), std::vector<std::string>{"20120315 to 20120315"});
+  EXPECT_EQ(m.P.ImagesToMake, 1);
+  EXPECT_EQ(h.view.statusLine, "Operaton Complete");
+  EXPECT_EQ(h.store.string("First Day"), "03/16/2012");
+}
+
+}  // namespace
+}  // namespace halvecor::test
