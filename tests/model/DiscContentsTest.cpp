@@ -11,6 +11,7 @@
 
 #include "build/DiscNames.h"
 #include "build/DiscVerifier.h"
+#include "model/VerifyText.h"
 #include "support/ModelHarness.h"
 
 namespace halvecor::test {
