@@ -60,6 +60,8 @@ class CliProcess {
     environment.push_back("LC_ALL=C");
     pid_ = fork();
     if (pid_ == 0) {
+      // Relative paths land in the test's own folder.
+      if (chdir(home.c_str()) != 0) _exit(125);
       if (launch.inChild) launch.inChild();
       dup2(fds[1], STDOUT_FILENO);
       if (std::FILE* err = std::fopen(err_.c_str(), "w")) dup2(fileno(err), STDERR_FILENO);
@@ -250,7 +252,8 @@ TEST(CliProcess, ASecondRunOnTheSameTargetIsRefusedAndTheFirstCompletes) {
   EXPECT_NE(storedSettings(dir.path()).find("\"First Day\"=\"03/03/2012\""), std::string::npos);
 }
 
-// Another program holds the settings lock: the run says what it waits for, and a signal ends the wait.
+// Another program holds the settings lock: the run says what it waits for when it comes to save the
+// first day after its disc, and a signal ends the wait; the first day is not saved.
 TEST(CliProcess, AWaitForTheSettingsLockIsToldAndEndsOnASignal) {
   TempDir dir;
   const Path archive = dir / "archive", discs = dir / "discs";
@@ -262,14 +265,19 @@ TEST(CliProcess, AWaitForTheSettingsLockIsToldAndEndsOnASignal) {
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
   CliProcess cli(dir.path(), makeArgs(archive, discs), {});
-  const auto first = cli.line();
-  ASSERT_TRUE(first);
-  EXPECT_EQ(*first,
-            "Waiting for the settings file lock \"" + pathText(lockFile) + "\": another program holds it.");
+  const std::string waiting =
+      "Waiting for the settings file lock \"" + pathText(lockFile) + "\": another program holds it.";
+  std::string seen;
+  while (const auto line = cli.line()) {
+    seen += *line + "\n";
+    if (*line == waiting) break;
+  }
+  ASSERT_NE(seen.find(waiting), std::string::npos) << seen << cli.errors();
   cli.interrupt(SIGTERM);
   const std::string after = cli.rest();
-  EXPECT_EQ(cli.wait(), tools::kExitCancelled) << after << cli.errors();
-  EXPECT_FALSE(std::filesystem::exists(discs / "20120301 to 20120301")) << after;
+  EXPECT_EQ(cli.wait(), tools::kExitCancelled) << seen << after << cli.errors();
+  EXPECT_NE(cli.errors().find("Cannot save settings"), std::string::npos) << cli.errors();
+  EXPECT_EQ(storedSettings(dir.path()).find("First Day"), std::string::npos);
   ::close(held);
 }
 
@@ -337,6 +345,36 @@ TEST(CliProcess, AUsageErrorNamesTheOption) {
   EXPECT_EQ(cli.rest(), "");
   EXPECT_EQ(cli.wait(), tools::kExitUsage);
   EXPECT_NE(cli.errors().find("--month-break"), std::string::npos) << cli.errors();
+}
+
+// A usage error changes nothing, and plan and verify only look: no settings file or folder, no
+// default target, no folder named after an option.
+TEST(CliProcess, UsageErrorsPlanAndVerifyLeaveNoTrace) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;  // -1: any
+  };
+  const std::vector<Case> cases = {
+      {{"make", "--target", "--delete-first", "--source", "archive"}, tools::kExitUsage},
+      {{"make", "--source", "no such folder"}, tools::kExitUsage},
+      {{"plan", "--source", "archive", "--", "--discs", "3"}, tools::kExitUsage},
+      {{"plan", "--today=2012-04-20", "--source", "archive", "--first-day", "2012-03-01"},
+       tools::kExitComplete},
+      {{"verify", "archive"}, -1},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    ArchiveBuilder(dir / "archive").file("Line01", "20120301", "0001.au", 1000);
+    CliProcess cli(dir.path(), c.args, {});
+    const std::string out = cli.rest();
+    const int status = cli.wait();
+    if (c.status >= 0) EXPECT_EQ(status, c.status) << c.args[1] << "\n" << out << cli.errors();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      names.push_back(pathText(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"archive", "stderr.txt"})) << c.args[0] << " " << c.args[1];
+  }
 }
 
 TEST(CliProcess, TheProgramUsersRunTakesNoFixedToday) {

@@ -29,7 +29,7 @@ void requireStoredSource(SettingsStore& store, const CliOptions& options) {
   if (options.source) return;  // checked with the option
   std::string stored;
   try {
-    if (const auto key = store.openKey()) stored = key->readString("SourcePath");
+    if (const auto key = store.openKeyToRead()) stored = key->readString("SourcePath");
   } catch (const std::exception&) {
     return;  // no stored folder to miss: the window's default stands
   }
