@@ -41,9 +41,11 @@ namespace {
 
 struct Launch {
   const char* program = HALVECOR_CLI_PATH;  // the test build
-  bool unprivileged = false;                // as an ordinary user (exit status 126 when that fails)
-  std::function<void()> inChild;            // runs in the child before the program (it may _exit)
-  std::string errName = "stderr.txt";       // the file that keeps its standard error
+  // As an ordinary user, from a copy in the test's folder (exit status 126 when the user cannot be
+  // taken, 127 when the copy cannot be run).
+  bool unprivileged = false;
+  std::function<void()> inChild;       // runs in the child before the program (it may _exit)
+  std::string errName = "stderr.txt";  // the file that keeps its standard error
 };
 
 // The program, its standard output read line by line, its standard error kept in a file.
@@ -54,7 +56,8 @@ class CliProcess {
       : err_(home / launch.errName) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
-    args.insert(args.begin(), launch.program);
+    args.insert(args.begin(),
+                launch.unprivileged ? pathText(copyForUnprivileged(launch.program, home)) : launch.program);
     environment.push_back("HOME=" + pathText(home));
     environment.push_back("XDG_CONFIG_HOME=" + pathText(home / "config"));
     environment.push_back("LC_ALL=C");
@@ -458,6 +461,8 @@ TEST(CliProcess, UnreadableFoldersAndUnsavableSettingsFailTheRun) {
     const std::string out = cli.rest();
     const int status = cli.wait();
     if (status == 126) GTEST_SKIP() << "no unprivileged user to run as";
+    if (status == 127)
+      GTEST_SKIP() << "the unprivileged user cannot run a copy of the program in " << dir.path();
     EXPECT_EQ(status, tools::kExitFailed) << c.what << "\n" << out << cli.errors();
     EXPECT_NE(cli.errors().find(c.said), std::string::npos) << c.what << "\n" << cli.errors();
     EXPECT_EQ(filesUnder(archive), archived) << c.what;
