@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,21 @@ std::optional<std::string> deleteRefusal(const Path& folder, const Path& source,
 // source folder itself, where the discs would be taken for lines and the label files would land in
 // the recorder's folders. Links are seen through, as above.
 std::optional<std::string> targetRefusal(const Path& target, const Path& source);
+
+// Why "Delete Old Files First" must not empty target (an existing folder) for what lies beneath it,
+// as a text for the operator; nullopt when it may. Every folder beneath is seen as it really is
+// (util/RealPlace.h) before anything is deleted; a link is never entered, since the delete removes a
+// link itself. Refused: a folder where another run is making discs (it holds its lock there,
+// build/TargetLock.h; the lock of target itself is the caller's business), a folder that is the
+// source folder (a bind mount, say), and a folder whose real place is outside target although it is
+// not shown as a link (a link kept by a network server, or a Unix link seen through Wine), which the
+// delete could not remove as a link and would empty.
+std::optional<std::string> deleteContentsRefusal(const Path& target, const Path& source);
+
+// Calls onFolder with every folder beneath folder, each before the folders inside it, never a link
+// nor anything reached through one (a folder the system shows as a plain folder is one). onFolder
+// returns false to end the walk.
+void forEachFolderBeneath(const Path& folder, const std::function<bool(const Path&)>& onFolder);
 
 // Whether folder (an existing folder, canonical) is the root of a drive or of a mounted file system.
 bool isFileSystemRoot(const Path& folder);

@@ -49,7 +49,7 @@ class MainModel {
 
   // --- state, read by the window and the tests -------------------------------------------------
   JobParameters P;
-  DiskFigures Disk;       // TargetDiskSize and TargetDiskFree; 0 until the first UpdateDiskSpace
+  DiskFigures Disk;  // TargetDiskSize and TargetDiskFree; 0 until the first UpdateDiskSpace
   bool StartupDone = false;
   // Set by start-up once the folders are loaded (its step 3): from then on the folder edits show
   // SourcePath and TargetPath; before, they keep their design texts.
@@ -58,6 +58,8 @@ class MainModel {
   TblLines Lines;
   TblDays Days;
   InventoryTotals Totals;
+  // How the last Start's deletion of the previous jobs ended (complete when it deleted nothing).
+  DeleteResult PreviousJobs;
   ByteCount ImageBytesCopied = 0;
   ByteCount ImageMegabytes = 0;
   const LocaleFormat& locale() const { return s_.locale; }
@@ -83,8 +85,8 @@ class MainModel {
   // The count rule. The window calls these after it stored the new value in P.
   void SEdtNumberChange();
   void EdtMaxGBChange();
-  void setImagesToMake(int count);     // a program assignment: held within 1..50, runs the rule
-  void setGbPerImage(double gb);       // a program assignment: held within 0.5..100, runs the rule
+  void setImagesToMake(int count);  // a program assignment: held within 1..50, runs the rule
+  void setGbPerImage(double gb);    // a program assignment: held within 0.5..100, runs the rule
   // The capacity as its box shows it: the value the run uses, in the general form (4.25, 5, 0,5).
   std::string GbPerImageText() const;
   // What a box takes when the operator leaves it with a text outside its range: the nearest bound;
@@ -98,7 +100,7 @@ class MainModel {
   void ResetTodefaultDVDClick();
   void ResetToDefaultBluRayClick();
   void CbxDeleteClick();
-  void setDeletePrior(bool checked);   // the check box changed; raises CbxDeleteClick when it did
+  void setDeletePrior(bool checked);  // the check box changed; raises CbxDeleteClick when it did
 
   // --- folders, file type and date (model/FolderCommands.cpp) -----------------------------------
   // chosen is the browser's confirmed folder, nullopt when the operator cancelled.
@@ -137,8 +139,9 @@ class MainModel {
   void VrCopyFileAfterCopy();
 
  private:
+  // The deletions of a run (model/DeleteCommands.cpp).
   void removeUnfinishedDiscs(const std::string& firstDayName);
-  bool deletePreviousJobs();
+  void deletePreviousJobs();
 
   Services s_;
   TAppUtil AppUtil;

@@ -255,6 +255,103 @@ TEST(CliProcess, ASecondRunOnTheSameTargetIsRefusedAndTheFirstCompletes) {
   EXPECT_NE(storedSettings(dir.path()).find("\"First Day\"=\"03/03/2012\""), std::string::npos);
 }
 
+// Run A makes discs into nest/discs and is held still in the middle of a copy. A run on the folder
+// above with "Delete Old Files First", and its plan, are refused, naming A's folder, and delete
+// nothing; A then completes its disc.
+TEST(CliProcess, ARunOnAParentFolderNeverDeletesAnotherRunsWork) {
+  TempDir dir;
+  const Path archive = dir / "archive", nest = dir / "nest", discs = nest / "discs";
+  writeFile(archive / "Line01" / "20120301" / "0001.au", 64 * kMegabyte, 1);
+  writeFile(archive / "Line01" / "20120302" / "0001.au", 4 * kMegabyte, 2);
+  ArchiveBuilder(nest).any("old job/0001.au", 10);
+
+  CliProcess first(dir.path(), makeArgs(archive, discs), {});
+  std::string seen;
+  while (const auto line = first.line()) {
+    seen += *line + "\n";
+    if (line->starts_with("Total Progress")) break;
+  }
+  ASSERT_NE(seen.find("Total Progress"), std::string::npos) << seen << first.errors();
+  first.interrupt(SIGSTOP);
+
+  for (const char* command : {"plan", "make"}) {
+    auto args = makeArgs(archive, nest);
+    args[0] = command;
+    args.push_back("--delete-first");
+    CliProcess second(dir.path(), args, {}, {.errName = "stderr-second.txt"});
+    const std::string out = second.rest();
+    const int status = second.wait();
+    const std::string said = out + second.errors();
+    EXPECT_EQ(status, tools::kExitNoSpace) << command << "\n" << said;
+    EXPECT_NE(said.find("\"" + pathText(discs) + "\": another run is making discs there"), std::string::npos)
+        << command << "\n"
+        << said;
+  }
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(nest / "old job" / "0001.au", 10));
+  EXPECT_TRUE(std::filesystem::exists(discs / Path(kTargetLockName)));
+
+  first.interrupt(SIGCONT);
+  const std::string after = first.rest();
+  EXPECT_EQ(first.wait(), tools::kExitComplete) << seen << after << first.errors();
+  for (const char* day : {"20120301", "20120302"})
+    EXPECT_TRUE(sameContents(discs / "20120301 to 20120302" / "Line01" / day / "0001.au",
+                             archive / "Line01" / day / "0001.au"))
+        << day;
+}
+
+// "Delete Old Files First" over a target whose folders are not all what they seem, in a mount
+// namespace of the child's (root only: skipped elsewhere). The archive mounted inside the target is
+// refused before anything is deleted; an item on a read-only file system inside it is named, and
+// make fails although it made its disc.
+TEST(CliProcess, DeleteFirstNeverEmptiesTheArchiveAndNamesWhatItCannotDelete) {
+  struct Case {
+    const char* what;
+    bool bindArchive;  // else: a read-only file system holding one file
+    int status;
+    std::string said;  // on standard error, after the target's path
+  };
+  const std::vector<Case> cases = {
+      {"the archive mounted inside", true, tools::kExitNoSpace, "/inside\": it is the source folder"},
+      {"a read-only file system inside", false, tools::kExitFailed,
+       "/inside/kept.au\". Read-only file system"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const Path archive = dir / "archive", discs = dir / "discs";
+    writeFile(archive / "Line01" / "20120301" / "0001.au", kMegabyte, 1);
+    std::filesystem::create_directories(discs / "inside");
+    const std::string inside = pathText(discs / "inside"), source = pathText(archive);
+    const bool bind = c.bindArchive;
+    const auto mountInside = [bind, inside, source] {
+      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        ::_exit(77);
+      if (bind) {
+        if (::mount(source.c_str(), inside.c_str(), nullptr, MS_BIND, nullptr) != 0) ::_exit(77);
+        return;
+      }
+      if (::mount("tmpfs", inside.c_str(), "tmpfs", 0, "size=1m") != 0) ::_exit(77);
+      const int fd = ::open((inside + "/kept.au").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      if (fd < 0 || ::write(fd, "x", 1) != 1 || ::close(fd) != 0) ::_exit(77);
+      if (::mount(nullptr, inside.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) ::_exit(77);
+    };
+    auto args = makeArgs(archive, discs);
+    // No label: the folder left behind would be taken for a disc to label.
+    args.insert(args.end(), {"--delete-first", "--autorun", "off"});
+    CliProcess cli(dir.path(), args, {}, {.inChild = mountInside});
+    const std::string out = cli.rest();
+    const int status = cli.wait();
+    if (status == 77) GTEST_SKIP() << "no private mount here (needs root)";
+    EXPECT_EQ(status, c.status) << c.what << "\n" << out << cli.errors();
+    EXPECT_NE(cli.errors().find(pathText(discs) + c.said), std::string::npos) << c.what << "\n"
+                                                                              << cli.errors();
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::file_size(archive / "Line01" / "20120301" / "0001.au", ec),
+              static_cast<std::uintmax_t>(kMegabyte))
+        << c.what << ": the archive lost its recording";
+    if (!c.bindArchive) EXPECT_NE(out.find("Operation Aborted"), std::string::npos) << out;
+  }
+}
+
 // Another program holds the settings lock: the run says what it waits for when it comes to save the
 // first day after its disc, and a signal ends the wait; the first day is not saved.
 TEST(CliProcess, AWaitForTheSettingsLockIsToldAndEndsOnASignal) {

@@ -109,6 +109,14 @@ int make(const CliOptions& options, const CliEnvironment& env, const Clock& cloc
   if (model.Run.Cancelled) return kExitCancelled;
   if (view.lastStatusLine() == kOutOfSpace) return kExitNoSpace;
   if (model.Lines.empty()) return noLines(env, model.P.SourcePath);
+  // "Operation Aborted": what was left of the previous jobs lies beside the new discs.
+  if (!model.PreviousJobs) {
+    env.out.flush();
+    env.err << "halvecor-cli: Delete Old Files First did not delete everything: Cannot delete \""
+            << printable(pathText(model.PreviousJobs.leftover)) << "\". "
+            << printable(model.PreviousJobs.reason) << "\n";
+    return kExitFailed;
+  }
   if (view.errorsShown() > 0) return kExitFailed;  // e.g. "First Day" could not be saved
   return kExitComplete;
 }
