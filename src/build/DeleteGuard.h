@@ -30,9 +30,10 @@ std::optional<std::string> targetRefusal(const Path& target, const Path& source)
 // delete could not remove as a link and would empty.
 std::optional<std::string> deleteContentsRefusal(const Path& target, const Path& source);
 
-// Calls onFolder with every folder beneath folder, each before the folders inside it, never a link
-// nor anything reached through one (a folder the system shows as a plain folder is one). onFolder
-// returns false to end the walk.
+// Calls onFolder with every folder beneath folder, each before the folders inside it. A link the
+// system shows as one (a symbolic link, a junction) is neither passed nor entered; a link it shows as
+// a folder is passed like one, for onFolder to see where it really is. onFolder returns false to end
+// the walk, and must do so for a folder that is really elsewhere.
 void forEachFolderBeneath(const Path& folder, const std::function<bool(const Path&)>& onFolder);
 
 // Whether folder (an existing folder, canonical) is the root of a drive or of a mounted file system.

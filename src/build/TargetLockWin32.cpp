@@ -48,7 +48,7 @@ bool TargetLock::tryTake(const Path& target) {
   // (attrib +r /s) is taken off it again rather than end every run.
   if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    const DWORD kept = attributes & ~FILE_ATTRIBUTE_READONLY;
+    const DWORD kept = attributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
         !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
         SetFileAttributesW(path.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL))

@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include <string>
-#include <system_error>
 
 #include "util/RealPlace.h"
 #include "util/WinHandle.h"
@@ -10,13 +9,16 @@ namespace halvecor {
 
 namespace {
 
-// The "\\?\" form of path, so a path of any length opens.
+// The "\\?\" form of path, so a path of any length opens; made absolute by the system's own rules,
+// so a network path stays one.
 std::wstring extended(const Path& path) {
-  std::error_code ec;
-  Path full = std::filesystem::absolute(path, ec);
-  if (ec) full = path;
-  const std::wstring text = full.lexically_normal().make_preferred().native();
+  std::wstring text = Path(path).make_preferred().native();
   if (text.rfind(L"\\\\?\\", 0) == 0) return text;
+  if (const DWORD size = GetFullPathNameW(text.c_str(), 0, nullptr, nullptr); size > 0) {
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(text.c_str(), size, full.data(), nullptr);
+    if (length > 0 && length < size) text = full.substr(0, length);
+  }
   if (text.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + text.substr(2);
   return L"\\\\?\\" + text;
 }

@@ -3,7 +3,9 @@
 // Windows only, and there only under Wine: included by *Win32Test.cpp files.
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
+#include <type_traits>
 
 #include "util/Types.h"
 #include "util/WinHandle.h"
@@ -41,10 +43,12 @@ inline bool makeUnixLink(const Path& target, const Path& link) {
                       &process))
     return false;
   const WinHandle thread(process.hThread), handle(process.hProcess);
-  DWORD code = 1;
-  if (WaitForSingleObject(handle.get(), 60000) != WAIT_OBJECT_0 || !GetExitCodeProcess(handle.get(), &code))
-    return false;
-  return code == 0 && GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+  // A Unix program's handle cannot be waited on: the link's coming is what tells that it is done.
+  for (int tries = 0; tries < 600; ++tries) {
+    if (GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    Sleep(50);
+  }
+  return false;
 }
 
 }  // namespace halvecor::test

@@ -80,6 +80,11 @@ ParsedArguments parseArguments(CLI::App& app, const std::vector<std::string>& ar
   if (!parsed.afterOptions.empty() && !takesArguments(*command))
     throw UsageError("The following argument was not expected: " + parsed.afterOptions.front());
 
+  // "/name" is no option of ours on any system (the tool's own switch aside, taken above): on Windows
+  // CLI11 would read it as one, and a path such as verify's "/lp" would be refused.
+  app.allow_windows_style_options(false);
+  for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; }))
+    sub->allow_windows_style_options(false);
   // CLI11 takes a vector of arguments last first.
   std::vector<std::string> reversed(options.rbegin(), options.rend());
   try {
