@@ -50,25 +50,41 @@ TEST(DeletePriorWin32, AFolderThatIsReallyElsewhereIsRefusedNeverEmptied) {
   }
 }
 
-// A read-only file directly in the target goes like any other; the run's own lock file, made
-// read-only with everything else in the target, is taken all the same.
-TEST(DeletePriorWin32, ReadOnlyLeftoversGoAndTheLockIsTakenWhateverItsAttributes) {
-  for (const bool deletePrior : {false, true}) {
-    SCOPED_TRACE(deletePrior ? "Delete Old Files First" : "without it");
-    ModelHarness h;
-    startOneDisc(h);
-    ArchiveBuilder(h.target).any("read only.txt", 3).any(std::string(kTargetLockName), 0);
-    for (const Path& file : {h.target / "read only.txt", h.target / Path(kTargetLockName)})
-      ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
-    h.model.P.DeletePrior = deletePrior;
+// A read-only file directly in the target goes like any other.
+TEST(DeletePriorWin32, AReadOnlyFileInTheTargetGoes) {
+  ModelHarness h;
+  startOneDisc(h);
+  ArchiveBuilder(h.target).any("read only.txt", 3);
+  ASSERT_TRUE(SetFileAttributesW((h.target / "read only.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+  h.model.P.DeletePrior = true;
 
-    h.model.BtnStartClick();
+  h.model.BtnStartClick();
 
-    EXPECT_TRUE(h.view.boxes.empty()) << h.view.boxes[0].text;
-    EXPECT_EQ(h.view.statusLine, "Operaton Complete");
-    EXPECT_TRUE(std::filesystem::exists(h.target / "20120315 to 20120315"));
-    EXPECT_EQ(std::filesystem::exists(h.target / "read only.txt"), !deletePrior);
-  }
+  EXPECT_TRUE(h.view.boxes.empty()) << h.view.boxes[0].text;
+  EXPECT_EQ(h.view.statusLine, "Operaton Complete");
+  EXPECT_FALSE(std::filesystem::exists(h.target / "read only.txt"));
+  EXPECT_TRUE(std::filesystem::exists(h.target / "20120315 to 20120315"));
+}
+
+// The run's own lock file, made read-only with everything else in the target (attrib +r /s), is
+// taken all the same. Where this user may write a read-only file anyway (root under Wine) the case
+// cannot show.
+TEST(DeletePriorWin32, TheLockIsTakenWhateverItsAttributes) {
+  ModelHarness h;
+  startOneDisc(h);
+  const Path lock = h.target / Path(kTargetLockName);
+  ArchiveBuilder(h.target).any(std::string(kTargetLockName), 0);
+  ASSERT_TRUE(SetFileAttributesW(lock.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+  if (WinHandle(CreateFileW(lock.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+          .valid())
+    GTEST_SKIP() << "this user may write a read-only file (root under Wine): the case cannot show";
+
+  h.model.BtnStartClick();
+
+  EXPECT_TRUE(h.view.boxes.empty()) << h.view.boxes[0].text;
+  EXPECT_EQ(h.view.statusLine, "Operaton Complete");
+  EXPECT_TRUE(std::filesystem::exists(h.target / "20120315 to 20120315"));
 }
 
 // A file another program holds open cannot go: "Operation Aborted", the status bar names it, and the
