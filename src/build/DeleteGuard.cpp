@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "build/TargetLock.h"
-#include "util/RealPlace.h"
 
 namespace halvecor {
 
@@ -55,23 +54,23 @@ std::optional<std::string> deleteRefusal(const Path& folder, const Path& source,
 }
 
 std::optional<std::string> deleteContentsRefusal(const Path& target, const Path& source) {
-  const auto targetPlace = realPlace(target);
   std::optional<std::string> refusal;
   const auto refuse = [&](const Path& folder, const std::string& why, const std::string& then) {
     refusal = "Delete Old Files First will not delete \"" + pathText(folder) + "\": " + why + ". " + then;
     return false;
   };
-  forEachFolderBeneath(target, [&](const Path& folder) {
-    if (isHeldByAnotherRun(folder))
-      return refuse(folder, "another run is making discs there",
-                    "Wait until it has ended, or clear Delete Old Files First.");
-    if (same(folder, source))
-      return refuse(folder, "it is the source folder",
+  forEachFolderBeneath(target, source, [&](const FolderBeneath& folder) {
+    if (folder.isSource)
+      return refuse(folder.path, "it is the source folder",
                     "Remove it from the target folder, or clear Delete Old Files First.");
-    const auto place = realPlace(folder);
-    if (targetPlace && place && !isWithin(*place, *targetPlace))
-      return refuse(folder, "it is a link to \"" + pathText(*place) + "\" that cannot be removed as a link",
-                    "Remove the link, or clear Delete Old Files First.");
+    if (folder.elsewhere)
+      return refuse(
+          folder.path,
+          "it is a link to \"" + pathText(*folder.elsewhere) + "\" that cannot be removed as a link",
+          "Remove the link, or clear Delete Old Files First.");
+    if (folder.holdsRunLock && isHeldByAnotherRun(folder.path))
+      return refuse(folder.path, "another run is making discs there",
+                    "Wait until it has ended, or clear Delete Old Files First.");
     return true;
   });
   return refusal;
