@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "build/TargetLock.h"
+
 namespace halvecor {
 
 namespace {
@@ -49,6 +51,29 @@ std::optional<std::string> deleteRefusal(const Path& folder, const Path& source,
   if (!why) return std::nullopt;
   return "Delete Old Files First will not delete \"" + pathText(folder) + "\": it is " + why +
          ". Choose another target folder, or clear Delete Old Files First.";
+}
+
+std::optional<std::string> deleteContentsRefusal(const Path& target, const Path& source) {
+  std::optional<std::string> refusal;
+  const auto refuse = [&](const Path& folder, const std::string& why, const std::string& then) {
+    refusal = "Delete Old Files First will not delete \"" + pathText(folder) + "\": " + why + ". " + then;
+    return false;
+  };
+  forEachFolderBeneath(target, source, [&](const FolderBeneath& folder) {
+    if (folder.isSource)
+      return refuse(folder.path, "it is the source folder",
+                    "Remove it from the target folder, or clear Delete Old Files First.");
+    if (folder.elsewhere)
+      return refuse(
+          folder.path,
+          "it is a link to \"" + pathText(*folder.elsewhere) + "\" that cannot be removed as a link",
+          "Remove the link, or clear Delete Old Files First.");
+    if (folder.holdsRunLock && isHeldByAnotherRun(folder.path))
+      return refuse(folder.path, "another run is making discs there",
+                    "Wait until it has ended, or clear Delete Old Files First.");
+    return true;
+  });
+  return refusal;
 }
 
 std::optional<std::string> targetRefusal(const Path& target, const Path& source) {

@@ -16,6 +16,10 @@ inline constexpr std::string_view kTargetLockName = ".halvecor-run.lock";
 // kTargetLockName in the folder, so it ends with the process however the process ends: a run that was
 // killed leaves nothing that a later run must clear. Where the file system keeps no locks, the run
 // goes on without one. Released by destruction.
+// Whether a run holds the lock of folder now: its lock file is there and locked (by another
+// process, or by a TargetLock of this one). Creates nothing; a lock file that is a link is no lock.
+bool isHeldByAnotherRun(const Path& folder);
+
 class TargetLock {
  public:
   TargetLock() = default;
@@ -24,8 +28,9 @@ class TargetLock {
   TargetLock& operator=(const TargetLock&) = delete;
 
   // Makes target (with its parents) when it is missing, then takes the lock at once, never waiting
-  // for it: true when taken, false when another run holds it. Throws std::runtime_error naming the
-  // folder or the lock file and the system's reason when either cannot be made.
+  // for it: true when taken, false when another run holds it. Windows: a read-only attribute on the
+  // lock file is cleared first. Throws std::runtime_error naming the folder or the lock file and the
+  // system's reason when either cannot be made.
   bool tryTake(const Path& target);
 
  private:

@@ -20,6 +20,18 @@ std::string reasonOf(int error) {
 
 }  // namespace
 
+bool isHeldByAnotherRun(const Path& folder) {
+  const Path file = folder / Path(kTargetLockName);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  int rc;
+  while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  const bool held = rc != 0 && errno == EWOULDBLOCK;
+  ::close(fd);  // closing releases what this look took
+  return held;
+}
+
 TargetLock::~TargetLock() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));  // closing releases the lock
 }

@@ -201,41 +201,6 @@ void MainModel::CopyImage() {
   view.setStatusBar("");
 }
 
-// A disc folder that an earlier run left unfinished from firstDayName goes before the disc of that
-// first day is made again, whatever its last day was then: otherwise it would stay beside the new one,
-// half filled.
-void MainModel::removeUnfinishedDiscs(const std::string& firstDayName) {
-  const std::string prefix = firstDayName + " to ";
-  for (const Path& name : unfinishedDiscs(P.TargetPath)) {
-    if (!pathText(name).starts_with(prefix)) continue;
-    if (!AppUtil.DeleteFolder(P.TargetPath / name, false))
-      throw std::runtime_error("Cannot remove the unfinished disc folder \"" + pathText(P.TargetPath / name) +
-                               "\" before it is made again.");
-  }
-}
-
-// Every entry of the target folder but the run's lock file, which must stay held (build/TargetLock.h).
-// False when something could not be removed.
-bool MainModel::deletePreviousJobs() {
-  bool complete = true;
-  std::vector<Path> entries;
-  {
-    DirectoryLister lister(P.TargetPath);
-    while (const auto entry = lister.next())
-      if (entry->name != Path(kTargetLockName)) entries.push_back(P.TargetPath / entry->name);
-  }
-  for (const Path& entry : entries) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(std::filesystem::symlink_status(entry, ec))) {
-      complete = AppUtil.DeleteFolder(entry, false) && complete;
-    } else {
-      std::filesystem::remove(entry, ec);
-      complete = !ec && complete;
-    }
-  }
-  return complete;
-}
-
 // --- the autorun files -------------------------------------------------------------------------
 
 bool MainModel::WriteAutorunFiles() {
@@ -274,6 +239,7 @@ void MainModel::BtnStartClick() {
   Totals.ImageFirstDay = P.MonthCalendar;
   view.setDateRange("Starting Date: " + format::date(P.MonthCalendar, locale));
   Run.Cancelled = false;
+  PreviousJobs = {};
   UpdateDiskSpace();
 
   if (const auto refusal = targetRefusal(P.TargetPath, P.SourcePath)) {
@@ -313,6 +279,15 @@ void MainModel::BtnStartClick() {
     adjust = true;
   }
 
+  // What lies beneath the target, seen just before it is deleted: another run's discs, the archive
+  // or a folder elsewhere reached through a link the delete could not remove as one.
+  if (P.DeletePrior && targetExisted) {
+    if (const auto refusal = deleteContentsRefusal(P.TargetPath, P.SourcePath)) {
+      view.showError(*refusal);
+      return;
+    }
+  }
+
   Run.Cancelled = false;
   const ActiveRun active(Run);
   EnableControls(false);
@@ -320,7 +295,7 @@ void MainModel::BtnStartClick() {
   if (P.DeletePrior && targetExisted) {
     view.setStatusLine("Deleting previous jobs");
     view.pump();
-    if (!deletePreviousJobs()) view.showMessage("Operation Aborted");
+    deletePreviousJobs();
   }
   view.pump();
 

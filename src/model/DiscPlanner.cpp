@@ -243,7 +243,9 @@ DiscPlan DiscPlanner::plan(bool adjust) const {
     return plan;
   }
   if (p.DeletePrior) {
-    if (auto refusal = deleteRefusal(p.TargetPath, p.SourcePath, homeFolder())) {
+    auto refusal = deleteRefusal(p.TargetPath, p.SourcePath, homeFolder());
+    if (!refusal) refusal = deleteContentsRefusal(p.TargetPath, p.SourcePath);
+    if (refusal) {
       plan.refusal = std::move(*refusal);
       plan.refused = true;
       return plan;

@@ -66,6 +66,8 @@ class MainModel {
   TblLines Lines;
   TblDays Days;
   InventoryTotals Totals;
+  // How the last Start's deletion of the previous jobs ended (complete when it deleted nothing).
+  DeleteResult PreviousJobs;
   ByteCount ImageBytesCopied = 0;
   ByteCount ImageMegabytes = 0;
   const LocaleFormat& locale() const { return s_.locale; }
@@ -148,8 +150,9 @@ class MainModel {
   void VrCopyFileAfterCopy();
 
  private:
+  // The deletions of a run (model/DeleteCommands.cpp).
   void removeUnfinishedDiscs(const std::string& firstDayName);
-  bool deletePreviousJobs();
+  void deletePreviousJobs();
 
   Services s_;
   TAppUtil AppUtil;

@@ -24,8 +24,13 @@ regfile::Values valuesOf(const settingsfile::ReadResult& read) {
 
 class RegFileKey final : public SettingsKey {
  public:
-  RegFileKey(Path file, std::size_t readLimit, regfile::Values snapshot, const SettingsLockWait& wait)
-      : file_(std::move(file)), readLimit_(readLimit), snapshot_(std::move(snapshot)), wait_(wait) {}
+  RegFileKey(Path file, std::size_t readLimit, regfile::Values snapshot, const SettingsLockWait& wait,
+             bool readOnly = false)
+      : file_(std::move(file)),
+        readLimit_(readLimit),
+        snapshot_(std::move(snapshot)),
+        wait_(wait),
+        readOnly_(readOnly) {}
 
   std::string readString(std::string_view name) override {
     const auto* value = find(name);
@@ -51,6 +56,8 @@ class RegFileKey final : public SettingsKey {
 
   void commit() override {
     if (pending_.empty()) return;
+    if (readOnly_)
+      throw SettingsError("Cannot save the settings to " + pathText(file_) + ": opened for reading");
     settingsfile::SettingsFileLock lock(lockFileOf(file_), wait_);
     // What another program stored since our snapshot stays, except where we wrote the same name.
     const auto current = settingsfile::readCapped(file_, readLimit_);
@@ -75,6 +82,7 @@ class RegFileKey final : public SettingsKey {
   regfile::Values snapshot_;
   regfile::Values pending_;
   SettingsLockWait wait_;
+  bool readOnly_;
 };
 
 }  // namespace
@@ -110,6 +118,17 @@ std::unique_ptr<SettingsKey> RegFileStore::openKey() {
     return nullptr;
   }
   return std::make_unique<RegFileKey>(file_, readLimit_, valuesOf(read), wait_);
+}
+
+std::unique_ptr<SettingsKey> RegFileStore::openKeyToRead() {
+  whyNotOpened_.clear();
+  if (file_.empty()) return nullptr;
+  const auto read = settingsfile::readCapped(file_, readLimit_);
+  if (read.status == settingsfile::ReadResult::Unreadable) {
+    whyNotOpened_ = "The settings file " + pathText(file_) + " cannot be read: " + read.error;
+    return nullptr;
+  }
+  return std::make_unique<RegFileKey>(file_, readLimit_, valuesOf(read), wait_, true);
 }
 
 }  // namespace halvecor

@@ -26,6 +26,9 @@ class RegFileStore final : public SettingsStore {
 
   // nullptr when the folder or the file can be neither opened nor created.
   std::unique_ptr<SettingsKey> openKey() override;
+  // The file's values as they are; a missing folder or file is an empty key. nullptr when the file
+  // cannot be read.
+  std::unique_ptr<SettingsKey> openKeyToRead() override;
   std::string whyNotOpened() const override { return whyNotOpened_; }
 
   const Path& file() const { return file_; }

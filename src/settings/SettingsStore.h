@@ -36,6 +36,11 @@ class SettingsStore {
  public:
   virtual ~SettingsStore() = default;
   virtual std::unique_ptr<SettingsKey> openKey() = 0;
+  // The key as it is stored, for a look that must change nothing: neither the key nor anything on
+  // the way to it is created, and a key that does not exist reads as an empty one. It is for reading:
+  // nothing written to it is stored (the write or the commit throws SettingsError). nullptr when the key
+  // exists but cannot be read. A store whose openKey() leaves no trace need not override it.
+  virtual std::unique_ptr<SettingsKey> openKeyToRead() { return openKey(); }
   // Why the last openKey() gave no key, naming the store's file and the system's reason; empty when
   // the store cannot say.
   virtual std::string whyNotOpened() const { return {}; }

@@ -19,15 +19,19 @@ std::string utf8(const std::wstring& text) {
   return pathText(Path(text));
 }
 
-// An open registry key, closed once.
+// An open registry key, closed once. A key opened for reading has no handle when it does not exist:
+// it reads as an empty key.
 class RegistryKey final : public SettingsKey {
  public:
-  explicit RegistryKey(HKEY key) : key_(key) {}
-  ~RegistryKey() override { RegCloseKey(key_); }
+  explicit RegistryKey(HKEY key, bool readOnly = false) : key_(key), readOnly_(readOnly) {}
+  ~RegistryKey() override {
+    if (key_) RegCloseKey(key_);
+  }
   RegistryKey(const RegistryKey&) = delete;
   RegistryKey& operator=(const RegistryKey&) = delete;
 
   std::string readString(std::string_view name) override {
+    if (!key_) return {};
     const std::wstring wname = wide(name);
     for (;;) {
       DWORD type = 0;
@@ -50,6 +54,7 @@ class RegistryKey final : public SettingsKey {
   }
 
   std::uint32_t readInteger(std::string_view name) override {
+    if (!key_) throw SettingsError("Value '" + std::string(name) + "' is missing");
     DWORD type = 0;
     DWORD value = 0;
     DWORD bytes = sizeof value;
@@ -63,6 +68,7 @@ class RegistryKey final : public SettingsKey {
   }
 
   void writeString(std::string_view name, std::string_view value) override {
+    if (readOnly_) failWrite(name);
     const std::wstring text = wide(value);
     const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
     const LONG rc = RegSetValueExW(key_, wide(name).c_str(), 0, REG_SZ,
@@ -71,6 +77,7 @@ class RegistryKey final : public SettingsKey {
   }
 
   void writeInteger(std::string_view name, std::uint32_t value) override {
+    if (readOnly_) failWrite(name);
     const DWORD number = value;
     const LONG rc = RegSetValueExW(key_, wide(name).c_str(), 0, REG_DWORD,
                                    reinterpret_cast<const BYTE*>(&number), sizeof number);
@@ -92,6 +99,7 @@ class RegistryKey final : public SettingsKey {
   }
 
   HKEY key_;
+  bool readOnly_;
 };
 
 class RegistryStore final : public SettingsStore {
@@ -104,6 +112,14 @@ class RegistryStore final : public SettingsStore {
                                     KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
     if (rc != ERROR_SUCCESS) return nullptr;
     return std::make_unique<RegistryKey>(key);
+  }
+
+  std::unique_ptr<SettingsKey> openKeyToRead() override {
+    HKEY key = nullptr;
+    const LONG rc = RegOpenKeyExW(HKEY_CURRENT_USER, keyPath_.c_str(), 0, KEY_READ, &key);
+    if (rc == ERROR_FILE_NOT_FOUND) return std::make_unique<RegistryKey>(nullptr, true);
+    if (rc != ERROR_SUCCESS) return nullptr;
+    return std::make_unique<RegistryKey>(key, true);
   }
 
  private:

@@ -1,19 +1,33 @@
 #pragma once
 
+#include <string>
+
 #include "util/Types.h"
 
 namespace halvecor {
 
+// How a deletion ended: complete, or cut short with the first item it could not remove and why.
+struct DeleteResult {
+  bool complete = true;
+  Path leftover;       // the first item that could not be removed (empty when complete)
+  std::string reason;  // why, in the system's words or the deletion's own
+  explicit operator bool() const { return complete; }
+};
+
 // The application's utility object.
 class TAppUtil {
  public:
-  // Removes the folder path and everything beneath it, for good and without asking when confirm is
-  // false. Windows: the shell's delete operation; a walk removes what its 260-character path buffer
-  // cannot hold first, and what the shell leaves behind afterwards. Elsewhere: a walk that removes the tree
-  // and never follows a symbolic link out of it (a link is removed, not its target). A trailing separator is
-  // ignored. Returns false when the deletion was cut short; the caller then shows "Operation Aborted". A
-  // folder that does not exist is nothing to do (true).
-  bool DeleteFolder(const Path& path, bool confirm);
+  // Removes the folder path and everything beneath it (or the file or link at path), for good and
+  // without asking when confirm is false. A trailing separator is ignored; nothing at path is nothing
+  // to do (complete). A link met beneath it (a symbolic link, a junction) is removed itself and never
+  // entered: a folder reached through a link is never emptied. Windows: the shell's delete operation;
+  // before it, every folder beneath is seen as it really is (util/RealPlace.h): a link is removed as a
+  // link, and a folder that is really elsewhere but is not shown as a link (a link of a network
+  // server's, or of Wine's file system) stops the deletion before the shell runs. A walk removes what
+  // the shell's 260-character path buffer cannot hold first, and what the shell leaves behind
+  // afterwards. Elsewhere: a walk of *at calls that never follows a link. Read-only entries go too.
+  // When the deletion is cut short the caller shows "Operation Aborted".
+  DeleteResult DeleteFolder(const Path& path, bool confirm);
 };
 
 }  // namespace halvecor

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "util/AppUtil.h"
+#include "util/SystemReason.h"
 
 // The tree is removed with *at calls relative to open folders, so its depth is not bounded by the
 // longest path the system takes, and a symbolic link met inside is unlinked, never entered. Only the
@@ -72,15 +73,30 @@ struct Level {
   std::vector<std::string> folders;
 };
 
-// Removes every entry of the open folder fd that is not a folder, and returns the names of its
-// subfolders. ok turns false when an entry could not be removed or the folder could not be read.
-std::vector<std::string> clearFiles(int fd, bool& ok) {
+// Keeps the first item the walk could not remove, with the system's reason.
+class Leftovers {
+ public:
+  explicit Leftovers(DeleteResult& result) : result_(result) {}
+  void note(const Path& item, int error) {
+    if (!result_.complete) return;
+    result_.complete = false;
+    result_.leftover = item;
+    result_.reason = systemReason(static_cast<unsigned long>(error));
+  }
+
+ private:
+  DeleteResult& result_;
+};
+
+// Removes every entry of the open folder fd (at the path here) that is not a folder, and returns the
+// names of its subfolders. What cannot be removed, or a folder that cannot be read, is noted.
+std::vector<std::string> clearFiles(int fd, const Path& here, Leftovers& left) {
   std::vector<std::string> folders;
   const int listFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   DIR* dir = listFd < 0 ? nullptr : fdopendir(listFd);
   if (dir == nullptr) {
+    left.note(here, errno);
     if (listFd >= 0) ::close(listFd);
-    ok = false;
     return folders;
   }
   // Names first, removal after: removing entries while the listing runs may make it skip some.
@@ -97,32 +113,40 @@ std::vector<std::string> clearFiles(int fd, bool& ok) {
     (isFolder ? folders : others).emplace_back(name);
     errno = 0;
   }
-  if (errno != 0) ok = false;
+  if (errno != 0) left.note(here, errno);
   closedir(dir);
   for (const auto& name : others) {
     if (unlinkat(fd, name.c_str(), 0) == 0 || errno == ENOENT) continue;
     if (errno == EISDIR) {
       folders.push_back(name);
     } else {
-      ok = false;
+      left.note(here / name, errno);
     }
   }
   return folders;
 }
 
-// Removes the folder name inside the open folder parent, and everything beneath it.
-bool removeTree(int parent, const std::string& name) {
-  bool ok = true;
+// Removes the folder name inside the open folder parent (at the path above), and everything
+// beneath it.
+DeleteResult removeTree(int parent, const Path& above, const std::string& name) {
+  DeleteResult result;
+  Leftovers left(result);
+  Path here = above / name;
   Fd current(openat(parent, name.c_str(), kOpenFolder | O_NOFOLLOW));
   if (!current) {
-    if (errno == ENOENT) return true;
-    if (errno == ENOTDIR || errno == ELOOP) return unlinkat(parent, name.c_str(), 0) == 0 || errno == ENOENT;
-    return false;
+    if (errno == ENOENT) return result;
+    if ((errno == ENOTDIR || errno == ELOOP) && (unlinkat(parent, name.c_str(), 0) == 0 || errno == ENOENT))
+      return result;
+    left.note(here, errno);
+    return result;
   }
   const auto rootId = identityOf(current.get());
-  if (!rootId) return false;
+  if (!rootId) {
+    left.note(here, errno);
+    return result;
+  }
   std::vector<Level> levels;
-  levels.push_back({*rootId, name, clearFiles(current.get(), ok)});
+  levels.push_back({*rootId, name, clearFiles(current.get(), here, left)});
 
   while (!levels.empty()) {
     Level& level = levels.back();
@@ -132,44 +156,55 @@ bool removeTree(int parent, const std::string& name) {
       Fd next(openat(current.get(), child.c_str(), kOpenFolder | O_NOFOLLOW));
       if (!next) {
         if (errno == ENOTDIR || errno == ELOOP) {
-          if (unlinkat(current.get(), child.c_str(), 0) != 0 && errno != ENOENT) ok = false;
+          if (unlinkat(current.get(), child.c_str(), 0) != 0 && errno != ENOENT)
+            left.note(here / child, errno);
         } else if (errno != ENOENT) {
-          ok = false;
+          left.note(here / child, errno);
         }
         continue;
       }
       const auto id = identityOf(next.get());
       if (!id) {
-        ok = false;
+        left.note(here / child, errno);
         continue;
       }
       current = std::move(next);
-      levels.push_back({*id, child, clearFiles(current.get(), ok)});
+      here /= child;
+      levels.push_back({*id, child, clearFiles(current.get(), here, left)});
       continue;
     }
 
     // The folder is empty as far as this walk can make it: climb to its parent and remove it there.
     const std::string done = std::move(level.name);
     levels.pop_back();
+    const Path donePath = here;
+    here = here.parent_path();
     if (levels.empty()) {
       current.reset();
-      if (unlinkat(parent, done.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) ok = false;
+      if (unlinkat(parent, done.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) left.note(donePath, errno);
       break;
     }
     Fd up(openat(current.get(), "..", kOpenFolder));
-    if (!up || identityOf(up.get()) != levels.back().id) return false;  // the tree moved: stop here
+    if (!up || identityOf(up.get()) != levels.back().id) {  // the tree moved: stop here
+      result.complete = false;
+      result.leftover = donePath;
+      result.reason = "The folder was moved while it was being deleted.";
+      return result;
+    }
     current = std::move(up);
-    if (unlinkat(current.get(), done.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) ok = false;
+    if (unlinkat(current.get(), done.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+      left.note(donePath, errno);
   }
-  return ok;
+  return result;
 }
 
 }  // namespace
 
-bool TAppUtil::DeleteFolder(const Path& path, bool /*confirm: nothing here asks questions*/) {
+DeleteResult TAppUtil::DeleteFolder(const Path& path, bool /*confirm: nothing here asks questions*/) {
   std::string text = path.native();
   if (text.size() > 1 && text.back() == '/') text.pop_back();
-  if (text.empty()) return true;
+  if (text.empty()) return {};
+  const auto refused = [&](std::string why) { return DeleteResult{false, path, std::move(why)}; };
 
   // Open the parent one component at a time, so a path longer than the system's limit still works.
   std::vector<std::string> parts;
@@ -178,19 +213,24 @@ bool TAppUtil::DeleteFolder(const Path& path, bool /*confirm: nothing here asks 
     if (end > start) parts.push_back(text.substr(start, end - start));
     start = end + 1;
   }
-  if (parts.empty()) return false;  // the file-system root is never removed
+  if (parts.empty()) return refused("The root of the file system is never deleted.");
   const std::string last = parts.back();
   parts.pop_back();
-  if (last == "." || last == "..") return false;
+  if (last == "." || last == "..") return refused("A folder named \".\" or \"..\" is never deleted.");
 
+  Path above = text.front() == '/' ? Path("/") : Path();
   Fd parent(open(text.front() == '/' ? "/" : ".", kOpenFolder));
-  if (!parent) return false;
+  if (!parent) return refused(systemReason(static_cast<unsigned long>(errno)));
   for (const auto& part : parts) {
     Fd next(openat(parent.get(), part.c_str(), kOpenFolder));
-    if (!next) return errno == ENOENT || errno == ENOTDIR;  // no such folder: nothing to do
+    if (!next) {
+      if (errno == ENOENT || errno == ENOTDIR) return {};  // no such folder: nothing to do
+      return refused(systemReason(static_cast<unsigned long>(errno)));
+    }
     parent = std::move(next);
+    above /= part;
   }
-  return removeTree(parent.get(), last);
+  return removeTree(parent.get(), above, last);
 }
 
 }  // namespace halvecor

@@ -4,10 +4,11 @@
 
 #include <functional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "util/AppUtil.h"
+#include "util/RealPlace.h"
+#include "util/SystemReason.h"
 
 namespace halvecor {
 
@@ -18,6 +19,18 @@ namespace {
 // build one, goes on with an empty path, which names the current folder, and deletes that instead.
 constexpr std::size_t kShellPathRoom = MAX_PATH - 3;
 
+// The full path of path, by the system's own rules (a network path stays one).
+std::wstring fullPath(const Path& path) {
+  const std::wstring text = Path(path).make_preferred().native();
+  const DWORD size = GetFullPathNameW(text.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return text;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(text.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return text;
+  full.resize(length);
+  return full;
+}
+
 // The long form of an absolute path: \\?\C:\... or \\?\UNC\server\share\...
 std::wstring extendedPath(const std::wstring& absolute) {
   if (absolute.rfind(L"\\\\?\\", 0) == 0) return absolute;
@@ -25,59 +38,127 @@ std::wstring extendedPath(const std::wstring& absolute) {
   return L"\\\\?\\" + absolute;
 }
 
-// Calls onEntry(path, attributes) for each entry of folder (a path in any form), "." and ".." left out.
+// A path as the operator writes it: the long form's prefix taken off.
+Path plainPath(const std::wstring& path) {
+  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return Path(L"\\\\" + path.substr(8));
+  if (path.rfind(L"\\\\?\\", 0) == 0) return Path(path.substr(4));
+  return Path(path);
+}
+
+// Keeps the first item the deletion could not remove, with the reason.
+class Leftovers {
+ public:
+  explicit Leftovers(DeleteResult& result) : result_(result) {}
+  void note(const std::wstring& item, std::string reason) {
+    if (!result_.complete) return;
+    result_.complete = false;
+    result_.leftover = plainPath(item);
+    result_.reason = std::move(reason);
+  }
+  void noteError(const std::wstring& item, DWORD error) { note(item, systemReason(error)); }
+  bool any() const { return !result_.complete; }
+
+ private:
+  DeleteResult& result_;
+};
+
+// One entry of a listing: its attributes, and the kind of link when it is a reparse point.
+struct Entry {
+  DWORD attributes = 0;
+  DWORD reparseTag = 0;
+};
+
+// Calls onEntry(path, entry) for each entry of folder (a path in any form), "." and ".." left out; it
+// returns false to end the listing.
 void forEachEntry(const std::wstring& folder,
-                  const std::function<void(const std::wstring&, DWORD)>& onEntry) {
+                  const std::function<bool(const std::wstring&, Entry)>& onEntry) {
   WIN32_FIND_DATAW found{};
   const HANDLE find =
       FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   if (find == INVALID_HANDLE_VALUE) return;
   do {
     const std::wstring name = found.cFileName;
-    if (name != L"." && name != L"..") onEntry(folder + L"\\" + name, found.dwFileAttributes);
+    const Entry entry{found.dwFileAttributes,
+                      (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? found.dwReserved0 : 0};
+    if (name != L"." && name != L".." && !onEntry(folder + L"\\" + name, entry)) break;
   } while (FindNextFileW(find, &found));
   FindClose(find);
 }
 
-bool isFolder(DWORD attributes) {
-  // A junction or a folder link is removed itself; what it points to is not this tree.
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+// A junction or a symbolic link to a folder: Windows removes it as a link, never what it reaches. A
+// folder that is really elsewhere may show no such link (a Unix link under Wine shows as a reparse
+// point of no kind; a link a network server keeps, as a plain folder).
+bool isLink(Entry entry) {
+  return (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+         (entry.reparseTag == IO_REPARSE_TAG_MOUNT_POINT || entry.reparseTag == IO_REPARSE_TAG_SYMLINK);
 }
 
-bool removeTree(const std::wstring& folder);
+bool isFolder(Entry entry) {
+  return (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !isLink(entry);
+}
+
+void removeTree(const std::wstring& folder, Leftovers& left);
 
 // Removes one entry (a path in the long form), a folder with everything in it; read-only, hidden and
 // system attributes do not stop it.
-bool removeEntry(const std::wstring& path, DWORD attributes) {
-  if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (isFolder(attributes)) return removeTree(path);
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return RemoveDirectoryW(path.c_str()) != FALSE;
-  return DeleteFileW(path.c_str()) != FALSE;
+void removeEntry(const std::wstring& path, Entry entry, Leftovers& left) {
+  if (entry.attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (isFolder(entry)) {
+    removeTree(path, left);
+  } else if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if (!RemoveDirectoryW(path.c_str())) left.noteError(path, GetLastError());
+  } else if (!DeleteFileW(path.c_str())) {
+    left.noteError(path, GetLastError());
+  }
 }
 
 // Removes folder (a path in the long form) and everything in it, going on past what cannot be
-// removed; true when all of it is gone.
-bool removeTree(const std::wstring& folder) {
-  bool ok = true;
-  forEachEntry(folder, [&](const std::wstring& child, DWORD attributes) {
-    ok = removeEntry(child, attributes) && ok;
+// removed.
+void removeTree(const std::wstring& folder, Leftovers& left) {
+  forEachEntry(folder, [&](const std::wstring& child, Entry entry) {
+    removeEntry(child, entry, left);
+    return true;
   });
   SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
-  return RemoveDirectoryW(folder.c_str()) && ok;
+  if (!RemoveDirectoryW(folder.c_str())) left.noteError(folder, GetLastError());
+}
+
+// Before anything is emptied: every folder beneath folder (a path in the long form) as it really is.
+// A link is removed as a link; a folder whose real place is outside root (the real place of the
+// folder being deleted) without being shown as a link cannot be, and ends the deletion there. False
+// when the deletion must not go on.
+bool removeLinks(const std::wstring& folder, const Path& root, Leftovers& left) {
+  bool goOn = true;
+  forEachEntry(folder, [&](const std::wstring& child, Entry entry) {
+    if (!(entry.attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    if (isLink(entry)) {
+      removeEntry(child, entry, left);
+      return true;
+    }
+    const auto real = realPlace(Path(child));
+    if (real && !isWithin(*real, root)) {
+      left.note(child, "It is a link to \"" + pathText(plainPath(real->native())) +
+                           "\" that cannot be removed as a link, and deleting it would empty that folder.");
+      goOn = false;
+    } else {
+      goOn = removeLinks(child, root, left);
+    }
+    return goOn;
+  });
+  return goOn;
 }
 
 // Removes every entry below folder (a plain path that fits the shell) whose own path does not fit it,
-// so the shell meets only paths it can hold; true when all of those are gone.
-bool removeEntriesPastTheShell(const std::wstring& folder) {
-  bool ok = true;
-  forEachEntry(extendedPath(folder), [&](const std::wstring& longChild, DWORD attributes) {
+// so the shell meets only paths it can hold.
+void removeEntriesPastTheShell(const std::wstring& folder, Leftovers& left) {
+  forEachEntry(extendedPath(folder), [&](const std::wstring& longChild, Entry entry) {
     const std::wstring child = folder + longChild.substr(longChild.find_last_of(L'\\'));
     if (child.size() > kShellPathRoom)
-      ok = removeEntry(longChild, attributes) && ok;
-    else if (isFolder(attributes))
-      ok = removeEntriesPastTheShell(child) && ok;
+      removeEntry(longChild, entry, left);
+    else if (isFolder(entry))
+      removeEntriesPastTheShell(child, left);
+    return true;
   });
-  return ok;
 }
 
 // Whether nothing is at path (a path under a file counts as nothing).
@@ -89,18 +170,47 @@ bool isMissing(const std::wstring& path) {
 
 }  // namespace
 
-bool TAppUtil::DeleteFolder(const Path& path, bool confirm) {
-  std::error_code ec;
-  std::wstring text = std::filesystem::absolute(path, ec).make_preferred().wstring();
-  if (ec) text = Path(path).make_preferred().wstring();
-  if (!text.empty() && text.back() == L'\\') text.pop_back();
-  if (text.empty()) return true;
+DeleteResult TAppUtil::DeleteFolder(const Path& path, bool confirm) {
+  DeleteResult result;
+  Leftovers left(result);
+  std::wstring given = Path(path).make_preferred().native();
+  if (!given.empty() && given.back() == L'\\') given.pop_back();
+  if (given.empty()) return result;
   // A drive or share root is never removed ("C:" alone would name the drive's current folder).
-  if (Path(text).relative_path().empty()) return false;
+  const std::wstring text = fullPath(given);
+  if (Path(given).relative_path().empty() || plainPath(text).relative_path().empty()) {
+    left.note(text, "The root of a drive is never deleted.");
+    return result;
+  }
 
   const std::wstring longPath = extendedPath(text);
-  if (isMissing(longPath)) return true;
-  if (text.size() > kShellPathRoom || !removeEntriesPastTheShell(text)) return removeTree(longPath);
+  const DWORD attributes = GetFileAttributesW(longPath.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (!isMissing(longPath)) left.noteError(longPath, GetLastError());
+    return result;
+  }
+  // A file, or a link of any kind given as the folder itself: removed itself, never what it reaches.
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(longPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+    const BOOL removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(longPath.c_str())
+                                                                 : DeleteFileW(longPath.c_str());
+    if (!removed) left.noteError(longPath, GetLastError());
+    return result;
+  }
+  const auto root = realPlace(Path(longPath));
+  if (root && !removeLinks(longPath, *root, left)) return result;
+  if (left.any()) return result;
+  if (text.size() > kShellPathRoom) {
+    removeTree(longPath, left);
+    return result;
+  }
+  DeleteResult pastTheShell;
+  Leftovers pastLeft(pastTheShell);
+  removeEntriesPastTheShell(text, pastLeft);
+  if (!pastTheShell.complete) {
+    removeTree(longPath, left);
+    return result;
+  }
 
   // A list of one path: the path, its zero, and the zero that ends the list.
   std::vector<wchar_t> from(text.begin(), text.end());
@@ -115,14 +225,17 @@ bool TAppUtil::DeleteFolder(const Path& path, bool confirm) {
   op.pTo = nullptr;
   op.fFlags = confirm ? 0 : FOF_NOCONFIRMATION;
   SHFileOperationW(&op);
-  if (op.fAnyOperationsAborted) return false;
+  if (op.fAnyOperationsAborted) {
+    left.note(longPath, "The deletion was cut short.");
+    return result;
+  }
   // The shell tells of what it could not remove (a file in use) only by its return code and its own
   // dialogs: whatever it left is removed here, or the deletion is reported as cut short. A mend kept
   // on purpose: a shell that finished but left items behind (a file held open, a skipped file) ends
   // in "Operation Aborted" although the shell itself said nothing, since passing it by in silence
   // would report a failed deletion as a success.
-  if (isMissing(longPath)) return true;
-  return removeTree(longPath);
+  if (!isMissing(longPath)) removeTree(longPath, left);
+  return result;
 }
 
 }  // namespace halvecor

@@ -47,15 +47,20 @@ TEST(CliExitStatus, AUsageErrorNamesTheBadOptionAndTouchesNothing) {
       {{"make", "--source", "no such folder"}, "--source"},
       {{"make", "--checksums", "sometimes"}, "--checksums"},
       {{"verify"}, "verify needs"},
+      {{"make", "--target", "--delete-first"}, "--target"},
+      {{"plan", "--", "--discs", "3"}, "--discs"},
   };
   for (const auto& c : cases) {
     CliHarness h;
     const auto before = h.store.values;
+    h.store.keyExists = false;
     const auto result = h.run(c.args);
     EXPECT_EQ(result.status, tools::kExitUsage) << c.named;
     EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
     EXPECT_TRUE(h.store.values == before) << c.named;
-    EXPECT_TRUE(h.discsMade().empty()) << c.named;
+    EXPECT_FALSE(h.store.keyExists) << c.named;
+    EXPECT_FALSE(std::filesystem::exists(h.discs)) << c.named;
+    EXPECT_FALSE(std::filesystem::exists(h.home / "DVD Images")) << c.named;
   }
 }
 
@@ -324,17 +329,21 @@ TEST(CliExitStatus, NamesTheTargetTakesForOneFailPlanAndMake) {
   EXPECT_EQ(h.storedFirstDay(), "02/20/2012");
 }
 
+// A usage error: nothing is created, neither the stored target nor the settings.
 TEST(CliExitStatus, ATargetThatIsAFileIsAUsageErrorForPlanAsForMake) {
   CliHarness h;
   h.smallArchive();
   ArchiveBuilder(h.dir.path()).any("plain", 10);
+  h.store.keyExists = false;
   for (const Path& target : {h.dir / "plain", h.dir / "plain" / "discs"}) {
-    for (const char* command : {"plan", "make"}) {
+    for (const char* command : {"plan", "make", "label"}) {
       const auto result = h.run({command, kToday, "--target", pathText(target)});
       EXPECT_EQ(result.status, tools::kExitUsage) << command << " " << pathText(target);
       EXPECT_NE(result.err.find("--target"), std::string::npos) << result.err;
     }
   }
+  EXPECT_FALSE(h.store.keyExists);
+  EXPECT_FALSE(std::filesystem::exists(h.discs));
   EXPECT_EQ(h.run({"plan", kToday, "--target", pathText(h.dir / "new" / "discs")}).status, 0);
   EXPECT_FALSE(std::filesystem::exists(h.dir / "new"));
 }

@@ -35,5 +35,45 @@ TEST(CliOptions, ReadsTheCommandLineAsBefore) {
   EXPECT_THROW(parseCliOptions({"make", "--delete-first=no"}), UsageError);
 }
 
+// An option that needs a value never takes the next option for it, "--" ends the options, and -lp or
+// /lp is the switch only as an argument of its own, never an option's value or a path.
+TEST(CliOptions, ValuesOptionsAndTheSwitchStayWhereTheyStand) {
+  auto o = parseCliOptions({"make", "--target=-lp", "--source=--x", "-LP"});
+  EXPECT_EQ(o.target, Path("-lp"));
+  EXPECT_EQ(o.source, Path("--x"));
+  EXPECT_TRUE(o.lowPriority);
+
+  o = parseCliOptions({"verify", "/lp", "disc", "--", "-lp", "--discs", "--"});
+  EXPECT_EQ(o.paths, (std::vector<Path>{"/lp", "disc", "-lp", "--discs", "--"}));
+  EXPECT_FALSE(o.lowPriority);
+
+  o = parseCliOptions({"/lp", "verify", "disc"});
+  EXPECT_EQ(o.paths, std::vector<Path>{"disc"});
+  EXPECT_TRUE(o.lowPriority);
+  EXPECT_TRUE(parseCliOptions({"plan", "/Lp"}).lowPriority);
+
+  struct Refused {
+    std::vector<std::string> args;
+    std::string named;
+  };
+  const std::vector<Refused> refused = {
+      {{"make", "--target", "--delete-first"}, "option --target needs a value"},
+      {{"make", "--target", "-lp"}, "option --target needs a value"},
+      {{"plan", "--discs", "-3"}, "option --discs needs a value"},
+      {{"plan", "--source"}, "option --source needs a value"},
+      {{"plan", "--", "--discs", "3"}, "--discs"},
+      {{"--", "plan"}, "plan"},
+      {{"make", "--", "-lp"}, "-lp"},
+  };
+  for (const auto& r : refused) {
+    try {
+      parseCliOptions(r.args);
+      ADD_FAILURE() << "accepted: " << r.named;
+    } catch (const UsageError& e) {
+      EXPECT_NE(std::string(e.what()).find(r.named), std::string::npos) << e.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace halvecor::tools

@@ -41,9 +41,11 @@ namespace {
 
 struct Launch {
   const char* program = HALVECOR_CLI_PATH;  // the test build
-  bool unprivileged = false;                // as an ordinary user (exit status 126 when that fails)
-  std::function<void()> inChild;            // runs in the child before the program (it may _exit)
-  std::string errName = "stderr.txt";       // the file that keeps its standard error
+  // As an ordinary user, from a copy in the test's folder (exit status 126 when the user cannot be
+  // taken, 127 when the copy cannot be run).
+  bool unprivileged = false;
+  std::function<void()> inChild;       // runs in the child before the program (it may _exit)
+  std::string errName = "stderr.txt";  // the file that keeps its standard error
 };
 
 // The program, its standard output read line by line, its standard error kept in a file.
@@ -54,12 +56,15 @@ class CliProcess {
       : err_(home / launch.errName) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
-    args.insert(args.begin(), launch.program);
+    args.insert(args.begin(),
+                launch.unprivileged ? pathText(copyForUnprivileged(launch.program, home)) : launch.program);
     environment.push_back("HOME=" + pathText(home));
     environment.push_back("XDG_CONFIG_HOME=" + pathText(home / "config"));
     environment.push_back("LC_ALL=C");
     pid_ = fork();
     if (pid_ == 0) {
+      // Relative paths land in the test's own folder.
+      if (chdir(home.c_str()) != 0) _exit(125);
       if (launch.inChild) launch.inChild();
       dup2(fds[1], STDOUT_FILENO);
       if (std::FILE* err = std::fopen(err_.c_str(), "w")) dup2(fileno(err), STDERR_FILENO);
@@ -250,7 +255,105 @@ TEST(CliProcess, ASecondRunOnTheSameTargetIsRefusedAndTheFirstCompletes) {
   EXPECT_NE(storedSettings(dir.path()).find("\"First Day\"=\"03/03/2012\""), std::string::npos);
 }
 
-// Another program holds the settings lock: the run says what it waits for, and a signal ends the wait.
+// Run A makes discs into nest/discs and is held still in the middle of a copy. A run on the folder
+// above with "Delete Old Files First", and its plan, are refused, naming A's folder, and delete
+// nothing; A then completes its disc.
+TEST(CliProcess, ARunOnAParentFolderNeverDeletesAnotherRunsWork) {
+  TempDir dir;
+  const Path archive = dir / "archive", nest = dir / "nest", discs = nest / "discs";
+  writeFile(archive / "Line01" / "20120301" / "0001.au", 64 * kMegabyte, 1);
+  writeFile(archive / "Line01" / "20120302" / "0001.au", 4 * kMegabyte, 2);
+  ArchiveBuilder(nest).any("old job/0001.au", 10);
+
+  CliProcess first(dir.path(), makeArgs(archive, discs), {});
+  std::string seen;
+  while (const auto line = first.line()) {
+    seen += *line + "\n";
+    if (line->starts_with("Total Progress")) break;
+  }
+  ASSERT_NE(seen.find("Total Progress"), std::string::npos) << seen << first.errors();
+  first.interrupt(SIGSTOP);
+
+  for (const char* command : {"plan", "make"}) {
+    auto args = makeArgs(archive, nest);
+    args[0] = command;
+    args.push_back("--delete-first");
+    CliProcess second(dir.path(), args, {}, {.errName = "stderr-second.txt"});
+    const std::string out = second.rest();
+    const int status = second.wait();
+    const std::string said = out + second.errors();
+    EXPECT_EQ(status, tools::kExitNoSpace) << command << "\n" << said;
+    EXPECT_NE(said.find("\"" + pathText(discs) + "\": another run is making discs there"), std::string::npos)
+        << command << "\n"
+        << said;
+  }
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(nest / "old job" / "0001.au", 10));
+  EXPECT_TRUE(std::filesystem::exists(discs / Path(kTargetLockName)));
+
+  first.interrupt(SIGCONT);
+  const std::string after = first.rest();
+  EXPECT_EQ(first.wait(), tools::kExitComplete) << seen << after << first.errors();
+  for (const char* day : {"20120301", "20120302"})
+    EXPECT_TRUE(sameContents(discs / "20120301 to 20120302" / "Line01" / day / "0001.au",
+                             archive / "Line01" / day / "0001.au"))
+        << day;
+}
+
+// "Delete Old Files First" over a target whose folders are not all what they seem, in a mount
+// namespace of the child's (root only: skipped elsewhere). The archive mounted inside the target is
+// refused before anything is deleted; an item on a read-only file system inside it is named, and
+// make fails although it made its disc.
+TEST(CliProcess, DeleteFirstNeverEmptiesTheArchiveAndNamesWhatItCannotDelete) {
+  struct Case {
+    const char* what;
+    bool bindArchive;  // else: a read-only file system holding one file
+    int status;
+    std::string said;  // on standard error, after the target's path
+  };
+  const std::vector<Case> cases = {
+      {"the archive mounted inside", true, tools::kExitNoSpace, "/inside\": it is the source folder"},
+      {"a read-only file system inside", false, tools::kExitFailed,
+       "/inside/kept.au\". Read-only file system"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const Path archive = dir / "archive", discs = dir / "discs";
+    writeFile(archive / "Line01" / "20120301" / "0001.au", kMegabyte, 1);
+    std::filesystem::create_directories(discs / "inside");
+    const std::string inside = pathText(discs / "inside"), source = pathText(archive);
+    const bool bind = c.bindArchive;
+    const auto mountInside = [bind, inside, source] {
+      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        ::_exit(77);
+      if (bind) {
+        if (::mount(source.c_str(), inside.c_str(), nullptr, MS_BIND, nullptr) != 0) ::_exit(77);
+        return;
+      }
+      if (::mount("tmpfs", inside.c_str(), "tmpfs", 0, "size=1m") != 0) ::_exit(77);
+      const int fd = ::open((inside + "/kept.au").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      if (fd < 0 || ::write(fd, "x", 1) != 1 || ::close(fd) != 0) ::_exit(77);
+      if (::mount(nullptr, inside.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) ::_exit(77);
+    };
+    auto args = makeArgs(archive, discs);
+    // No label: the folder left behind would be taken for a disc to label.
+    args.insert(args.end(), {"--delete-first", "--autorun", "off"});
+    CliProcess cli(dir.path(), args, {}, {.inChild = mountInside});
+    const std::string out = cli.rest();
+    const int status = cli.wait();
+    if (status == 77) GTEST_SKIP() << "no private mount here (needs root)";
+    EXPECT_EQ(status, c.status) << c.what << "\n" << out << cli.errors();
+    EXPECT_NE(cli.errors().find(pathText(discs) + c.said), std::string::npos) << c.what << "\n"
+                                                                              << cli.errors();
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::file_size(archive / "Line01" / "20120301" / "0001.au", ec),
+              static_cast<std::uintmax_t>(kMegabyte))
+        << c.what << ": the archive lost its recording";
+    if (!c.bindArchive) EXPECT_NE(out.find("Operation Aborted"), std::string::npos) << out;
+  }
+}
+
+// Another program holds the settings lock: the run says what it waits for when it comes to save the
+// first day after its disc, and a signal ends the wait; the first day is not saved.
 TEST(CliProcess, AWaitForTheSettingsLockIsToldAndEndsOnASignal) {
   TempDir dir;
   const Path archive = dir / "archive", discs = dir / "discs";
@@ -262,14 +365,19 @@ TEST(CliProcess, AWaitForTheSettingsLockIsToldAndEndsOnASignal) {
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
   CliProcess cli(dir.path(), makeArgs(archive, discs), {});
-  const auto first = cli.line();
-  ASSERT_TRUE(first);
-  EXPECT_EQ(*first,
-            "Waiting for the settings file lock \"" + pathText(lockFile) + "\": another program holds it.");
+  const std::string waiting =
+      "Waiting for the settings file lock \"" + pathText(lockFile) + "\": another program holds it.";
+  std::string seen;
+  while (const auto line = cli.line()) {
+    seen += *line + "\n";
+    if (*line == waiting) break;
+  }
+  ASSERT_NE(seen.find(waiting), std::string::npos) << seen << cli.errors();
   cli.interrupt(SIGTERM);
   const std::string after = cli.rest();
-  EXPECT_EQ(cli.wait(), tools::kExitCancelled) << after << cli.errors();
-  EXPECT_FALSE(std::filesystem::exists(discs / "20120301 to 20120301")) << after;
+  EXPECT_EQ(cli.wait(), tools::kExitCancelled) << seen << after << cli.errors();
+  EXPECT_NE(cli.errors().find("Cannot save settings"), std::string::npos) << cli.errors();
+  EXPECT_EQ(storedSettings(dir.path()).find("First Day"), std::string::npos);
   ::close(held);
 }
 
@@ -337,6 +445,36 @@ TEST(CliProcess, AUsageErrorNamesTheOption) {
   EXPECT_EQ(cli.rest(), "");
   EXPECT_EQ(cli.wait(), tools::kExitUsage);
   EXPECT_NE(cli.errors().find("--month-break"), std::string::npos) << cli.errors();
+}
+
+// A usage error changes nothing, and plan and verify only look: no settings file or folder, no
+// default target, no folder named after an option.
+TEST(CliProcess, UsageErrorsPlanAndVerifyLeaveNoTrace) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;  // -1: any
+  };
+  const std::vector<Case> cases = {
+      {{"make", "--target", "--delete-first", "--source", "archive"}, tools::kExitUsage},
+      {{"make", "--source", "no such folder"}, tools::kExitUsage},
+      {{"plan", "--source", "archive", "--", "--discs", "3"}, tools::kExitUsage},
+      {{"plan", "--today=2012-04-20", "--source", "archive", "--first-day", "2012-03-01"},
+       tools::kExitComplete},
+      {{"verify", "archive"}, -1},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    ArchiveBuilder(dir / "archive").file("Line01", "20120301", "0001.au", 1000);
+    CliProcess cli(dir.path(), c.args, {});
+    const std::string out = cli.rest();
+    const int status = cli.wait();
+    if (c.status >= 0) EXPECT_EQ(status, c.status) << c.args[1] << "\n" << out << cli.errors();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      names.push_back(pathText(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"archive", "stderr.txt"})) << c.args[0] << " " << c.args[1];
+  }
 }
 
 TEST(CliProcess, TheProgramUsersRunTakesNoFixedToday) {
@@ -420,6 +558,8 @@ TEST(CliProcess, UnreadableFoldersAndUnsavableSettingsFailTheRun) {
     const std::string out = cli.rest();
     const int status = cli.wait();
     if (status == 126) GTEST_SKIP() << "no unprivileged user to run as";
+    if (status == 127)
+      GTEST_SKIP() << "the unprivileged user cannot run a copy of the program in " << dir.path();
     EXPECT_EQ(status, tools::kExitFailed) << c.what << "\n" << out << cli.errors();
     EXPECT_NE(cli.errors().find(c.said), std::string::npos) << c.what << "\n" << cli.errors();
     EXPECT_EQ(filesUnder(archive), archived) << c.what;

@@ -47,22 +47,47 @@ TEST(CliRun, PlanListsDiscForDiscWhatMakeThenMakes) {
   EXPECT_EQ(h.storedFirstDay(), "04/19/2012");
 }
 
-// plan only looks: neither the stored target, nor the default target taken when none is stored, nor
-// a target given for the run is created.
-TEST(CliRun, PlanCreatesNoFolder) {
-  for (const char* stored : {"stored target", "no target stored", "--target"}) {
+// plan and verify only look: neither the stored target, nor the default target taken when none is
+// stored, nor a target given for the run, nor the settings are created. make and label create the
+// target they use and no other; label saves nothing, make the first day after its disc.
+TEST(CliRun, EachCommandCreatesOnlyWhatItUses) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    bool targetStored;
+    bool givenMade;
+    bool settingsMade;
+  };
+  const std::string given = "GIVEN";
+  const std::vector<Case> cases = {
+      {"plan", {"plan"}, true, false, false},
+      {"plan, no target stored", {"plan"}, false, false, false},
+      {"plan --target", {"plan", "--target", given}, true, false, false},
+      {"verify", {"verify", "ARCHIVE"}, true, false, false},
+      {"label --target", {"label", "--target", given}, true, true, false},
+      {"label --target, no target stored", {"label", "--target", given}, false, true, false},
+      {"make --target", {"make", "--target", given}, true, true, true},
+      {"make --target, no target stored", {"make", "--target", given}, false, true, true},
+  };
+  for (const auto& c : cases) {
     CliHarness h;
     h.smallArchive();
-    std::vector<std::string> args = {"plan", kToday};
-    if (std::string(stored) == "no target stored") h.store.values.erase("TargetPath");
-    const Path given = h.dir / "given" / "discs";
-    if (std::string(stored) == "--target") args.insert(args.end(), {"--target", pathText(given)});
-    const auto plan = h.run(args);
-    ASSERT_EQ(plan.status, 0) << stored << ": " << plan.err;
-    EXPECT_FALSE(discsPlanned(plan.out).empty()) << stored << ": " << plan.out;
-    EXPECT_FALSE(std::filesystem::exists(h.discs)) << stored;
-    EXPECT_FALSE(std::filesystem::exists(h.home / "DVD Images")) << stored;
-    EXPECT_FALSE(std::filesystem::exists(given)) << stored;
+    if (!c.targetStored) h.store.values.erase("TargetPath");
+    h.store.keyExists = false;
+    const Path givenTarget = h.dir / "given" / "discs";
+    std::vector<std::string> args = c.args;
+    for (auto& arg : args) {
+      if (arg == given) arg = pathText(givenTarget);
+      if (arg == "ARCHIVE") arg = pathText(h.archive);
+    }
+    args.push_back(kToday);
+    const auto result = h.run(args);
+    if (args[0] != "verify") ASSERT_EQ(result.status, 0) << c.what << ": " << result.err;
+    if (args[0] == "plan") EXPECT_FALSE(discsPlanned(result.out).empty()) << c.what << ": " << result.out;
+    EXPECT_FALSE(std::filesystem::exists(h.discs)) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(h.home / "DVD Images")) << c.what;
+    EXPECT_EQ(std::filesystem::exists(givenTarget), c.givenMade) << c.what;
+    EXPECT_EQ(h.store.keyExists, c.settingsMade) << c.what;
   }
 }
 

@@ -169,6 +169,44 @@ TEST_F(StartRunTest, DeletePriorWithTheTargetMissingDeletesNothing) {
   EXPECT_EQ(images(), std::vector<std::string>{"20120315 to 20120315"});
 }
 
+// A link in the target, wherever it lies and whatever it points at, is removed as a link: the archive
+// and every other folder it reaches keep what they hold. (A system without links leaves those rows
+// out.)
+TEST_F(StartRunTest, DeletePriorRemovesLinksNeverWhatTheyPointAt) {
+  h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
+  const Path outside = h.dir / "outside";
+  ArchiveBuilder(outside).any("keep/precious.au", 64).any("single.xml", 8);
+  ArchiveBuilder(h.target / "20110101 to 20110131" / "Line01" / "20110101").any("old.au", 10);
+  struct Link {
+    Path at, to;
+    bool folder;
+  };
+  const std::vector<Link> links = {
+      {h.target / "archive link", h.source, true},
+      {h.target / "outside link", outside, true},
+      {h.target / "20110101 to 20110131" / "Line01" / "day link", outside / "keep", true},
+      {h.target / "file link", outside / "single.xml", false},
+      {h.target / "dangling", h.dir / "nowhere", false},
+  };
+  for (const auto& link : links) {
+    std::error_code ec;
+    if (link.folder)
+      fs::create_directory_symlink(link.to, link.at, ec);
+    else
+      fs::create_symlink(link.to, link.at, ec);
+    if (ec) GTEST_SKIP() << "no links here: " << ec.message();
+  }
+  m.P.DeletePrior = true;
+  m.BtnStartClick();
+  EXPECT_EQ(h.view.statusLine, "Operaton Complete");
+  EXPECT_TRUE(h.view.boxes.empty()) << h.view.boxes[0].text;
+  EXPECT_EQ(images(), std::vector<std::string>{"20120315 to 20120315"});
+  for (const auto& link : links) EXPECT_FALSE(fs::exists(fs::symlink_status(link.at))) << pathText(link.at);
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(h.source / "Line01" / dayName(2012, 3, 15) / "a.au", 100));
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(outside / "keep" / "precious.au", 64));
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(outside / "single.xml", 8));
+}
+
 // The target folder of "Delete Old Files First" is never a root, the home folder or the archive: Start
 // refuses with a box naming the folder, and nothing is deleted.
 struct RefusedCase {

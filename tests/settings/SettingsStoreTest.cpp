@@ -22,6 +22,34 @@ TEST_P(SettingsStoreContract, OpeningCreatesAnEmptyKey) {
   EXPECT_THROW(key->readInteger("DVD's To Make"), SettingsError);
 }
 
+// A look changes nothing: a missing key reads as an empty one and is not created, a stored key reads
+// as stored, and what is written through such a key is never stored.
+TEST_P(SettingsStoreContract, OpeningToReadCreatesAndStoresNothing) {
+  {
+    auto key = place->store().openKeyToRead();
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->readString("SourcePath"), "");
+    EXPECT_THROW(key->readInteger("DVD's To Make"), SettingsError);
+  }
+  EXPECT_FALSE(place->exists());
+  {
+    auto key = place->store().openKey();
+    ASSERT_NE(key, nullptr);
+    key->writeString("SourcePath", "stored");
+    key->commit();
+  }
+  auto key = place->store().openKeyToRead();
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->readString("SourcePath"), "stored");
+  EXPECT_THROW(
+      {
+        key->writeString("SourcePath", "written");
+        key->commit();
+      },
+      SettingsError);
+  EXPECT_EQ(place->store().openKey()->readString("SourcePath"), "stored");
+}
+
 TEST_P(SettingsStoreContract, ReadsFollowTheTypeOfTheValue) {
   {
     auto key = place->store().openKey();
@@ -97,7 +125,7 @@ TEST_P(SettingsStoreContract, TwoWritersLoseOnlyTheOthersSameNamedValue) {
 class FilePlace final : public StorePlace {
  public:
   SettingsStore& store() override { return store_; }
-  bool exists() const override { return std::filesystem::is_regular_file(file_); }
+  bool exists() const override { return std::filesystem::exists(dir_ / "config"); }
 
  private:
   TempDir dir_;

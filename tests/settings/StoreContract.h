@@ -16,7 +16,7 @@ class StorePlace {
  public:
   virtual ~StorePlace() = default;
   virtual SettingsStore& store() = 0;
-  // Whether the key, or the file that holds it, is there.
+  // Whether the key, or the file that holds it or a folder on the way to it, is there.
   virtual bool exists() const = 0;
 };
 

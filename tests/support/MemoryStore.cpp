@@ -6,7 +6,7 @@ namespace {
 
 class MemoryKey : public SettingsKey {
  public:
-  explicit MemoryKey(MemoryStore& store) : store_(store) {}
+  MemoryKey(MemoryStore& store, bool readOnly) : store_(store), readOnly_(readOnly) {}
 
   std::string readString(std::string_view name) override {
     const auto* value = find(name);
@@ -29,6 +29,7 @@ class MemoryKey : public SettingsKey {
     pending_[std::string(name)] = value;
   }
   void commit() override {
+    if (readOnly_ && !pending_.empty()) throw SettingsError("Cannot save the settings: opened for reading");
     if (store_.failCommit) throw SettingsError("Cannot save the settings: commit refused");
     for (auto& [name, value] : pending_) store_.values.insert_or_assign(name, value);
     pending_.clear();
@@ -46,6 +47,7 @@ class MemoryKey : public SettingsKey {
       throw SettingsError("Failed to set data for '" + std::string(name) + "'");
   }
   MemoryStore& store_;
+  bool readOnly_;
   std::map<std::string, MemoryStore::Value, std::less<>> pending_;
 };
 
@@ -54,7 +56,13 @@ class MemoryKey : public SettingsKey {
 std::unique_ptr<SettingsKey> MemoryStore::openKey() {
   ++opens;
   if (failOpen) return nullptr;
-  return std::make_unique<MemoryKey>(*this);
+  keyExists = true;
+  return std::make_unique<MemoryKey>(*this, false);
+}
+
+std::unique_ptr<SettingsKey> MemoryStore::openKeyToRead() {
+  if (failOpen) return nullptr;
+  return std::make_unique<MemoryKey>(*this, true);
 }
 
 std::optional<std::string> MemoryStore::string(const std::string& name) const {

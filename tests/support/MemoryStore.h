@@ -14,7 +14,8 @@ namespace halvecor::test {
 // A settings store in memory with the registry's semantics, for tests of the rules that read and
 // write settings. As the interface says, a key keeps its writes until commit(), so a rule that forgets
 // to commit stores nothing here either. failOpen makes openKey fail; failWriteOf names a value whose
-// write throws; failCommit makes commit() throw without storing anything.
+// write throws; failCommit makes commit() throw without storing anything. keyExists tells whether
+// the key was ever created: openKey() creates it, openKeyToRead() does not.
 class MemoryStore : public SettingsStore {
  public:
   using Value = std::variant<std::string, std::uint32_t>;
@@ -24,8 +25,10 @@ class MemoryStore : public SettingsStore {
   bool failCommit = false;
   int opens = 0;
   int commits = 0;  // successful commits
+  bool keyExists = true;
 
   std::unique_ptr<SettingsKey> openKey() override;
+  std::unique_ptr<SettingsKey> openKeyToRead() override;
 
   std::optional<std::string> string(const std::string& name) const;
   std::optional<std::uint32_t> integer(const std::string& name) const;

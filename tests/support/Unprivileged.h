@@ -33,6 +33,19 @@ inline void giveToUnprivileged(const std::filesystem::path& tree) {
     if (lchown(it->path().c_str(), kUnprivilegedId, kUnprivilegedId) != 0) return;
 }
 
+// A copy of program in folder (a folder the unprivileged user can reach, such as a temporary folder
+// given to it), for that user to run: the program itself may lie where the user cannot go, in a
+// clone of the project under a home folder of mode 0700.
+inline std::filesystem::path copyForUnprivileged(const std::filesystem::path& program,
+                                                 const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  const fs::path copy = folder / program.filename();
+  fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  return copy;
+}
+
 // Runs body in a forked child as the unprivileged user and gives its exit status; nullopt when
 // privileges could not be dropped (the caller skips, saying so). body must not use gtest's assertions.
 inline std::optional<int> runUnprivileged(const std::function<int()>& body) {

@@ -142,8 +142,11 @@ TEST(DeleteFolderTest, ALongPathToTheFolderItself) {
 }
 
 TEST(DeleteFolderTest, WhatCannotBeRemovedIsReported) {
-  // Entries of the kernel's process folder can never be unlinked, whoever asks.
-  EXPECT_FALSE(TAppUtil{}.DeleteFolder("/proc/self/fdinfo", false));
+  // Entries of the kernel's process folder can never be unlinked, whoever asks: the first is named.
+  const DeleteResult result = TAppUtil{}.DeleteFolder("/proc/self/fdinfo", false);
+  EXPECT_FALSE(result.complete);
+  EXPECT_EQ(result.leftover.parent_path(), Path("/proc/self/fdinfo"));
+  EXPECT_FALSE(result.reason.empty());
 }
 
 }  // namespace

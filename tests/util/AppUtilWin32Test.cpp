@@ -9,7 +9,9 @@
 
 #include "support/ArchiveBuilder.h"
 #include "support/TempDir.h"
+#include "support/UnixLinkWin32.h"
 #include "util/AppUtil.h"
+#include "util/SystemReason.h"
 
 namespace halvecor {
 namespace {
@@ -119,7 +121,7 @@ TEST(DeleteFolderWin32, RemovesTreesBeyondTheShellsPathLimit) {
 }
 
 // A file that another program holds open, without letting it be deleted, cuts the deletion short:
-// the caller is told (and shows "Operation Aborted"); everything else may be gone.
+// the caller is told which (and shows "Operation Aborted"); everything else may be gone.
 TEST(DeleteFolderWin32, AFileHeldOpenCutsTheDeletionShort) {
   TempDir dir;
   const Path target = dir / "Discs";
@@ -130,12 +132,34 @@ TEST(DeleteFolderWin32, AFileHeldOpenCutsTheDeletionShort) {
   const HANDLE held = CreateFileW(inUse.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  const bool done = TAppUtil{}.DeleteFolder(target, false);
+  const DeleteResult done = TAppUtil{}.DeleteFolder(target, false);
   CloseHandle(held);
-  EXPECT_FALSE(done);
+  EXPECT_FALSE(done.complete);
+  EXPECT_EQ(done.leftover, inUse);
+  EXPECT_EQ(done.reason, systemReason(ERROR_SHARING_VIOLATION));
   EXPECT_TRUE(isThere(inUse));
   EXPECT_TRUE(TAppUtil{}.DeleteFolder(target, false)) << "once it is closed, the rest goes";
   EXPECT_FALSE(isThere(target));
+}
+
+// A Unix link (under Wine) to a folder elsewhere shows as a folder Windows cannot remove as a link:
+// the deletion stops there, naming it, and that folder keeps what it holds, whether the link lies in
+// the tree or is the folder given.
+TEST(DeleteFolderWin32, AFolderThatIsReallyElsewhereIsNeverEmptied) {
+  TempDir dir;
+  const Path outside = dir / "outside";
+  ArchiveBuilder(outside).any("keep/precious.au", 64);
+  const Path target = dir / "Discs";
+  ArchiveBuilder(target).file("Line 1", "20120315", "rec.au", 10);
+  const Path link = target / "Line 1" / "linked";
+  if (!test::makeUnixLink(outside, link)) GTEST_SKIP() << "no Unix links: the case needs Wine";
+  for (const Path& folder : {target, link}) {
+    const DeleteResult result = TAppUtil{}.DeleteFolder(folder, false);
+    EXPECT_FALSE(result.complete) << pathText(folder);
+    EXPECT_EQ(result.leftover, link) << pathText(folder);
+    EXPECT_TRUE(ArchiveBuilder::hasPattern(outside / "keep" / "precious.au", 64)) << pathText(folder);
+  }
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(target / "Line 1" / "20120315" / "rec.au", 10));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class CapturingKey : public SettingsKey {
 }  // namespace
 
 std::unique_ptr<SettingsKey> CapturingStore::openKey() {
-  auto key = inner_.openKey();
+  auto key = inner_.openKeyToRead();
   if (!key) return nullptr;
   return std::make_unique<CapturingKey>(std::move(key), written_);
 }

@@ -14,8 +14,8 @@ namespace halvecor::tools {
 // Named values as a save writes them.
 using SettingsValues = std::map<std::string, std::variant<std::string, std::uint32_t>, std::less<>>;
 
-// Reads the user's store as it is and keeps what is written instead of storing it: what a save
-// would write, with the model's own forms of every value.
+// Reads the user's store as it is, creating nothing, and keeps what is written instead of storing
+// it: what a save would write, with the model's own forms of every value.
 class CapturingStore : public SettingsStore {
  public:
   explicit CapturingStore(SettingsStore& inner) : inner_(inner) {}

@@ -29,7 +29,7 @@ void requireStoredSource(SettingsStore& store, const CliOptions& options) {
   if (options.source) return;  // checked with the option
   std::string stored;
   try {
-    if (const auto key = store.openKey()) stored = key->readString("SourcePath");
+    if (const auto key = store.openKeyToRead()) stored = key->readString("SourcePath");
   } catch (const std::exception&) {
     return;  // no stored folder to miss: the window's default stands
   }
@@ -110,6 +110,14 @@ int make(const CliOptions& options, const CliEnvironment& env, const Clock& cloc
   if (model.Run.Cancelled) return kExitCancelled;
   if (view.lastStatusLine() == kOutOfSpace) return kExitNoSpace;
   if (model.Lines.empty()) return noLines(env, model.P.SourcePath);
+  // "Operation Aborted": what was left of the previous jobs lies beside the new discs.
+  if (!model.PreviousJobs) {
+    env.out.flush();
+    env.err << "halvecor-cli: Delete Old Files First did not delete everything: Cannot delete \""
+            << printable(pathText(model.PreviousJobs.leftover)) << "\". "
+            << printable(model.PreviousJobs.reason) << "\n";
+    return kExitFailed;
+  }
   if (view.errorsShown() > 0) return kExitFailed;  // e.g. "First Day" could not be saved
   return kExitComplete;
 }

@@ -79,6 +79,7 @@ bool isLowPrioritySwitch(const std::string& arg) {
 
 constexpr const char* kFooter =
     "  -lp, /lp                    run at below-normal priority\n"
+    "  --                          ends the options: what follows are verify's paths\n"
     "\n"
     "Ctrl-C cancels: the file being copied is finished, then the run ends as a cancelled run.\n"
     "So do SIGTERM and SIGHUP, where there are; a second Ctrl-C ends the program at once.\n"
@@ -162,17 +163,15 @@ std::unique_ptr<CLI::App> definition(Given& g) {
 
 CliOptions parseCliOptions(const std::vector<std::string>& args) {
   CliOptions o;
-  // -lp and /lp are the window's own switch, in any letter case; CLI11 has no such options.
-  std::vector<std::string> rest;
-  for (const auto& arg : args) {
-    if (isLowPrioritySwitch(arg))
-      o.lowPriority = true;
-    else
-      rest.push_back(arg);
-  }
   Given g;
   const auto app = definition(g);
-  parseArguments(*app, rest);
+  // -lp and /lp are the window's own switch, in any letter case, as an argument of its own: never an
+  // option's value or an argument after "--", and /lp never where a path may stand (verify's).
+  const auto lowPriority = [](const std::string& arg, bool paths) {
+    return isLowPrioritySwitch(arg) && (arg.front() == '-' || !paths);
+  };
+  const auto parsed = parseArguments(*app, args, lowPriority);
+  o.lowPriority = parsed.ownSwitches > 0;
   const auto given = [&](const char* name) { return app->count(name) > 0; };
 
   if (g.help || g.helpCommand->parsed()) {
@@ -219,6 +218,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
   if (given("--extension")) o.extension = extensionOption(g.extension, "--extension");
   o.adjust = g.adjust;
   if (o.command == CliCommand::Verify) {
+    g.paths.insert(g.paths.end(), parsed.afterOptions.begin(), parsed.afterOptions.end());
     if (g.paths.empty()) throw UsageError("verify needs a disc folder, a mounted disc or a target folder");
     for (const auto& path : g.paths) {
       if (path.empty()) throw UsageError("verify: an empty path");

@@ -1,5 +1,6 @@
 #include "cli/CliStartup.h"
 
+#include <optional>
 #include <system_error>
 
 #include "common/UsageError.h"
@@ -34,21 +35,28 @@ bool canBeFolder(const Path& folder) {
 
 void startModel(MainModel& model, const CliOptions& o, bool createTarget, std::ostream& notes) {
   JobParameters& p = model.P;
-  model.LoadSettings(createTarget);
-
-  // The window's own texts for a folder it would not take.
+  // A folder given that cannot be used is a usage error before anything is read or made, with the
+  // window's own texts for a folder it would not take.
+  std::optional<Path> source, target;
   if (o.source) {
-    const Path source = absoluteFolder(*o.source);
-    if (!DirectoryExists(source))
-      throw UsageError("option --source: Source directory does not exist: " + pathText(source));
-    p.SourcePath = source;
+    source = absoluteFolder(*o.source);
+    if (!DirectoryExists(*source))
+      throw UsageError("option --source: Source directory does not exist: " + pathText(*source));
   }
   if (o.target) {
-    const Path target = absoluteFolder(*o.target);
+    target = absoluteFolder(*o.target);
     // plan creates nothing, but answers as make would for a target that can never be a folder.
-    if (createTarget ? !ForceDirectories(target) : !canBeFolder(target))
-      throw UsageError("option --target: Target directory cannot be created! " + pathText(target));
-    p.TargetPath = target;
+    if (!canBeFolder(*target))
+      throw UsageError("option --target: Target directory cannot be created! " + pathText(*target));
+  }
+
+  // The stored target, or the default one, is made only when this run uses it.
+  model.LoadSettings(createTarget && !target);
+  if (source) p.SourcePath = *source;
+  if (target) {
+    if (createTarget && !ForceDirectories(*target))
+      throw UsageError("option --target: Target directory cannot be created! " + pathText(*target));
+    p.TargetPath = *target;
   }
 
   if (o.firstDay) {

@@ -12,7 +12,9 @@ namespace halvecor::tools {
 // of one run reaches the store, and what the window changes meanwhile stays. A value the store lacks
 // (missing, empty, or of the wrong type) is written as `others` gives it, what the window would save
 // without this run's options: a store the window never wrote whole would make the next start-up fall
-// back to a first day 30 days ago, and resuming needs it whole.
+// back to a first day 30 days ago, and resuming needs it whole. The store is read as it is
+// (SettingsStore::openKeyToRead) and opened for writing, which creates it, only when a value is to be
+// stored: a run that saves nothing leaves no settings behind.
 class RunStore : public SettingsStore {
  public:
   RunStore(SettingsStore& inner, SettingsValues others, bool keepFirstDay)
