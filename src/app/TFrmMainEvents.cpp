@@ -27,9 +27,9 @@ void TFrmMain::guarded(F&& command) {
   try {
     command();
   } catch (const std::exception& e) {
-    env_.dialogs.showError(this, toQ(e.what()));
+    showError(e.what());
   } catch (...) {
-    env_.dialogs.showError(this, QString());
+    showError({});
   }
 }
 
@@ -148,18 +148,31 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
 void TFrmMain::EdtSourceExit() {
   bool accepted = true;
   guarded([&] { accepted = model_->EdtSourceExit(fromQ(EdtSource->text())); });
-  if (!accepted) QTimer::singleShot(0, EdtSource, [this] { EdtSource->setFocus(Qt::OtherFocusReason); });
+  if (!accepted) refocusFolderEdit(FolderEdit::Source);
 }
 
 void TFrmMain::EdtTargetExit() {
   bool accepted = true;
   guarded([&] { accepted = model_->EdtTargetExit(fromQ(EdtTarget->text())); });
-  if (!accepted) QTimer::singleShot(0, EdtTarget, [this] { EdtTarget->setFocus(Qt::OtherFocusReason); });
+  if (!accepted) refocusFolderEdit(FolderEdit::Target);
+}
+
+std::optional<FolderEditTexts> TFrmMain::folderEdits() const {
+  return FolderEditTexts{fromQ(EdtSource->text()), fromQ(EdtTarget->text())};
+}
+
+// Once the box of the refusal has gone.
+void TFrmMain::refocusFolderEdit(FolderEdit edit) {
+  QLineEdit* e = edit == FolderEdit::Source ? EdtSource : EdtTarget;
+  QTimer::singleShot(0, e, [e] { e->setFocus(Qt::OtherFocusReason); });
 }
 
 void TFrmMain::BtnSourceClick() {
-  const auto chosen =
-      env_.dialogs.browseFolder(this, "Select the Source Folder", "Source Folder", browserPath_);
+  std::optional<QString> chosen;
+  {
+    const BoxScope browser(*this);
+    chosen = env_.dialogs.browseFolder(this, "Select the Source Folder", "Source Folder", browserPath_);
+  }
   if (chosen && !chosen->isEmpty()) {
     browserPath_ = *chosen;
     shownSource_.reset();  // the edit shows the browsed folder, even one the member already holds
@@ -171,8 +184,12 @@ void TFrmMain::BtnSourceClick() {
 }
 
 void TFrmMain::BtnTargetClick() {
-  const auto chosen =
-      env_.dialogs.browseFolder(this, "Select the Destination Folder", "Destination Folder", browserPath_);
+  std::optional<QString> chosen;
+  {
+    const BoxScope browser(*this);
+    chosen =
+        env_.dialogs.browseFolder(this, "Select the Destination Folder", "Destination Folder", browserPath_);
+  }
   if (chosen && !chosen->isEmpty()) {
     browserPath_ = *chosen;
     shownTarget_.reset();

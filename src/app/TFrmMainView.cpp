@@ -127,22 +127,31 @@ void TFrmMain::showParameters() {
   applyEnabledStates();
 }
 
+TFrmMain::BoxScope::~BoxScope() {
+  if (window_.isVisible() && !QApplication::activeWindow()) window_.activateWindow();
+}
+
 bool TFrmMain::askWarningYesNo(std::string_view text) {
+  const BoxScope box(*this);
   return env_.dialogs.askWarningYesNo(this, toQ(text));
 }
 void TFrmMain::showError(std::string_view text) {
+  const BoxScope box(*this);
   env_.dialogs.showError(this, toQ(text));
 }
 void TFrmMain::showWarning(std::string_view text) {
+  const BoxScope box(*this);
   env_.dialogs.showWarning(this, toQ(text));
 }
 void TFrmMain::showMessage(std::string_view text) {
+  const BoxScope box(*this);
   env_.dialogs.showMessage(this, toQ(text));
 }
 
 void TFrmMain::showPlanPreview(const std::vector<std::string>& lines) {
   QStringList shown;
   for (const auto& line : lines) shown << toQ(line);
+  const BoxScope box(*this);
   env_.dialogs.showPlanPreview(this, shown);
 }
 

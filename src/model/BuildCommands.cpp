@@ -244,6 +244,7 @@ bool MainModel::WriteAutorunFiles() {
 }
 
 void MainModel::BtnMakeInfClick() {
+  if (!folderEditsHold()) return;
   if (const auto refusal = targetRefusal(P.TargetPath, P.SourcePath)) {
     s_.view.showError(*refusal);
     return;
@@ -254,7 +255,7 @@ void MainModel::BtnMakeInfClick() {
 // --- the run -----------------------------------------------------------------------------------
 
 void MainModel::BtnStartClick() {
-  if (Run.RunActive) return;
+  if (Run.RunActive || !folderEditsHold()) return;
   RunView& view = s_.view;
   const LocaleFormat& locale = s_.locale;
 
@@ -374,7 +375,7 @@ DiscPlan MainModel::PlanDiscs(bool adjust, std::function<bool()> cancelRequested
 }
 
 void MainModel::BtnPreviewClick() {
-  if (Run.RunActive) return;
+  if (Run.RunActive || !folderEditsHold()) return;
   std::vector<std::string> lines;
   {
     const WaitCursor wait(s_.view);

@@ -49,7 +49,7 @@ class MainModel {
 
   // --- state, read by the window and the tests -------------------------------------------------
   JobParameters P;
-  DiskFigures Disk;       // TargetDiskSize and TargetDiskFree; 0 until the first UpdateDiskSpace
+  DiskFigures Disk;  // TargetDiskSize and TargetDiskFree; 0 until the first UpdateDiskSpace
   bool StartupDone = false;
   // Set by start-up once the folders are loaded (its step 3): from then on the folder edits show
   // SourcePath and TargetPath; before, they keep their design texts.
@@ -83,8 +83,8 @@ class MainModel {
   // The count rule. The window calls these after it stored the new value in P.
   void SEdtNumberChange();
   void EdtMaxGBChange();
-  void setImagesToMake(int count);     // a program assignment: held within 1..50, runs the rule
-  void setGbPerImage(double gb);       // a program assignment: held within 0.5..100, runs the rule
+  void setImagesToMake(int count);  // a program assignment: held within 1..50, runs the rule
+  void setGbPerImage(double gb);    // a program assignment: held within 0.5..100, runs the rule
   // The capacity as its box shows it: the value the run uses, in the general form (4.25, 5, 0,5).
   std::string GbPerImageText() const;
   // What a box takes when the operator leaves it with a text outside its range: the nearest bound;
@@ -98,7 +98,7 @@ class MainModel {
   void ResetTodefaultDVDClick();
   void ResetToDefaultBluRayClick();
   void CbxDeleteClick();
-  void setDeletePrior(bool checked);   // the check box changed; raises CbxDeleteClick when it did
+  void setDeletePrior(bool checked);  // the check box changed; raises CbxDeleteClick when it did
 
   // --- folders, file type and date (model/FolderCommands.cpp) -----------------------------------
   // chosen is the browser's confirmed folder, nullopt when the operator cancelled.
@@ -107,6 +107,12 @@ class MainModel {
   // Return false when the window must move the focus back to the edit.
   bool EdtSourceExit(const std::string& text);
   bool EdtTargetExit(const std::string& text);
+  // Start, Make Inf Only and Preview never act on a folder whose edit shows another text than the
+  // folder in force: that edit's exit check runs first, and false means it refused (the focus has
+  // been sent back to the edit) and the command must not run. A text whose check refused it last
+  // time is refused again without a second box: the check ran as the operator pressed the button.
+  // Always true during a run, whose folders are fixed, and for a front end without edits.
+  bool folderEditsHold();
   void MonthCalendarCloseUp(Day picked);
   void CbxFileTypeChange(const std::string& extension);
   void applyDeleteOptionRule();
@@ -137,10 +143,13 @@ class MainModel {
   void VrCopyFileAfterCopy();
 
  private:
+  bool folderEditHolds(FolderEdit edit, const std::string& text);
   void removeUnfinishedDiscs(const std::string& firstDayName);
   bool deletePreviousJobs();
 
   Services s_;
+  // The texts the folder edits' exit checks refused last, until a check accepts one.
+  std::optional<std::string> refusedSource_, refusedTarget_;
   TAppUtil AppUtil;
   FileCopier VrCopyFile;
 

@@ -122,6 +122,12 @@ LRESULT TFrmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_REFOCUS:
       refocus(static_cast<ControlId>(wParam));
       return 0;
+    case WM_ACTIVATE:
+      return onActivate(wParam, lParam);
+    case WM_SETFOCUS:  // the window itself, restored from its taskbar button for one
+    case WM_RESTOREFOCUS:
+      restoreFocus();
+      return 0;
     default:
       break;
   }

@@ -75,6 +75,8 @@ class TFrmMain final : private RunView {
   void showError(std::string_view text) override;
   void showWarning(std::string_view text) override;
   void showMessage(std::string_view text) override;
+  std::optional<FolderEditTexts> folderEdits() const override;
+  void refocusFolderEdit(FolderEdit edit) override;
   void pump() override;
 
   // Building and placing (TFrmMain.cpp).
@@ -95,6 +97,24 @@ class TFrmMain final : private RunView {
   void setProgress(ControlId id, double percent);
   // Draws the bar's text (its percentage) over it, into dc or the bar's own.
   void paintProgressText(HWND bar, HDC dc);
+
+  // The focus, as the dialog manager keeps it for a dialog (TFrmMainFocus.cpp): the control that had
+  // it when the window was deactivated, or when a box or the folder picker came up, gets it back.
+  static constexpr UINT WM_RESTOREFOCUS = WM_APP + 1;
+  LRESULT onActivate(WPARAM wParam, LPARAM lParam);
+  void rememberFocus();
+  void restoreFocus();
+  // While a modal box or the folder picker is up.
+  class BoxScope {
+   public:
+    explicit BoxScope(TFrmMain& window);
+    ~BoxScope();
+    BoxScope(const BoxScope&) = delete;
+    BoxScope& operator=(const BoxScope&) = delete;
+
+   private:
+    TFrmMain& window_;
+  };
 
   // Events (TFrmMainEvents.cpp).
   template <class F>
@@ -135,6 +155,7 @@ class TFrmMain final : private RunView {
   MenuHandle pmuDvdDefault_;
   MenuHandle pmuBluRayDefault_;
   HBRUSH readOnlyBrush_ = nullptr;  // a system brush: never freed
+  HWND focusToRestore_ = nullptr;
   bool startupRan_ = false;
   bool busy_ = false;
   bool walkWait_ = false;

@@ -20,9 +20,9 @@ void TFrmMain::guarded(F&& command) {
   try {
     command();
   } catch (const std::exception& e) {
-    env_.dialogs.showError(hwnd_, e.what());
+    showError(e.what());
   } catch (...) {
-    env_.dialogs.showError(hwnd_, {});
+    showError({});
   }
 }
 
@@ -182,13 +182,13 @@ void TFrmMain::WMStartup() {
 void TFrmMain::EdtSourceExit() {
   bool accepted = true;
   guarded([&] { accepted = model_->EdtSourceExit(windowText(item(ControlId::EdtSource))); });
-  if (!accepted) PostMessageW(hwnd_, WM_REFOCUS, static_cast<WPARAM>(ControlId::EdtSource), 0);
+  if (!accepted) refocusFolderEdit(FolderEdit::Source);
 }
 
 void TFrmMain::EdtTargetExit() {
   bool accepted = true;
   guarded([&] { accepted = model_->EdtTargetExit(windowText(item(ControlId::EdtTarget))); });
-  if (!accepted) PostMessageW(hwnd_, WM_REFOCUS, static_cast<WPARAM>(ControlId::EdtTarget), 0);
+  if (!accepted) refocusFolderEdit(FolderEdit::Target);
 }
 
 void TFrmMain::refocus(ControlId edit) {
@@ -197,8 +197,11 @@ void TFrmMain::refocus(ControlId edit) {
 }
 
 void TFrmMain::BtnSourceClick() {
-  const auto chosen =
-      env_.dialogs.browseFolder(hwnd_, "Select the Source Folder", "Source Folder", browserPath_);
+  std::optional<Path> chosen;
+  {
+    const BoxScope picker(*this);
+    chosen = env_.dialogs.browseFolder(hwnd_, "Select the Source Folder", "Source Folder", browserPath_);
+  }
   if (chosen && !chosen->empty()) {
     browserPath_ = *chosen;
     shownSource_.reset();  // the edit shows the browsed folder, even one the member already holds
@@ -207,8 +210,12 @@ void TFrmMain::BtnSourceClick() {
 }
 
 void TFrmMain::BtnTargetClick() {
-  const auto chosen =
-      env_.dialogs.browseFolder(hwnd_, "Select the Destination Folder", "Destination Folder", browserPath_);
+  std::optional<Path> chosen;
+  {
+    const BoxScope picker(*this);
+    chosen =
+        env_.dialogs.browseFolder(hwnd_, "Select the Destination Folder", "Destination Folder", browserPath_);
+  }
   if (chosen && !chosen->empty()) {
     browserPath_ = *chosen;
     shownTarget_.reset();

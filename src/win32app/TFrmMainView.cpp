@@ -163,15 +163,19 @@ void TFrmMain::showFolder(ControlId edit, const Path& folder, std::optional<Path
 }
 
 bool TFrmMain::askWarningYesNo(std::string_view text) {
+  const BoxScope box(*this);
   return env_.dialogs.askWarningYesNo(hwnd_, text);
 }
 void TFrmMain::showError(std::string_view text) {
+  const BoxScope box(*this);
   env_.dialogs.showError(hwnd_, text);
 }
 void TFrmMain::showWarning(std::string_view text) {
+  const BoxScope box(*this);
   env_.dialogs.showWarning(hwnd_, text);
 }
 void TFrmMain::showMessage(std::string_view text) {
+  const BoxScope box(*this);
   env_.dialogs.showMessage(hwnd_, text);
 }
 

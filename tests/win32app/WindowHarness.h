@@ -39,22 +39,37 @@ class FakeDialogs : public win32app::Dialogs {
   std::deque<std::optional<Path>> browseAnswers;  // Cancel when empty
   std::vector<std::string> browseTitles;
   std::function<void(const Box&)> onBox;  // runs as each box is shown, before it is answered
+  // Each box and the folder picker does to its owner what a real one does: disables it, which takes
+  // the focus from its controls, and takes the activation until it goes.
+  bool likeRealBoxes = false;
 
-  void record(std::string kind, std::string_view text) {
+  void record(HWND owner, std::string kind, std::string_view text) {
     boxes.push_back({std::move(kind), std::string(text)});
     if (onBox) onBox(boxes.back());
+    if (likeRealBoxes) comeAndGo(owner);
   }
-  bool askWarningYesNo(HWND, std::string_view text) override {
-    record("warning", text);
+  static void comeAndGo(HWND owner) {
+    EnableWindow(owner, FALSE);
+    HWND box = CreateWindowExW(0, L"Static", L"box", WS_POPUP | WS_VISIBLE, 0, 0, 50, 20, owner, nullptr,
+                               nullptr, nullptr);
+    SetActiveWindow(box);
+    SetFocus(box);
+    EnableWindow(owner, TRUE);
+    DestroyWindow(box);
+  }
+  bool askWarningYesNo(HWND owner, std::string_view text) override {
+    record(owner, "warning", text);
     if (yesAnswers.empty()) return true;
     const bool yes = yesAnswers.front();
     yesAnswers.pop_front();
     return yes;
   }
-  void showError(HWND, std::string_view text) override { record("error", text); }
-  void showWarning(HWND, std::string_view text) override { record("warning OK", text); }
-  void showMessage(HWND, std::string_view text) override { record("message", text); }
-  std::optional<Path> browseFolder(HWND, std::string_view title, std::string_view, const Path&) override {
+  void showError(HWND owner, std::string_view text) override { record(owner, "error", text); }
+  void showWarning(HWND owner, std::string_view text) override { record(owner, "warning OK", text); }
+  void showMessage(HWND owner, std::string_view text) override { record(owner, "message", text); }
+  std::optional<Path> browseFolder(HWND owner, std::string_view title, std::string_view,
+                                   const Path&) override {
+    if (likeRealBoxes) comeAndGo(owner);
     browseTitles.emplace_back(title);
     if (browseAnswers.empty()) return std::nullopt;
     auto answer = browseAnswers.front();
