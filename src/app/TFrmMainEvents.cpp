@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -84,6 +85,12 @@ void TFrmMain::connectControls() {
   connect(MonthCalendar, &QDateEdit::dateChanged, this, [this](const QDate& date) {
     if (!syncing_) model_->P.MonthCalendar = fromQDate(date);
   });
+
+  // The desktop session is ending: the session manager asks for the data to be saved, as closing
+  // saves it.
+  if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    connect(application, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { guarded([this] { model_->FormCloseQuery(); }); });
 
   connect(DvdDefault, &QPushButton::clicked, this,
           [this] { guarded([this] { model_->DvdDefaultClick(); }); });

@@ -122,6 +122,11 @@ LRESULT TFrmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_REFOCUS:
       refocus(static_cast<ControlId>(wParam));
       return 0;
+    case WM_QUERYENDSESSION:
+      return onQueryEndSession();
+    case WM_ENDSESSION:
+      onEndSession(wParam != FALSE);
+      return 0;
     case WM_ACTIVATE:
       return onActivate(wParam, lParam);
     case WM_SETFOCUS:  // the window itself, restored from its taskbar button for one

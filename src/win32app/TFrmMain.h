@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,6 +117,13 @@ class TFrmMain final : private RunView {
     TFrmMain& window_;
   };
 
+  // The end of the Windows session (TFrmMainSession.cpp): saved as closing saves; a run asks the
+  // system to wait and is cancelled when the session ends all the same.
+  LRESULT onQueryEndSession();
+  void onEndSession(bool ending);
+  // Registers the reason the session should wait while a run makes discs, and withdraws it after.
+  void updateShutdownBlock();
+
   // Events (TFrmMainEvents.cpp).
   template <class F>
   void guarded(F&& command);
@@ -156,6 +164,7 @@ class TFrmMain final : private RunView {
   MenuHandle pmuBluRayDefault_;
   HBRUSH readOnlyBrush_ = nullptr;  // a system brush: never freed
   HWND focusToRestore_ = nullptr;
+  bool shutdownBlocked_ = false;
   bool startupRan_ = false;
   bool busy_ = false;
   bool walkWait_ = false;
@@ -168,5 +177,17 @@ class TFrmMain final : private RunView {
   std::optional<Path> shownTarget_;
   Path browserPath_;  // the folder picker's own path: the folder last confirmed with either button
 };
+
+// Runs a command; an error that escapes it goes to the standard error box.
+template <class F>
+void TFrmMain::guarded(F&& command) {
+  try {
+    command();
+  } catch (const std::exception& e) {
+    showError(e.what());
+  } catch (...) {
+    showError({});
+  }
+}
 
 }  // namespace halvecor::win32app

@@ -15,17 +15,6 @@
 
 namespace halvecor::win32app {
 
-template <class F>
-void TFrmMain::guarded(F&& command) {
-  try {
-    command();
-  } catch (const std::exception& e) {
-    showError(e.what());
-  } catch (...) {
-    showError({});
-  }
-}
-
 void TFrmMain::onCommand(ControlId id, WORD code, HWND) {
   MainModel& m = *model_;
   switch (id) {
@@ -283,6 +272,7 @@ void TFrmMain::BtnStartClick() {
   guarded([this] { model_->BtnStartClick(); });
   // The command has unwound: Start may be used again once the window is idle.
   applyEnabledStates();
+  updateShutdownBlock();
   if (closeAfterRun_) DestroyWindow(hwnd_);
 }
 

@@ -81,6 +81,7 @@ void TFrmMain::setBusy(bool busy) {
   busy_ = busy;
   applyEnabledStates();
   applyCursor();
+  updateShutdownBlock();
 }
 
 void TFrmMain::setWaitCursor(bool wait) {

@@ -83,6 +83,64 @@ class FakeDialogs : public win32app::Dialogs {
   }
 };
 
+// Runs a function from inside the run, at the pump that handles its message.
+class AtNextPump {
+ public:
+  explicit AtNextPump(std::function<void()> f) : f_(std::move(f)) {
+    hwnd_ = CreateWindowExW(0, L"Static", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    SetWindowSubclass(hwnd_, &AtNextPump::proc, 1, reinterpret_cast<DWORD_PTR>(this));
+    PostMessageW(hwnd_, WM_APP, 0, 0);
+  }
+  ~AtNextPump() { DestroyWindow(hwnd_); }
+  AtNextPump(const AtNextPump&) = delete;
+  AtNextPump& operator=(const AtNextPump&) = delete;
+
+ private:
+  static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR self) {
+    if (message == WM_APP) {
+      reinterpret_cast<AtNextPump*>(self)->f_();
+      return 0;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+  }
+  HWND hwnd_ = nullptr;
+  std::function<void()> f_;
+};
+
+// Runs a function from inside the run, at the pump right after the status bar is first given a text
+// that begins with prefix (the run says "Copying " and the file's path before it copies a file, then
+// pumps).
+class WhenStatusBarSays {
+ public:
+  WhenStatusBarSays(HWND statusBar, std::string prefix, std::function<void()> f)
+      : bar_(statusBar), prefix_(win::toWide(prefix)), f_(std::move(f)) {
+    SetWindowSubclass(bar_, &WhenStatusBarSays::proc, 1, reinterpret_cast<DWORD_PTR>(this));
+  }
+  ~WhenStatusBarSays() { RemoveWindowSubclass(bar_, &WhenStatusBarSays::proc, 1); }
+  WhenStatusBarSays(const WhenStatusBarSays&) = delete;
+  WhenStatusBarSays& operator=(const WhenStatusBarSays&) = delete;
+  bool ran() const { return ran_; }
+
+ private:
+  static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR self) {
+    auto& me = *reinterpret_cast<WhenStatusBarSays*>(self);
+    if (message == SB_SETTEXTW && !me.next_ &&
+        std::wstring_view(reinterpret_cast<const wchar_t*>(lParam)).starts_with(me.prefix_))
+      me.next_ = std::make_unique<AtNextPump>([&me] {
+        me.ran_ = true;
+        me.f_();
+      });
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+  }
+  HWND bar_;
+  std::wstring prefix_;
+  std::function<void()> f_;
+  std::unique_ptr<AtNextPump> next_;
+  bool ran_ = false;
+};
+
 struct WindowHarness {
   TempDir dir;
   Path source = dir / "archive";
