@@ -42,6 +42,7 @@ class YesDialogs final : public win32app::Dialogs {
   }
   void showWarning(HWND, std::string_view) override {}
   void showMessage(HWND, std::string_view) override {}
+  void showPlanPreview(HWND, const std::vector<std::string>&) override {}
   std::optional<Path> browseFolder(HWND, std::string_view, std::string_view, const Path&) override {
     return std::nullopt;
   }

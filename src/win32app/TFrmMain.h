@@ -76,6 +76,7 @@ class TFrmMain final : private RunView {
   void showError(std::string_view text) override;
   void showWarning(std::string_view text) override;
   void showMessage(std::string_view text) override;
+  void showPlanPreview(const std::vector<std::string>& lines) override;
   std::optional<FolderEditTexts> folderEdits() const override;
   void refocusFolderEdit(FolderEdit edit) override;
   void pump() override;

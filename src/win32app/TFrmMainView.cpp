@@ -179,6 +179,10 @@ void TFrmMain::showMessage(std::string_view text) {
   const BoxScope box(*this);
   env_.dialogs.showMessage(hwnd_, text);
 }
+void TFrmMain::showPlanPreview(const std::vector<std::string>& lines) {
+  const BoxScope box(*this);
+  env_.dialogs.showPlanPreview(hwnd_, lines);
+}
 
 void TFrmMain::pump() {
   processMessages();

@@ -67,6 +67,11 @@ class FakeDialogs : public win32app::Dialogs {
   void showError(HWND owner, std::string_view text) override { record(owner, "error", text); }
   void showWarning(HWND owner, std::string_view text) override { record(owner, "warning OK", text); }
   void showMessage(HWND owner, std::string_view text) override { record(owner, "message", text); }
+  void showPlanPreview(HWND owner, const std::vector<std::string>& lines) override {
+    std::string text;
+    for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
+    record(owner, "preview", text);
+  }
   std::optional<Path> browseFolder(HWND owner, std::string_view title, std::string_view,
                                    const Path&) override {
     if (likeRealBoxes) comeAndGo(owner);
