@@ -254,8 +254,8 @@ void MainModel::BtnMakeInfClick() {
 
 // --- the run -----------------------------------------------------------------------------------
 
-void MainModel::BtnStartClick() {
-  if (Run.RunActive || !folderEditsHold()) return;
+RunEnd MainModel::BtnStartClick() {
+  if (Run.RunActive || !folderEditsHold()) return RunEnd::NotStarted;
   RunView& view = s_.view;
   const LocaleFormat& locale = s_.locale;
 
@@ -266,14 +266,14 @@ void MainModel::BtnStartClick() {
 
   if (const auto refusal = targetRefusal(P.TargetPath, P.SourcePath)) {
     view.showError(*refusal);
-    return;
+    return RunEnd::NotStarted;
   }
   // Deleting the previous jobs empties the whole target folder: never a drive, the home folder or the
   // archive being copied.
   if (P.DeletePrior) {
     if (const auto refusal = deleteRefusal(P.TargetPath, P.SourcePath, homeFolder())) {
       view.showError(*refusal);
-      return;
+      return RunEnd::NotStarted;
     }
   }
   // The target is this run's alone until Start has unwound; a second run is told at once. Taking
@@ -282,7 +282,7 @@ void MainModel::BtnStartClick() {
   TargetLock hold;
   if (!hold.tryTake(P.TargetPath)) {
     view.showError(busyText(P.TargetPath));
-    return;
+    return RunEnd::NotStarted;
   }
 
   // The space check, while the window is still idle.
@@ -291,10 +291,10 @@ void MainModel::BtnStartClick() {
     const SpaceCheck check = checkSpace(P.ImagesToMake, bytesPerImage(P.GbPerImage), Disk, P.DeletePrior);
     if (check == SpaceCheck::NoFreeSpace) {
       view.showError(spaceCheckText(check));
-      return;
+      return RunEnd::NotStarted;
     }
     if (spaceCheckAsks(check)) {
-      if (!view.askWarningYesNo(spaceCheckText(check))) return;
+      if (!view.askWarningYesNo(spaceCheckText(check))) return RunEnd::NotStarted;
       adjust = true;
     }
   }
@@ -319,7 +319,7 @@ void MainModel::BtnStartClick() {
     if (!count) {
       EnableControls(true);
       view.setStatusLine(kOutOfSpace);
-      return;
+      return RunEnd::OutOfSpace;
     }
     if (*count != P.ImagesToMake) setImagesToMake(*count);
     view.pump();
@@ -327,7 +327,7 @@ void MainModel::BtnStartClick() {
     if (Run.Cancelled) {
       view.setWaitCursor(false);
       view.setStatusLine("Cancelled");
-      return;
+      return RunEnd::Cancelled;
     }
     if (nextFirstDayEndsRun(P.MonthCalendar, s_.clock.today())) break;
   }
@@ -341,6 +341,7 @@ void MainModel::BtnStartClick() {
     view.setStatusBar(WriteAutorunFiles() ? "Complete and autorun.inf files created" : "Complete");
   EnableControls(true);
   view.setStatusLine("Operaton Complete");
+  return RunEnd::Complete;
 }
 
 void MainModel::MakeNextImage() {

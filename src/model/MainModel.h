@@ -20,6 +20,14 @@
 
 namespace halvecor {
 
+// How a Start command ended. One that an error ended throws it instead.
+enum class RunEnd {
+  NotStarted,  // refused, or the space check's question answered No
+  Complete,    // the count reached, or the next first day is yesterday or later
+  OutOfSpace,  // "Out of space. Operation Stopped."
+  Cancelled,
+};
+
 // What the model needs from outside; tests pass fakes.
 struct Services {
   SettingsStore& store;
@@ -130,7 +138,7 @@ class MainModel {
   bool WriteAutorunFiles();  // throws when a file cannot be written
   void BtnMakeInfClick();
   // Returns at once while a run is active. Errors of the copy escape it; the window stays busy.
-  void BtnStartClick();
+  RunEnd BtnStartClick();
   void MakeNextImage();
   // The discs Start would make now, copying, creating and saving nothing; adjust answers the space
   // check's question. cancelRequested, when given, is asked at every step and ends the plan.

@@ -47,6 +47,7 @@ TFrmMain::TFrmMain(Environment env) : env_(std::move(env)) {
   CreateWindowExW(kExStyle, kClassName, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth,
                   kClientHeight, nullptr, nullptr, instance(), this);
   if (!hwnd_) throw std::runtime_error("Cannot create the main window: " + systemReason(GetLastError()));
+  taskbarButtonCreated_ = RegisterWindowMessageW(L"TaskbarButtonCreated");
 
   SetWindowTextW(hwnd_, win::toWide("Halvecor  v" + GetFileVersion(env_.executable)).c_str());
   model_->P.FileExtension = ".au";
@@ -88,6 +89,10 @@ LRESULT CALLBACK TFrmMain::windowProc(HWND hwnd, UINT message, WPARAM wParam, LP
 }
 
 LRESULT TFrmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == taskbarButtonCreated_ && message != 0) {
+    onTaskbarButtonCreated();
+    return 0;
+  }
   switch (message) {
     case WM_CREATE:
       return onCreate();

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "win32app/Controls.h"
 #include "win32app/Environment.h"
 #include "win32app/GuiHandles.h"
+#include "win32app/Taskbar.h"
 
 namespace halvecor::win32app {
 
@@ -106,16 +108,18 @@ class TFrmMain final : private RunView {
   LRESULT onActivate(WPARAM wParam, LPARAM lParam);
   void rememberFocus();
   void restoreFocus();
-  // While a modal box or the folder picker is up.
+  // While a modal box or the folder picker is up; the taskbar button shows a run, or a question,
+  // as paused.
   class BoxScope {
    public:
-    explicit BoxScope(TFrmMain& window);
+    explicit BoxScope(TFrmMain& window, bool question = false);
     ~BoxScope();
     BoxScope(const BoxScope&) = delete;
     BoxScope& operator=(const BoxScope&) = delete;
 
    private:
     TFrmMain& window_;
+    TaskbarState before_;
   };
 
   // The end of the Windows session (TFrmMainSession.cpp): saved as closing saves; a run asks the
@@ -124,10 +128,16 @@ class TFrmMain final : private RunView {
   void onEndSession(bool ending);
   // Registers the reason the session should wait while a run makes discs, and withdraws it after.
   void updateShutdownBlock();
+  // The taskbar button: a run's progress, paused while a box waits, an error from a failed run or
+  // one that stopped out of space until the next command, nothing while idle.
+  void showTaskbar(TaskbarState state);
+  void showTaskbarProgress(bool always);
+  void clearTaskbarError();
+  void onTaskbarButtonCreated();
 
   // Events (TFrmMainEvents.cpp).
   template <class F>
-  void guarded(F&& command);
+  bool guarded(F&& command, const std::function<void()>& failed = {});
   void onCommand(ControlId id, WORD code, HWND from);
   LRESULT onNotify(const NMHDR& header);
   void onContextMenu(HWND from, LPARAM at);
@@ -166,6 +176,10 @@ class TFrmMain final : private RunView {
   HBRUSH readOnlyBrush_ = nullptr;  // a system brush: never freed
   HWND focusToRestore_ = nullptr;
   bool shutdownBlocked_ = false;
+  UINT taskbarButtonCreated_ = 0;  // the shell's message that the button is (again) there
+  TaskbarState taskbarState_ = TaskbarState::NoProgress;
+  int totalPercent_ = 0;     // what the total bar shows
+  int taskbarPercent_ = -1;  // what the taskbar button was given
   bool startupRan_ = false;
   bool busy_ = false;
   bool walkWait_ = false;
@@ -179,16 +193,21 @@ class TFrmMain final : private RunView {
   Path browserPath_;  // the folder picker's own path: the folder last confirmed with either button
 };
 
-// Runs a command; an error that escapes it goes to the standard error box.
+// Runs a command; an error that escapes it goes to the standard error box, after failed (when given)
+// has run. False when the command failed.
 template <class F>
-void TFrmMain::guarded(F&& command) {
+bool TFrmMain::guarded(F&& command, const std::function<void()>& failed) {
   try {
     command();
+    return true;
   } catch (const std::exception& e) {
+    if (failed) failed();
     showError(e.what());
   } catch (...) {
+    if (failed) failed();
     showError({});
   }
+  return false;
 }
 
 }  // namespace halvecor::win32app

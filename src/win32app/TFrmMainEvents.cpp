@@ -15,8 +15,35 @@
 
 namespace halvecor::win32app {
 
+namespace {
+
+// The buttons and menu items that are commands of the operator (not Enter, Esc or a check box).
+bool isCommand(ControlId id) {
+  switch (id) {
+    case ControlId::BtnStart:
+    case ControlId::BtnCancel:
+    case ControlId::BtnExit:
+    case ControlId::BtnMakeInf:
+    case ControlId::BtnPreview:
+    case ControlId::BtnSource:
+    case ControlId::BtnTarget:
+    case ControlId::DvdDefault:
+    case ControlId::BluRayDefault:
+    case ControlId::SetDefaultDVD:
+    case ControlId::ResetTodefaultDVD:
+    case ControlId::SetDefaultBluRay:
+    case ControlId::ResetToDefaultBluRay:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void TFrmMain::onCommand(ControlId id, WORD code, HWND) {
   MainModel& m = *model_;
+  if (code == BN_CLICKED && isCommand(id)) clearTaskbarError();
   switch (id) {
     case ControlId::BtnStart:
       if (code == BN_CLICKED) BtnStartClick();
@@ -269,7 +296,10 @@ void TFrmMain::BtnStartClick() {
   // A count or capacity still being typed is held within its range before the run reads it.
   onControlKillFocus(item(ControlId::SEdtNumber), nullptr);
   onControlKillFocus(item(ControlId::EdtMaxGB), nullptr);
-  guarded([this] { model_->BtnStartClick(); });
+  RunEnd end = RunEnd::NotStarted;
+  const bool failed =
+      !guarded([&] { end = model_->BtnStartClick(); }, [this] { showTaskbar(TaskbarState::Error); });
+  if (!failed) showTaskbar(end == RunEnd::OutOfSpace ? TaskbarState::Error : TaskbarState::NoProgress);
   // The command has unwound: Start may be used again once the window is idle.
   applyEnabledStates();
   updateShutdownBlock();

@@ -36,13 +36,19 @@ void TFrmMain::restoreFocus() {
   if (target && GetFocus() != target) SetFocus(target);
 }
 
-TFrmMain::BoxScope::BoxScope(TFrmMain& window) : window_(window) {
+// A question holds the start of a run; any box in the middle of a run holds the run. An error on the
+// button stays.
+TFrmMain::BoxScope::BoxScope(TFrmMain& window, bool question)
+    : window_(window), before_(window.taskbarState_) {
   window_.rememberFocus();
+  if (before_ == TaskbarState::Normal || (question && before_ == TaskbarState::NoProgress))
+    window_.showTaskbar(TaskbarState::Paused);
 }
 
 // The focus goes back once the box has gone, from the queue: the box may have come up while the focus
 // was moving (an edit's exit check), which must end first.
 TFrmMain::BoxScope::~BoxScope() {
+  if (window_.taskbarState_ == TaskbarState::Paused) window_.showTaskbar(before_);
   if (window_.hwnd_) PostMessageW(window_.hwnd_, WM_RESTOREFOCUS, 0, 0);
 }
 

@@ -1,4 +1,5 @@
-// The window and the end of the Windows session (log-off, shut-down, restart).
+// The window and the shell: the end of the Windows session (log-off, shut-down, restart), and the
+// program's button on the taskbar.
 #include <windows.h>
 
 #include "win32app/TFrmMain.h"
@@ -35,6 +36,32 @@ void TFrmMain::updateShutdownBlock() {
     ShutdownBlockReasonCreate(hwnd_, kShutdownReason);
   else
     ShutdownBlockReasonDestroy(hwnd_);
+}
+
+void TFrmMain::showTaskbar(TaskbarState state) {
+  if (state == taskbarState_) return;
+  taskbarState_ = state;
+  env_.taskbar.setState(hwnd_, state);
+  if (state == TaskbarState::Normal) showTaskbarProgress(true);
+}
+
+// The total bar's percentage, while the button shows a run.
+void TFrmMain::showTaskbarProgress(bool always) {
+  if (taskbarState_ != TaskbarState::Normal && taskbarState_ != TaskbarState::Paused) return;
+  if (!always && taskbarPercent_ == totalPercent_) return;
+  taskbarPercent_ = totalPercent_;
+  env_.taskbar.setProgress(hwnd_, totalPercent_);
+}
+
+// The error of a run stays on the button until the operator's next command.
+void TFrmMain::clearTaskbarError() {
+  if (taskbarState_ == TaskbarState::Error) showTaskbar(TaskbarState::NoProgress);
+}
+
+// The button is new (the window was shown, or the shell restarted): it is told what it shows.
+void TFrmMain::onTaskbarButtonCreated() {
+  env_.taskbar.setState(hwnd_, taskbarState_);
+  showTaskbarProgress(true);
 }
 
 }  // namespace halvecor::win32app

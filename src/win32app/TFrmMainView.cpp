@@ -45,10 +45,15 @@ void TFrmMain::setImageSpace(std::string_view text) {
   setText(ControlId::LblImageSpace, text);
 }
 
+namespace {
+int barPosition(double percent) {
+  return static_cast<int>(std::lround(std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0));
+}
+}  // namespace
+
 // The bar's position and its text "%.0f%%"; the text is the bar's window text, drawn over it.
 void TFrmMain::setProgress(ControlId id, double percent) {
-  const double shown = std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;
-  const auto position = static_cast<int>(std::lround(shown));
+  const int position = barPosition(percent);
   HWND bar = item(id);
   const std::wstring text = std::to_wstring(position) + L"%";
   if (SendMessageW(bar, PBM_GETPOS, 0, 0) == position && win::toWide(windowText(bar)) == text) return;
@@ -61,6 +66,8 @@ void TFrmMain::setFileProgress(double percent) {
 }
 void TFrmMain::setTotalProgress(double percent) {
   setProgress(ControlId::ProgressBarTotal, percent);
+  totalPercent_ = barPosition(percent);
+  showTaskbarProgress(false);
 }
 
 void TFrmMain::paintProgressText(HWND bar, HDC dc) {
@@ -82,6 +89,7 @@ void TFrmMain::setBusy(bool busy) {
   applyEnabledStates();
   applyCursor();
   updateShutdownBlock();
+  if (busy && model_->Run.RunActive) showTaskbar(TaskbarState::Normal);
 }
 
 void TFrmMain::setWaitCursor(bool wait) {
@@ -164,7 +172,7 @@ void TFrmMain::showFolder(ControlId edit, const Path& folder, std::optional<Path
 }
 
 bool TFrmMain::askWarningYesNo(std::string_view text) {
-  const BoxScope box(*this);
+  const BoxScope box(*this, true);
   return env_.dialogs.askWarningYesNo(hwnd_, text);
 }
 void TFrmMain::showError(std::string_view text) {

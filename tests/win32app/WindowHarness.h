@@ -23,6 +23,7 @@
 #include "support/TempDir.h"
 #include "win32app/Dialogs.h"
 #include "win32app/TFrmMain.h"
+#include "win32app/Taskbar.h"
 #include "win32app/WindowText.h"
 
 namespace halvecor::test {
@@ -146,6 +147,24 @@ class WhenStatusBarSays {
   bool ran_ = false;
 };
 
+// Records what the window shows on its taskbar button: the states by name, the progress as "n%".
+class FakeTaskbar : public win32app::Taskbar {
+ public:
+  std::vector<std::string> calls;
+  void setState(HWND, win32app::TaskbarState state) override {
+    static const char* const names[] = {"NoProgress", "Normal", "Paused", "Error"};
+    calls.emplace_back(names[static_cast<int>(state)]);
+  }
+  void setProgress(HWND, int percent) override { calls.push_back(std::to_string(percent) + "%"); }
+  // The states alone, in order.
+  std::vector<std::string> states() const {
+    std::vector<std::string> out;
+    for (const auto& c : calls)
+      if (!c.ends_with('%')) out.push_back(c);
+    return out;
+  }
+};
+
 struct WindowHarness {
   TempDir dir;
   Path source = dir / "archive";
@@ -154,6 +173,7 @@ struct WindowHarness {
   std::unique_ptr<SettingsStore> store = openRegistryStore(keyPath);
   FixedClock clock{makeDay(2012, 4, 20)};
   FakeDialogs dialogs;
+  FakeTaskbar taskbar;
   DiskFigures disk{ByteCount{1} << 40, ByteCount{1} << 40};
   bool recorderRunning = false;
   std::optional<bool> belowNormal;
@@ -197,7 +217,7 @@ struct WindowHarness {
 
   win32app::TFrmMain& start(std::vector<std::string> args = {}) {
     window = std::make_unique<win32app::TFrmMain>(win32app::Environment{
-        *store, clock, locale, dialogs, [this](std::string_view) { return recorderRunning; },
+        *store, clock, locale, dialogs, taskbar, [this](std::string_view) { return recorderRunning; },
         [this](bool below) { belowNormal = below; }, [this](const Path&) { return disk; }, std::move(args),
         ownProgram()});
     ShowWindow(window->handle(), SW_SHOW);
