@@ -102,6 +102,8 @@ class TFrmMain final : public QWidget, private RunView {
   void BtnStartClick();
   void BtnSourceClick();
   void BtnTargetClick();
+  void SEdtNumberChange();
+  void EdtMaxGBChange();
   void EdtSourceExit();
   void EdtTargetExit();
   void MonthCalendarCloseUp(const QDate& picked);

@@ -45,21 +45,20 @@ void TFrmMain::connectControls() {
   connect(BtnSource, &QToolButton::clicked, this, [this] { BtnSourceClick(); });
   connect(BtnTarget, &QToolButton::clicked, this, [this] { BtnTargetClick(); });
 
-  connect(SEdtNumber, &QSpinBox::valueChanged, this, [this](int value) {
-    if (syncing_) return;
-    model_->P.ImagesToMake = value;
-    guarded([this] { model_->SEdtNumberChange(); });
-  });
+  // The spin boxes read as their texts. A box's own signals give a typed text only once it is a value
+  // of its range; its editor's give every keystroke, and the leaving of the box the text it was held
+  // to.
+  connect(SEdtNumber->findChild<QLineEdit*>(), &QLineEdit::textChanged, this, [this] { SEdtNumberChange(); });
+  connect(SEdtNumber, &QSpinBox::valueChanged, this, [this] { SEdtNumberChange(); });
+  connect(SEdtNumber, &QSpinBox::editingFinished, this, [this] { SEdtNumberChange(); });
   connect(SedMaxDays, &QSpinBox::valueChanged, this, [this](int value) {
     if (syncing_) return;
     model_->P.MaxDaysPerImage = value;
     guarded([this] { model_->SEdtNumberChange(); });
   });
-  connect(EdtMaxGB, &QDoubleSpinBox::valueChanged, this, [this](double value) {
-    if (syncing_) return;
-    model_->P.GbPerImage = value;
-    guarded([this] { model_->EdtMaxGBChange(); });
-  });
+  connect(EdtMaxGB->findChild<QLineEdit*>(), &QLineEdit::textChanged, this, [this] { EdtMaxGBChange(); });
+  connect(EdtMaxGB, &QDoubleSpinBox::valueChanged, this, [this] { EdtMaxGBChange(); });
+  connect(EdtMaxGB, &QDoubleSpinBox::editingFinished, this, [this] { EdtMaxGBChange(); });
   connect(CbxDelete, &QCheckBox::toggled, this, [this](bool checked) {
     if (syncing_) return;
     model_->P.DeletePrior = checked;
@@ -213,8 +212,28 @@ void TFrmMain::MonthCalendarCloseUp(const QDate& picked) {
   guarded([&] { model_->MonthCalendarCloseUp(fromQDate(picked)); });
 }
 
+// The count reads as its text, also one typed beyond the range until the box is left.
+void TFrmMain::SEdtNumberChange() {
+  if (syncing_) return;
+  const int count = MainModel::typedImagesToMake(fromQ(SEdtNumber->text()));
+  if (count == model_->P.ImagesToMake) return;
+  model_->P.ImagesToMake = count;
+  guarded([this] { model_->SEdtNumberChange(); });
+}
+
+void TFrmMain::EdtMaxGBChange() {
+  if (syncing_) return;
+  const double gb = model_->typedGbPerImage(fromQ(EdtMaxGB->text()));
+  if (gb == model_->P.GbPerImage) return;
+  model_->P.GbPerImage = gb;
+  guarded([this] { model_->EdtMaxGBChange(); });
+}
+
 void TFrmMain::BtnStartClick() {
   if (model_->Run.RunActive) return;
+  // A count or capacity still being typed is held within its range before the run reads it.
+  SEdtNumber->interpretText();
+  EdtMaxGB->interpretText();
   guarded([this] { model_->BtnStartClick(); });
   // The command has unwound: Start may be used again once the window is idle.
   applyEnabledStates();

@@ -113,9 +113,10 @@ void TFrmMain::showParameters() {
   const QDate day = toQDate(p.MonthCalendar);
   if (MonthCalendar->date() != day) MonthCalendar->setDate(day);
   if (MonthCalendar->date() != day) p.MonthCalendar = fromQDate(MonthCalendar->date());
-  if (SEdtNumber->value() != p.ImagesToMake) SEdtNumber->setValue(p.ImagesToMake);
+  if (MainModel::typedImagesToMake(fromQ(SEdtNumber->text())) != p.ImagesToMake)
+    SEdtNumber->setValue(p.ImagesToMake);
   if (SedMaxDays->value() != p.MaxDaysPerImage) SedMaxDays->setValue(p.MaxDaysPerImage);
-  if (EdtMaxGB->value() != p.GbPerImage) EdtMaxGB->setValue(p.GbPerImage);
+  if (model_->typedGbPerImage(fromQ(EdtMaxGB->text())) != p.GbPerImage) EdtMaxGB->setValue(p.GbPerImage);
   CbxDelete->setChecked(p.DeletePrior);
   CbxMonthBreak->setChecked(p.BreakAtEndOfMonth);
   CbxMakeInfFiles->setChecked(p.MakeInfFiles);

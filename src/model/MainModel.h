@@ -98,7 +98,13 @@ class MainModel {
   // What a box takes when the operator leaves it with a text outside its range: the nearest bound;
   // a text that reads as no number reads as the minimum.
   double heldGbPerImage(std::string_view typed) const;
+  // The capacity as its box reads while the operator types in it: the number typed (150, 0), or
+  // the minimum for a text that reads as none.
+  double typedGbPerImage(std::string_view typed) const;
   static int heldImagesToMake(std::string_view typed);
+  // The count as its box reads while the operator types in it, before it is held to its range: a
+  // whole number of up to nine digits as typed (80, 0), anything else the minimum.
+  static int typedImagesToMake(std::string_view typed);
   void DvdDefaultClick();
   void BluRayDefaultClick();
   void SetDefaultDVDClick();

@@ -242,7 +242,7 @@ void TFrmMain::BtnTargetClick() {
 // The spin edits read as their text: an empty text, or one that is not a number, reads as the minimum.
 void TFrmMain::SEdtNumberChange() {
   if (syncing_) return;
-  model_->P.ImagesToMake = readInteger(item(ControlId::SEdtNumber), kMinImages);
+  model_->P.ImagesToMake = MainModel::typedImagesToMake(windowText(item(ControlId::SEdtNumber)));
   guarded([this] { model_->SEdtNumberChange(); });
 }
 
@@ -254,7 +254,7 @@ void TFrmMain::SedMaxDaysChange() {
 
 void TFrmMain::EdtMaxGBChange() {
   if (syncing_) return;
-  model_->P.GbPerImage = readReal(item(ControlId::EdtMaxGB), kMinGbPerImage, env_.locale);
+  model_->P.GbPerImage = model_->typedGbPerImage(windowText(item(ControlId::EdtMaxGB)));
   guarded([this] { model_->EdtMaxGBChange(); });
 }
 
@@ -266,7 +266,7 @@ void TFrmMain::EdtMaxGBExit() {
 }
 
 void TFrmMain::EdtMaxGBStep(int steps) {
-  const double now = readReal(item(ControlId::EdtMaxGB), kMinGbPerImage, env_.locale);
+  const double now = model_->typedGbPerImage(windowText(item(ControlId::EdtMaxGB)));
   const double next = std::clamp(std::round(now * 10 + steps) / 10, kMinGbPerImage, kMaxGbPerImage);
   setText(ControlId::EdtMaxGB, format::general(next, env_.locale));
 }

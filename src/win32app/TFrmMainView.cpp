@@ -145,11 +145,11 @@ void TFrmMain::showParameters() {
     setPickerDay(picker, p.MonthCalendar);
     if (const auto shown = pickerDay(picker); shown && *shown != p.MonthCalendar) p.MonthCalendar = *shown;
   }
-  if (readInteger(item(ControlId::SEdtNumber), kMinImages) != p.ImagesToMake)
+  if (MainModel::typedImagesToMake(windowText(item(ControlId::SEdtNumber))) != p.ImagesToMake)
     setText(ControlId::SEdtNumber, std::to_string(p.ImagesToMake));
   if (readInteger(item(ControlId::SedMaxDays), kMinImages) != p.MaxDaysPerImage)
     setText(ControlId::SedMaxDays, std::to_string(p.MaxDaysPerImage));
-  if (readReal(item(ControlId::EdtMaxGB), kMinGbPerImage, env_.locale) != p.GbPerImage)
+  if (model_->typedGbPerImage(windowText(item(ControlId::EdtMaxGB))) != p.GbPerImage)
     setText(ControlId::EdtMaxGB, model_->GbPerImageText());
   const auto check = [&](ControlId id, bool on) {
     SendMessageW(item(id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);

@@ -170,6 +170,39 @@ TEST(ControlsWindow, SpinEditsHoldTheirRangeWhenLeft) {
   EXPECT_EQ(h.text("EdtMaxGB"), "23.3");
 }
 
+// A number typed beyond a spin box's range reads as typed (the count rule and the size label follow
+// it) until the box is left; then it takes the nearest bound. The same in both windows.
+TEST(ControlsWindow, ANumberTypedBeyondTheRangeReadsAsTypedUntilTheBoxIsLeft) {
+  struct Case {
+    const char* box;
+    const char* typed;
+    double read;  // the count or the capacity the model takes while the box shows it
+    const char* label;
+    const char* held;
+    const char* heldLabel;
+  };
+  WindowHarness h;
+  h.disk = {ByteCount{1} << 50, ByteCount{1} << 50};  // room for far more than 50 discs
+  std::filesystem::create_directories(h.source);
+  h.writeSettings(usualSettings(h));
+  auto& w = h.start();
+  for (const Case& c : {Case{"SEdtNumber", "80", 80, "344.00 GB", "50", "215.00 GB"},
+                        Case{"SEdtNumber", "0", 0, "0.00 GB", "1", "4.30 GB"},
+                        Case{"EdtMaxGB", "150", 150, "150.00 GB", "100", "100.00 GB"},
+                        Case{"EdtMaxGB", "0", 0, "0.00 GB", "0.5", "0.50 GB"}}) {
+    h.focus(c.box);
+    h.type(c.box, c.typed);
+    const std::string what = std::string(c.box) + " typed " + c.typed;
+    EXPECT_EQ(h.text(c.box), c.typed) << what;
+    const auto& p = w.model().P;
+    EXPECT_EQ(c.box == std::string("SEdtNumber") ? p.ImagesToMake : p.GbPerImage, c.read) << what;
+    EXPECT_EQ(h.text("LblImageSpace"), c.label) << what;
+    h.focus("EdtSource");
+    EXPECT_EQ(h.text(c.box), c.held) << what;
+    EXPECT_EQ(h.text("LblImageSpace"), c.heldLabel) << what;
+  }
+}
+
 TEST(ControlsWindow, ClosingTheCalendarSavesTheDay) {
   WindowHarness h;
   std::filesystem::create_directories(h.source);
