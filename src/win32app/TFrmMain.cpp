@@ -3,8 +3,6 @@
 #include "win32app/TFrmMain.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
-#include <shlobj.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -12,6 +10,7 @@
 #include "util/SystemReason.h"
 #include "util/VersionInfo.h"
 #include "util/WinText.h"
+#include "win32app/FolderGlyph.h"
 
 namespace halvecor::win32app {
 
@@ -244,15 +243,7 @@ void TFrmMain::applyDpi(UINT dpi, const RECT* suggested) {
     HFONT font = row.id == ControlId::LblStatus ? statusFont_.get() : font_.get();
     SendMessageW(item(row.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
-  SHSTOCKICONINFO stock{};
-  stock.cbSize = sizeof stock;
-  const int iconSize = scaled(16);
-  if (SUCCEEDED(SHGetStockIconInfo(SIID_FOLDEROPEN, SHGSI_ICONLOCATION, &stock))) {
-    HICON icon = nullptr;
-    if (SHDefExtractIconW(stock.szPath, stock.iIcon, 0, nullptr, &icon,
-                          static_cast<UINT>(MAKELONG(0, iconSize))) == S_OK)
-      folderIcon_.reset(icon);
-  }
+  folderIcon_ = makeFolderIcon(scaled(16));
   for (ControlId browse : {ControlId::BtnSource, ControlId::BtnTarget}) {
     if (folderIcon_) {
       SendMessageW(item(browse), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(folderIcon_.get()));

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "WindowHarness.h"
+#include "win32app/FolderGlyph.h"
 
 namespace halvecor::test {
 namespace {
@@ -200,6 +201,32 @@ TEST(ControlsWindow, ANumberTypedBeyondTheRangeReadsAsTypedUntilTheBoxIsLeft) {
     h.focus("EdtSource");
     EXPECT_EQ(h.text(c.box), c.held) << what;
     EXPECT_EQ(h.text("LblImageSpace"), c.heldLabel) << what;
+  }
+}
+
+// The browse buttons show our folder glyph at the window's DPI, whatever the system's stock icons are.
+TEST(ControlsWindow, TheBrowseButtonsShowAFolder) {
+  WindowHarness h;
+  h.start();
+  const int size = MulDiv(16, static_cast<int>(GetDpiForWindow(h.window->handle())), USER_DEFAULT_SCREEN_DPI);
+  for (const char* name : {"BtnSource", "BtnTarget"}) {
+    const auto icon = reinterpret_cast<HICON>(SendMessageW(h.control(name), BM_GETIMAGE, IMAGE_ICON, 0));
+    ASSERT_NE(icon, nullptr) << name;
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info)) << name;
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(bitmap.bmWidth) *
+                                      static_cast<std::size_t>(bitmap.bmHeight));
+    BITMAPINFO read{};
+    read.bmiHeader = {sizeof read.bmiHeader, bitmap.bmWidth, -bitmap.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC dc = GetDC(nullptr);
+    GetDIBits(dc, info.hbmColor, 0, static_cast<UINT>(bitmap.bmHeight), pixels.data(), &read, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    EXPECT_EQ(bitmap.bmWidth, size) << name;
+    EXPECT_TRUE(pixels == win32app::folderGlyphPixels(bitmap.bmWidth)) << name;
   }
 }
 
