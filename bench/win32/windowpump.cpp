@@ -23,6 +23,7 @@
 #include "util/Formats.h"
 #include "win32app/Dialogs.h"
 #include "win32app/TFrmMain.h"
+#include "win32app/Taskbar.h"
 #include "win32app/WindowText.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +35,12 @@ namespace {
 constexpr UINT kPing = WM_APP + 7;
 constexpr ByteCount kLargeFile = ByteCount{400} << 20;
 
+class NoTaskbar final : public win32app::Taskbar {
+ public:
+  void setState(HWND, win32app::TaskbarState) override {}
+  void setProgress(HWND, int) override {}
+};
+
 class YesDialogs final : public win32app::Dialogs {
  public:
   bool askWarningYesNo(HWND, std::string_view) override { return true; }
@@ -42,6 +49,7 @@ class YesDialogs final : public win32app::Dialogs {
   }
   void showWarning(HWND, std::string_view) override {}
   void showMessage(HWND, std::string_view) override {}
+  void showPlanPreview(HWND, const std::vector<std::string>&) override {}
   std::optional<Path> browseFolder(HWND, std::string_view, std::string_view, const Path&) override {
     return std::nullopt;
   }
@@ -119,6 +127,7 @@ int main() {
   }
   const FixedClock clock{Day{std::chrono::year{2012} / 4 / 20}};
   YesDialogs dialogs;
+  NoTaskbar taskbar;
   double seconds = 0;
   Watch watch;
   {
@@ -127,6 +136,7 @@ int main() {
                               clock,
                               LocaleFormat::fallback(),
                               dialogs,
+                              taskbar,
                               [](std::string_view) { return false; },
                               [](bool) {},
                               [](const Path&) {

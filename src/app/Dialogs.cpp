@@ -1,13 +1,10 @@
 #include "app/Dialogs.h"
 
+#include "app/PreviewDialog.h"
+
 #include <QApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 namespace halvecor::app {
 
@@ -36,20 +33,7 @@ void QtDialogs::showMessage(QWidget* parent, const QString& text) {
 }
 
 void QtDialogs::showPlanPreview(QWidget* parent, const QStringList& lines) {
-  QDialog dialog(parent);
-  dialog.setObjectName("DlgPreview");
-  dialog.setWindowTitle(title() + " - Preview");
-  auto* text = new QPlainTextEdit(lines.join('\n'), &dialog);
-  text->setObjectName("MemPreview");
-  text->setReadOnly(true);
-  text->setLineWrapMode(QPlainTextEdit::NoWrap);
-  text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(text);
-  layout->addWidget(buttons);
-  dialog.resize(560, 420);
+  PreviewDialog dialog(lines, parent);
   dialog.exec();
 }
 

@@ -20,7 +20,7 @@ class Dialogs {
   virtual void showWarning(QWidget* parent, const QString& text) = 0;
   // A plain box with OK, without an icon.
   virtual void showMessage(QWidget* parent, const QString& text) = 0;
-  // The preview of a run: its lines in a read-only list, with a Close button.
+  // The preview of a run: its lines in a dialog of their own (PreviewDialog).
   virtual void showPlanPreview(QWidget* parent, const QStringList& lines) = 0;
   // The folder browser: the confirmed folder, or nullopt when the operator cancelled.
   virtual std::optional<QString> browseFolder(QWidget* parent, const QString& title, const QString& label,

@@ -7,8 +7,10 @@
 namespace halvecor::app {
 
 // The capacity box. Its text is the value in the general form (4.25, 5), so it shows the value the
-// run uses and not one rounded to the box's decimals; a typed text the box cannot take as it is left
-// (below the minimum, empty) becomes what the model's rule holds it to.
+// run uses and not one rounded to the box's decimals. A number typed beyond its range (one to three
+// digits, then optionally the decimal point and one digit) reads as typed until the box is left; a
+// text the box cannot take as it is left (beyond the range, empty) becomes what the model's rule
+// holds it to.
 class CapacitySpinBox final : public QDoubleSpinBox {
  public:
   using QDoubleSpinBox::QDoubleSpinBox;
@@ -21,13 +23,15 @@ class CapacitySpinBox final : public QDoubleSpinBox {
   void fixup(QString& input) const override;
 };
 
-// The count box, whose typed text below the minimum becomes what the model's rule holds it to.
+// The count box. A whole number typed beyond its range reads as typed until the box is left; then
+// it becomes what the model's rule holds it to.
 class CountSpinBox final : public QSpinBox {
  public:
   using QSpinBox::QSpinBox;
   std::function<int(const QString&)> held;
 
  protected:
+  QValidator::State validate(QString& input, int& pos) const override;
   void fixup(QString& input) const override;
 };
 

@@ -69,7 +69,23 @@ class TFrmMain final : public QWidget, private RunView {
   void showWarning(std::string_view text) override;
   void showMessage(std::string_view text) override;
   void showPlanPreview(const std::vector<std::string>& lines) override;
+  std::optional<FolderEditTexts> folderEdits() const override;
+  void refocusFolderEdit(FolderEdit edit) override;
   void pump() override;
+
+  // While a modal box or the folder browser is up. When it has gone and left no window of the
+  // program active (a window manager may not give the activation back), this window takes it again,
+  // and with it the control that had the focus gets it back.
+  class BoxScope {
+   public:
+    explicit BoxScope(TFrmMain& window) : window_(window) {}
+    ~BoxScope();
+    BoxScope(const BoxScope&) = delete;
+    BoxScope& operator=(const BoxScope&) = delete;
+
+   private:
+    TFrmMain& window_;
+  };
 
   void centreOnScreen();
   void buildControls();
@@ -86,6 +102,8 @@ class TFrmMain final : public QWidget, private RunView {
   void BtnStartClick();
   void BtnSourceClick();
   void BtnTargetClick();
+  void SEdtNumberChange();
+  void EdtMaxGBChange();
   void EdtSourceExit();
   void EdtTargetExit();
   void MonthCalendarCloseUp(const QDate& picked);

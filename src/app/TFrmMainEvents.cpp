@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -27,9 +28,9 @@ void TFrmMain::guarded(F&& command) {
   try {
     command();
   } catch (const std::exception& e) {
-    env_.dialogs.showError(this, toQ(e.what()));
+    showError(e.what());
   } catch (...) {
-    env_.dialogs.showError(this, QString());
+    showError({});
   }
 }
 
@@ -44,21 +45,20 @@ void TFrmMain::connectControls() {
   connect(BtnSource, &QToolButton::clicked, this, [this] { BtnSourceClick(); });
   connect(BtnTarget, &QToolButton::clicked, this, [this] { BtnTargetClick(); });
 
-  connect(SEdtNumber, &QSpinBox::valueChanged, this, [this](int value) {
-    if (syncing_) return;
-    model_->P.ImagesToMake = value;
-    guarded([this] { model_->SEdtNumberChange(); });
-  });
+  // The spin boxes read as their texts. A box's own signals give a typed text only once it is a value
+  // of its range; its editor's give every keystroke, and the leaving of the box the text it was held
+  // to.
+  connect(SEdtNumber->findChild<QLineEdit*>(), &QLineEdit::textChanged, this, [this] { SEdtNumberChange(); });
+  connect(SEdtNumber, &QSpinBox::valueChanged, this, [this] { SEdtNumberChange(); });
+  connect(SEdtNumber, &QSpinBox::editingFinished, this, [this] { SEdtNumberChange(); });
   connect(SedMaxDays, &QSpinBox::valueChanged, this, [this](int value) {
     if (syncing_) return;
     model_->P.MaxDaysPerImage = value;
     guarded([this] { model_->SEdtNumberChange(); });
   });
-  connect(EdtMaxGB, &QDoubleSpinBox::valueChanged, this, [this](double value) {
-    if (syncing_) return;
-    model_->P.GbPerImage = value;
-    guarded([this] { model_->EdtMaxGBChange(); });
-  });
+  connect(EdtMaxGB->findChild<QLineEdit*>(), &QLineEdit::textChanged, this, [this] { EdtMaxGBChange(); });
+  connect(EdtMaxGB, &QDoubleSpinBox::valueChanged, this, [this] { EdtMaxGBChange(); });
+  connect(EdtMaxGB, &QDoubleSpinBox::editingFinished, this, [this] { EdtMaxGBChange(); });
   connect(CbxDelete, &QCheckBox::toggled, this, [this](bool checked) {
     if (syncing_) return;
     model_->P.DeletePrior = checked;
@@ -84,6 +84,12 @@ void TFrmMain::connectControls() {
   connect(MonthCalendar, &QDateEdit::dateChanged, this, [this](const QDate& date) {
     if (!syncing_) model_->P.MonthCalendar = fromQDate(date);
   });
+
+  // The desktop session is ending: the session manager asks for the data to be saved, as closing
+  // saves it.
+  if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    connect(application, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { guarded([this] { model_->FormCloseQuery(); }); });
 
   connect(DvdDefault, &QPushButton::clicked, this,
           [this] { guarded([this] { model_->DvdDefaultClick(); }); });
@@ -148,18 +154,31 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
 void TFrmMain::EdtSourceExit() {
   bool accepted = true;
   guarded([&] { accepted = model_->EdtSourceExit(fromQ(EdtSource->text())); });
-  if (!accepted) QTimer::singleShot(0, EdtSource, [this] { EdtSource->setFocus(Qt::OtherFocusReason); });
+  if (!accepted) refocusFolderEdit(FolderEdit::Source);
 }
 
 void TFrmMain::EdtTargetExit() {
   bool accepted = true;
   guarded([&] { accepted = model_->EdtTargetExit(fromQ(EdtTarget->text())); });
-  if (!accepted) QTimer::singleShot(0, EdtTarget, [this] { EdtTarget->setFocus(Qt::OtherFocusReason); });
+  if (!accepted) refocusFolderEdit(FolderEdit::Target);
+}
+
+std::optional<FolderEditTexts> TFrmMain::folderEdits() const {
+  return FolderEditTexts{fromQ(EdtSource->text()), fromQ(EdtTarget->text())};
+}
+
+// Once the box of the refusal has gone.
+void TFrmMain::refocusFolderEdit(FolderEdit edit) {
+  QLineEdit* e = edit == FolderEdit::Source ? EdtSource : EdtTarget;
+  QTimer::singleShot(0, e, [e] { e->setFocus(Qt::OtherFocusReason); });
 }
 
 void TFrmMain::BtnSourceClick() {
-  const auto chosen =
-      env_.dialogs.browseFolder(this, "Select the Source Folder", "Source Folder", browserPath_);
+  std::optional<QString> chosen;
+  {
+    const BoxScope browser(*this);
+    chosen = env_.dialogs.browseFolder(this, "Select the Source Folder", "Source Folder", browserPath_);
+  }
   if (chosen && !chosen->isEmpty()) {
     browserPath_ = *chosen;
     shownSource_.reset();  // the edit shows the browsed folder, even one the member already holds
@@ -171,8 +190,12 @@ void TFrmMain::BtnSourceClick() {
 }
 
 void TFrmMain::BtnTargetClick() {
-  const auto chosen =
-      env_.dialogs.browseFolder(this, "Select the Destination Folder", "Destination Folder", browserPath_);
+  std::optional<QString> chosen;
+  {
+    const BoxScope browser(*this);
+    chosen =
+        env_.dialogs.browseFolder(this, "Select the Destination Folder", "Destination Folder", browserPath_);
+  }
   if (chosen && !chosen->isEmpty()) {
     browserPath_ = *chosen;
     shownTarget_.reset();
@@ -189,8 +212,28 @@ void TFrmMain::MonthCalendarCloseUp(const QDate& picked) {
   guarded([&] { model_->MonthCalendarCloseUp(fromQDate(picked)); });
 }
 
+// The count reads as its text, also one typed beyond the range until the box is left.
+void TFrmMain::SEdtNumberChange() {
+  if (syncing_) return;
+  const int count = MainModel::typedImagesToMake(fromQ(SEdtNumber->text()));
+  if (count == model_->P.ImagesToMake) return;
+  model_->P.ImagesToMake = count;
+  guarded([this] { model_->SEdtNumberChange(); });
+}
+
+void TFrmMain::EdtMaxGBChange() {
+  if (syncing_) return;
+  const double gb = model_->typedGbPerImage(fromQ(EdtMaxGB->text()));
+  if (gb == model_->P.GbPerImage) return;
+  model_->P.GbPerImage = gb;
+  guarded([this] { model_->EdtMaxGBChange(); });
+}
+
 void TFrmMain::BtnStartClick() {
   if (model_->Run.RunActive) return;
+  // A count or capacity still being typed is held within its range before the run reads it.
+  SEdtNumber->interpretText();
+  EdtMaxGB->interpretText();
   guarded([this] { model_->BtnStartClick(); });
   // The command has unwound: Start may be used again once the window is idle.
   applyEnabledStates();

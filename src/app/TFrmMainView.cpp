@@ -113,9 +113,10 @@ void TFrmMain::showParameters() {
   const QDate day = toQDate(p.MonthCalendar);
   if (MonthCalendar->date() != day) MonthCalendar->setDate(day);
   if (MonthCalendar->date() != day) p.MonthCalendar = fromQDate(MonthCalendar->date());
-  if (SEdtNumber->value() != p.ImagesToMake) SEdtNumber->setValue(p.ImagesToMake);
+  if (MainModel::typedImagesToMake(fromQ(SEdtNumber->text())) != p.ImagesToMake)
+    SEdtNumber->setValue(p.ImagesToMake);
   if (SedMaxDays->value() != p.MaxDaysPerImage) SedMaxDays->setValue(p.MaxDaysPerImage);
-  if (EdtMaxGB->value() != p.GbPerImage) EdtMaxGB->setValue(p.GbPerImage);
+  if (model_->typedGbPerImage(fromQ(EdtMaxGB->text())) != p.GbPerImage) EdtMaxGB->setValue(p.GbPerImage);
   CbxDelete->setChecked(p.DeletePrior);
   CbxMonthBreak->setChecked(p.BreakAtEndOfMonth);
   CbxMakeInfFiles->setChecked(p.MakeInfFiles);
@@ -127,22 +128,31 @@ void TFrmMain::showParameters() {
   applyEnabledStates();
 }
 
+TFrmMain::BoxScope::~BoxScope() {
+  if (window_.isVisible() && !QApplication::activeWindow()) window_.activateWindow();
+}
+
 bool TFrmMain::askWarningYesNo(std::string_view text) {
+  const BoxScope box(*this);
   return env_.dialogs.askWarningYesNo(this, toQ(text));
 }
 void TFrmMain::showError(std::string_view text) {
+  const BoxScope box(*this);
   env_.dialogs.showError(this, toQ(text));
 }
 void TFrmMain::showWarning(std::string_view text) {
+  const BoxScope box(*this);
   env_.dialogs.showWarning(this, toQ(text));
 }
 void TFrmMain::showMessage(std::string_view text) {
+  const BoxScope box(*this);
   env_.dialogs.showMessage(this, toQ(text));
 }
 
 void TFrmMain::showPlanPreview(const std::vector<std::string>& lines) {
   QStringList shown;
   for (const auto& line : lines) shown << toQ(line);
+  const BoxScope box(*this);
   env_.dialogs.showPlanPreview(this, shown);
 }
 

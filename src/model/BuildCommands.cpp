@@ -222,6 +222,7 @@ bool MainModel::WriteAutorunFiles() {
 }
 
 void MainModel::BtnMakeInfClick() {
+  if (!folderEditsHold()) return;
   if (const auto refusal = targetRefusal(P.TargetPath, P.SourcePath)) {
     s_.view.showError(*refusal);
     return;
@@ -231,8 +232,8 @@ void MainModel::BtnMakeInfClick() {
 
 // --- the run -----------------------------------------------------------------------------------
 
-void MainModel::BtnStartClick() {
-  if (Run.RunActive) return;
+RunEnd MainModel::BtnStartClick() {
+  if (Run.RunActive || !folderEditsHold()) return RunEnd::NotStarted;
   RunView& view = s_.view;
   const LocaleFormat& locale = s_.locale;
 
@@ -244,14 +245,14 @@ void MainModel::BtnStartClick() {
 
   if (const auto refusal = targetRefusal(P.TargetPath, P.SourcePath)) {
     view.showError(*refusal);
-    return;
+    return RunEnd::NotStarted;
   }
   // Deleting the previous jobs empties the whole target folder: never a drive, the home folder or the
   // archive being copied.
   if (P.DeletePrior) {
     if (const auto refusal = deleteRefusal(P.TargetPath, P.SourcePath, homeFolder())) {
       view.showError(*refusal);
-      return;
+      return RunEnd::NotStarted;
     }
   }
   // The target is this run's alone until Start has unwound; a second run is told at once. Taking
@@ -260,7 +261,7 @@ void MainModel::BtnStartClick() {
   TargetLock hold;
   if (!hold.tryTake(P.TargetPath)) {
     view.showError(busyText(P.TargetPath));
-    return;
+    return RunEnd::NotStarted;
   }
 
   // The space checks, while the window is still idle: the requested discs, and then the planned
@@ -272,10 +273,10 @@ void MainModel::BtnStartClick() {
   bool adjust = false;
   if (plan.spaceCheck == SpaceCheck::NoFreeSpace) {
     view.showError(spaceCheckText(plan.spaceCheck));
-    return;
+    return RunEnd::NotStarted;
   }
   if (spaceCheckAsks(plan.spaceCheck)) {
-    if (!view.askWarningYesNo(spaceCheckText(plan.spaceCheck))) return;
+    if (!view.askWarningYesNo(spaceCheckText(plan.spaceCheck))) return RunEnd::NotStarted;
     adjust = true;
   }
 
@@ -284,7 +285,7 @@ void MainModel::BtnStartClick() {
   if (P.DeletePrior && targetExisted) {
     if (const auto refusal = deleteContentsRefusal(P.TargetPath, P.SourcePath)) {
       view.showError(*refusal);
-      return;
+      return RunEnd::NotStarted;
     }
   }
 
@@ -312,7 +313,7 @@ void MainModel::BtnStartClick() {
     if (!count || (noRoom && (!adjust || image == 0))) {
       EnableControls(true);
       view.setStatusLine(kOutOfSpace);
-      return;
+      return RunEnd::OutOfSpace;
     }
     if (noRoom) {
       setImagesToMake(image);
@@ -324,7 +325,7 @@ void MainModel::BtnStartClick() {
     if (Run.Cancelled) {
       view.setWaitCursor(false);
       view.setStatusLine("Cancelled");
-      return;
+      return RunEnd::Cancelled;
     }
     if (nextFirstDayEndsRun(P.MonthCalendar, s_.clock.today())) break;
   }
@@ -338,6 +339,7 @@ void MainModel::BtnStartClick() {
     view.setStatusBar(WriteAutorunFiles() ? "Complete and autorun.inf files created" : "Complete");
   EnableControls(true);
   view.setStatusLine("Operaton Complete");
+  return RunEnd::Complete;
 }
 
 void MainModel::MakeNextImage() {
@@ -372,7 +374,7 @@ DiscPlan MainModel::PlanDiscs(bool adjust, std::function<bool()> cancelRequested
 }
 
 void MainModel::BtnPreviewClick() {
-  if (Run.RunActive) return;
+  if (Run.RunActive || !folderEditsHold()) return;
   std::vector<std::string> lines;
   {
     const WaitCursor wait(s_.view);

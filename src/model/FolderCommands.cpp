@@ -42,9 +42,11 @@ void MainModel::BtnTargetClick(const std::optional<Path>& chosen) {
 bool MainModel::EdtSourceExit(const std::string& text) {
   const Path source = pathFromText(text);
   if (!DirectoryExists(source)) {
+    refusedSource_ = text;
     s_.view.showMessage("Source directory does not exist");
     return false;
   }
+  refusedSource_.reset();
   P.SourcePath = source;
   SaveSettings(false);
   return true;
@@ -52,9 +54,12 @@ bool MainModel::EdtSourceExit(const std::string& text) {
 
 bool MainModel::EdtTargetExit(const std::string& text) {
   const Path target = pathFromText(text);
-  // An empty text makes ForceDirectories throw; that error is the caller's to show.
+  // An empty text makes ForceDirectories throw; that error is the caller's to show, and the text
+  // stays refused.
+  refusedTarget_ = text;
   const bool created = ForceDirectories(target);
   if (created) {
+    refusedTarget_.reset();
     P.TargetPath = target;
     SaveSettings(false);
   } else {
@@ -62,6 +67,23 @@ bool MainModel::EdtTargetExit(const std::string& text) {
   }
   applyDeleteOptionRule();
   return created;
+}
+
+bool MainModel::folderEditsHold() {
+  if (!FoldersShown || Run.RunActive) return true;
+  const auto edits = s_.view.folderEdits();
+  if (!edits) return true;
+  return folderEditHolds(FolderEdit::Source, edits->source) &&
+         folderEditHolds(FolderEdit::Target, edits->target);
+}
+
+bool MainModel::folderEditHolds(FolderEdit edit, const std::string& text) {
+  const bool source = edit == FolderEdit::Source;
+  if (text == pathText(source ? P.SourcePath : P.TargetPath)) return true;
+  const auto& refused = source ? refusedSource_ : refusedTarget_;
+  const bool accepted = refused != text && (source ? EdtSourceExit(text) : EdtTargetExit(text));
+  if (!accepted) s_.view.refocusFolderEdit(edit);
+  return accepted;
 }
 
 void MainModel::MonthCalendarCloseUp(Day picked) {

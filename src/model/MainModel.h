@@ -22,6 +22,14 @@
 
 namespace halvecor {
 
+// How a Start command ended. One that an error ended throws it instead.
+enum class RunEnd {
+  NotStarted,  // refused, or the space check's question answered No
+  Complete,    // the count reached, or the next first day is yesterday or later
+  OutOfSpace,  // "Out of space. Operation Stopped."
+  Cancelled,
+};
+
 // What the model needs from outside; tests pass fakes.
 struct Services {
   SettingsStore& store;
@@ -100,7 +108,13 @@ class MainModel {
   // What a box takes when the operator leaves it with a text outside its range: the nearest bound;
   // a text that reads as no number reads as the minimum.
   double heldGbPerImage(std::string_view typed) const;
+  // The capacity as its box reads while the operator types in it: the number typed (150, 0), or
+  // the minimum for a text that reads as none.
+  double typedGbPerImage(std::string_view typed) const;
   static int heldImagesToMake(std::string_view typed);
+  // The count as its box reads while the operator types in it, before it is held to its range: a
+  // whole number of up to nine digits as typed (80, 0), anything else the minimum.
+  static int typedImagesToMake(std::string_view typed);
   void DvdDefaultClick();
   void BluRayDefaultClick();
   void SetDefaultDVDClick();
@@ -117,6 +131,12 @@ class MainModel {
   // Return false when the window must move the focus back to the edit.
   bool EdtSourceExit(const std::string& text);
   bool EdtTargetExit(const std::string& text);
+  // Start, Make Inf Only and Preview never act on a folder whose edit shows another text than the
+  // folder in force: that edit's exit check runs first, and false means it refused (the focus has
+  // been sent back to the edit) and the command must not run. A text whose check refused it last
+  // time is refused again without a second box: the check ran as the operator pressed the button.
+  // Always true during a run, whose folders are fixed, and for a front end without edits.
+  bool folderEditsHold();
   void MonthCalendarCloseUp(Day picked);
   void CbxFileTypeChange(const std::string& extension);
   void applyDeleteOptionRule();
@@ -137,7 +157,7 @@ class MainModel {
   bool WriteAutorunFiles();  // throws when a file cannot be written
   void BtnMakeInfClick();
   // Returns at once while a run is active. Errors of the copy escape it; the window stays busy.
-  void BtnStartClick();
+  RunEnd BtnStartClick();
   void MakeNextImage();
   // The discs Start would make now, copying, creating and saving nothing; adjust answers the space
   // check's question. cancelRequested, when given, is asked at every step and ends the plan.
@@ -150,11 +170,14 @@ class MainModel {
   void VrCopyFileAfterCopy();
 
  private:
+  bool folderEditHolds(FolderEdit edit, const std::string& text);
   // The deletions of a run (model/DeleteCommands.cpp).
   void removeUnfinishedDiscs(const std::string& firstDayName);
   void deletePreviousJobs();
 
   Services s_;
+  // The texts the folder edits' exit checks refused last, until a check accepts one.
+  std::optional<std::string> refusedSource_, refusedTarget_;
   TAppUtil AppUtil;
   FileCopier VrCopyFile;
 

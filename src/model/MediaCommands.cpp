@@ -68,6 +68,10 @@ double MainModel::heldGbPerImage(std::string_view typed) const {
                     kMaxGbPerImage);
 }
 
+double MainModel::typedGbPerImage(std::string_view typed) const {
+  return format::parseReal(typed, s_.locale).value_or(kMinGbPerImage);
+}
+
 int MainModel::heldImagesToMake(std::string_view typed) {
   while (!typed.empty() && typed.front() == ' ') typed.remove_prefix(1);
   while (!typed.empty() && typed.back() == ' ') typed.remove_suffix(1);
@@ -78,6 +82,14 @@ int MainModel::heldImagesToMake(std::string_view typed) {
   else if (r.ec != std::errc{} || r.ptr != typed.data() + typed.size())
     value = kMinImages;
   return static_cast<int>(std::clamp<long long>(value, kMinImages, kMaxImages));
+}
+
+int MainModel::typedImagesToMake(std::string_view typed) {
+  if (typed.empty() || typed.size() > 9 || typed.find_first_not_of("0123456789") != std::string_view::npos)
+    return kMinImages;
+  int value = 0;
+  std::from_chars(typed.data(), typed.data() + typed.size(), value);
+  return value;
 }
 
 void MainModel::DvdDefaultClick() {

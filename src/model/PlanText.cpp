@@ -61,8 +61,8 @@ std::vector<std::string> planPreviewLines(const DiscPlan& plan, const LocaleForm
     auto discLines = plannedDiscLines(++number, disc, locale);
     lines.insert(lines.end(), discLines.begin(), discLines.end());
   }
-  lines.push_back(planEndText(plan, locale));
   if (!plan.discs.empty()) lines.push_back("Next first day: " + format::date(plan.nextFirstDay, locale));
+  lines.push_back(planEndText(plan, locale));
   return lines;
 }
 

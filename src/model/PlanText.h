@@ -15,8 +15,8 @@ std::vector<std::string> plannedDiscLines(int number, const PlannedDisc& disc, c
 // Why the plan ends where it does.
 std::string planEndText(const DiscPlan& plan, const LocaleFormat& locale);
 
-// The preview the windows show: the space check's box (and what Yes makes), each disc, the end and
-// the next first day.
+// The preview the windows show: the space check's box (and what Yes makes), each disc, the next
+// first day, and last the way the run would end.
 std::vector<std::string> planPreviewLines(const DiscPlan& plan, const LocaleFormat& locale);
 
 }  // namespace halvecor

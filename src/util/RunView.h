@@ -1,10 +1,20 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace halvecor {
+
+// The two folder edits of a window: EdtSource and EdtTarget.
+enum class FolderEdit { Source, Target };
+
+// What the folder edits show (UTF-8), which after a refused exit check is not the folder in force.
+struct FolderEditTexts {
+  std::string source;
+  std::string target;
+};
 
 // What the core shows, asks and waits on. The Qt window implements it with real widgets; tests
 // implement it with a recorder that can press Cancel or answer a box at a chosen pump.
@@ -44,6 +54,11 @@ class RunView {
     for (const auto& line : lines) text += line + "\n";
     showMessage(text);
   }
+
+  // What the folder edits show now; nullopt for a front end without them (the command line).
+  virtual std::optional<FolderEditTexts> folderEdits() const { return std::nullopt; }
+  // An edit's exit check refused its text: the focus goes back to that edit, once the box is gone.
+  virtual void refocusFolderEdit(FolderEdit) {}
 
   // Let the window handle the messages waiting in its queue, then return. This is where the
   // operator's Cancel, the close box and "Make Inf Only" can act during a run.

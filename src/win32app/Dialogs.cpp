@@ -3,6 +3,7 @@
 #include <shobjidl.h>
 
 #include "util/WinText.h"
+#include "win32app/PreviewDialog.h"
 
 namespace halvecor::win32app {
 
@@ -48,6 +49,10 @@ void SystemDialogs::showWarning(HWND owner, std::string_view text) {
 
 void SystemDialogs::showMessage(HWND owner, std::string_view text) {
   box(owner, text, MB_OK);
+}
+
+void SystemDialogs::showPlanPreview(HWND owner, const std::vector<std::string>& lines) {
+  showPreviewDialog(owner, lines);
 }
 
 std::optional<Path> SystemDialogs::browseFolder(HWND owner, std::string_view title, std::string_view label,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "util/Types.h"
 
@@ -22,6 +23,8 @@ class Dialogs {
   virtual void showWarning(HWND owner, std::string_view text) = 0;
   // A plain box with OK and no icon.
   virtual void showMessage(HWND owner, std::string_view text) = 0;
+  // The preview of a run: its lines in a dialog of their own (PreviewDialog.h).
+  virtual void showPlanPreview(HWND owner, const std::vector<std::string>& lines) = 0;
   // The folder picker: the confirmed folder, or nullopt when the operator cancelled.
   virtual std::optional<Path> browseFolder(HWND owner, std::string_view title, std::string_view label,
                                            const Path& startFolder) = 0;
@@ -34,6 +37,7 @@ class SystemDialogs final : public Dialogs {
   void showError(HWND owner, std::string_view text) override;
   void showWarning(HWND owner, std::string_view text) override;
   void showMessage(HWND owner, std::string_view text) override;
+  void showPlanPreview(HWND owner, const std::vector<std::string>& lines) override;
   std::optional<Path> browseFolder(HWND owner, std::string_view title, std::string_view label,
                                    const Path& startFolder) override;
 };

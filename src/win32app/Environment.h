@@ -13,6 +13,7 @@
 namespace halvecor::win32app {
 
 class Dialogs;
+class Taskbar;
 
 // What the window is given by the program entry (the real system) or by a test (fakes).
 struct Environment {
@@ -20,6 +21,7 @@ struct Environment {
   const Clock& clock;
   LocaleFormat locale;
   Dialogs& dialogs;
+  Taskbar& taskbar;  // the program's taskbar button
   std::function<bool(std::string_view)> isProcessRunning;
   std::function<void(bool)> setBelowNormalPriority;
   std::function<DiskFigures(const Path&)> diskFigures;

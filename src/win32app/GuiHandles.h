@@ -43,9 +43,13 @@ inline void freeMenu(HMENU m) {
 inline void freeIcon(HICON i) {
   DestroyIcon(i);
 }
+inline void freeBitmap(HBITMAP b) {
+  DeleteObject(b);
+}
 
 using FontHandle = GuiHandle<HFONT, freeFont>;
 using MenuHandle = GuiHandle<HMENU, freeMenu>;
 using IconHandle = GuiHandle<HICON, freeIcon>;
+using BitmapHandle = GuiHandle<HBITMAP, freeBitmap>;
 
 }  // namespace halvecor::win32app

@@ -3,8 +3,6 @@
 #include "win32app/TFrmMain.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
-#include <shlobj.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -12,6 +10,7 @@
 #include "util/SystemReason.h"
 #include "util/VersionInfo.h"
 #include "util/WinText.h"
+#include "win32app/FolderGlyph.h"
 
 namespace halvecor::win32app {
 
@@ -47,6 +46,7 @@ TFrmMain::TFrmMain(Environment env) : env_(std::move(env)) {
   CreateWindowExW(kExStyle, kClassName, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth,
                   kClientHeight, nullptr, nullptr, instance(), this);
   if (!hwnd_) throw std::runtime_error("Cannot create the main window: " + systemReason(GetLastError()));
+  taskbarButtonCreated_ = RegisterWindowMessageW(L"TaskbarButtonCreated");
 
   SetWindowTextW(hwnd_, win::toWide("Halvecor  v" + GetFileVersion(env_.executable)).c_str());
   model_->P.FileExtension = ".au";
@@ -88,6 +88,10 @@ LRESULT CALLBACK TFrmMain::windowProc(HWND hwnd, UINT message, WPARAM wParam, LP
 }
 
 LRESULT TFrmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == taskbarButtonCreated_ && message != 0) {
+    onTaskbarButtonCreated();
+    return 0;
+  }
   switch (message) {
     case WM_CREATE:
       return onCreate();
@@ -121,6 +125,17 @@ LRESULT TFrmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_REFOCUS:
       refocus(static_cast<ControlId>(wParam));
+      return 0;
+    case WM_QUERYENDSESSION:
+      return onQueryEndSession();
+    case WM_ENDSESSION:
+      onEndSession(wParam != FALSE);
+      return 0;
+    case WM_ACTIVATE:
+      return onActivate(wParam, lParam);
+    case WM_SETFOCUS:  // the window itself, restored from its taskbar button for one
+    case WM_RESTOREFOCUS:
+      restoreFocus();
       return 0;
     default:
       break;
@@ -228,15 +243,7 @@ void TFrmMain::applyDpi(UINT dpi, const RECT* suggested) {
     HFONT font = row.id == ControlId::LblStatus ? statusFont_.get() : font_.get();
     SendMessageW(item(row.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
-  SHSTOCKICONINFO stock{};
-  stock.cbSize = sizeof stock;
-  const int iconSize = scaled(16);
-  if (SUCCEEDED(SHGetStockIconInfo(SIID_FOLDEROPEN, SHGSI_ICONLOCATION, &stock))) {
-    HICON icon = nullptr;
-    if (SHDefExtractIconW(stock.szPath, stock.iIcon, 0, nullptr, &icon,
-                          static_cast<UINT>(MAKELONG(0, iconSize))) == S_OK)
-      folderIcon_.reset(icon);
-  }
+  folderIcon_ = makeFolderIcon(scaled(16));
   for (ControlId browse : {ControlId::BtnSource, ControlId::BtnTarget}) {
     if (folderIcon_) {
       SendMessageW(item(browse), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(folderIcon_.get()));

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "win32app/Controls.h"
 #include "win32app/Environment.h"
 #include "win32app/GuiHandles.h"
+#include "win32app/Taskbar.h"
 
 namespace halvecor::win32app {
 
@@ -75,6 +78,9 @@ class TFrmMain final : private RunView {
   void showError(std::string_view text) override;
   void showWarning(std::string_view text) override;
   void showMessage(std::string_view text) override;
+  void showPlanPreview(const std::vector<std::string>& lines) override;
+  std::optional<FolderEditTexts> folderEdits() const override;
+  void refocusFolderEdit(FolderEdit edit) override;
   void pump() override;
 
   // Building and placing (TFrmMain.cpp).
@@ -96,9 +102,42 @@ class TFrmMain final : private RunView {
   // Draws the bar's text (its percentage) over it, into dc or the bar's own.
   void paintProgressText(HWND bar, HDC dc);
 
+  // The focus, as the dialog manager keeps it for a dialog (TFrmMainFocus.cpp): the control that had
+  // it when the window was deactivated, or when a box or the folder picker came up, gets it back.
+  static constexpr UINT WM_RESTOREFOCUS = WM_APP + 1;
+  LRESULT onActivate(WPARAM wParam, LPARAM lParam);
+  void rememberFocus();
+  void restoreFocus();
+  // While a modal box or the folder picker is up; the taskbar button shows a run, or a question,
+  // as paused.
+  class BoxScope {
+   public:
+    explicit BoxScope(TFrmMain& window, bool question = false);
+    ~BoxScope();
+    BoxScope(const BoxScope&) = delete;
+    BoxScope& operator=(const BoxScope&) = delete;
+
+   private:
+    TFrmMain& window_;
+    TaskbarState before_;
+  };
+
+  // The end of the Windows session (TFrmMainSession.cpp): saved as closing saves; a run asks the
+  // system to wait and is cancelled when the session ends all the same.
+  LRESULT onQueryEndSession();
+  void onEndSession(bool ending);
+  // Registers the reason the session should wait while a run makes discs, and withdraws it after.
+  void updateShutdownBlock();
+  // The taskbar button: a run's progress, paused while a box waits, an error from a failed run or
+  // one that stopped out of space until the next command, nothing while idle.
+  void showTaskbar(TaskbarState state);
+  void showTaskbarProgress(bool always);
+  void clearTaskbarError();
+  void onTaskbarButtonCreated();
+
   // Events (TFrmMainEvents.cpp).
   template <class F>
-  void guarded(F&& command);
+  bool guarded(F&& command, const std::function<void()>& failed = {});
   void onCommand(ControlId id, WORD code, HWND from);
   LRESULT onNotify(const NMHDR& header);
   void onContextMenu(HWND from, LPARAM at);
@@ -135,6 +174,12 @@ class TFrmMain final : private RunView {
   MenuHandle pmuDvdDefault_;
   MenuHandle pmuBluRayDefault_;
   HBRUSH readOnlyBrush_ = nullptr;  // a system brush: never freed
+  HWND focusToRestore_ = nullptr;
+  bool shutdownBlocked_ = false;
+  UINT taskbarButtonCreated_ = 0;  // the shell's message that the button is (again) there
+  TaskbarState taskbarState_ = TaskbarState::NoProgress;
+  int totalPercent_ = 0;     // what the total bar shows
+  int taskbarPercent_ = -1;  // what the taskbar button was given
   bool startupRan_ = false;
   bool busy_ = false;
   bool walkWait_ = false;
@@ -147,5 +192,22 @@ class TFrmMain final : private RunView {
   std::optional<Path> shownTarget_;
   Path browserPath_;  // the folder picker's own path: the folder last confirmed with either button
 };
+
+// Runs a command; an error that escapes it goes to the standard error box, after failed (when given)
+// has run. False when the command failed.
+template <class F>
+bool TFrmMain::guarded(F&& command, const std::function<void()>& failed) {
+  try {
+    command();
+    return true;
+  } catch (const std::exception& e) {
+    if (failed) failed();
+    showError(e.what());
+  } catch (...) {
+    if (failed) failed();
+    showError({});
+  }
+  return false;
+}
 
 }  // namespace halvecor::win32app

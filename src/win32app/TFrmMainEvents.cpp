@@ -15,19 +15,35 @@
 
 namespace halvecor::win32app {
 
-template <class F>
-void TFrmMain::guarded(F&& command) {
-  try {
-    command();
-  } catch (const std::exception& e) {
-    env_.dialogs.showError(hwnd_, e.what());
-  } catch (...) {
-    env_.dialogs.showError(hwnd_, {});
+namespace {
+
+// The buttons and menu items that are commands of the operator (not Enter, Esc or a check box).
+bool isCommand(ControlId id) {
+  switch (id) {
+    case ControlId::BtnStart:
+    case ControlId::BtnCancel:
+    case ControlId::BtnExit:
+    case ControlId::BtnMakeInf:
+    case ControlId::BtnPreview:
+    case ControlId::BtnSource:
+    case ControlId::BtnTarget:
+    case ControlId::DvdDefault:
+    case ControlId::BluRayDefault:
+    case ControlId::SetDefaultDVD:
+    case ControlId::ResetTodefaultDVD:
+    case ControlId::SetDefaultBluRay:
+    case ControlId::ResetToDefaultBluRay:
+      return true;
+    default:
+      return false;
   }
 }
 
+}  // namespace
+
 void TFrmMain::onCommand(ControlId id, WORD code, HWND) {
   MainModel& m = *model_;
+  if (code == BN_CLICKED && isCommand(id)) clearTaskbarError();
   switch (id) {
     case ControlId::BtnStart:
       if (code == BN_CLICKED) BtnStartClick();
@@ -182,13 +198,13 @@ void TFrmMain::WMStartup() {
 void TFrmMain::EdtSourceExit() {
   bool accepted = true;
   guarded([&] { accepted = model_->EdtSourceExit(windowText(item(ControlId::EdtSource))); });
-  if (!accepted) PostMessageW(hwnd_, WM_REFOCUS, static_cast<WPARAM>(ControlId::EdtSource), 0);
+  if (!accepted) refocusFolderEdit(FolderEdit::Source);
 }
 
 void TFrmMain::EdtTargetExit() {
   bool accepted = true;
   guarded([&] { accepted = model_->EdtTargetExit(windowText(item(ControlId::EdtTarget))); });
-  if (!accepted) PostMessageW(hwnd_, WM_REFOCUS, static_cast<WPARAM>(ControlId::EdtTarget), 0);
+  if (!accepted) refocusFolderEdit(FolderEdit::Target);
 }
 
 void TFrmMain::refocus(ControlId edit) {
@@ -197,8 +213,11 @@ void TFrmMain::refocus(ControlId edit) {
 }
 
 void TFrmMain::BtnSourceClick() {
-  const auto chosen =
-      env_.dialogs.browseFolder(hwnd_, "Select the Source Folder", "Source Folder", browserPath_);
+  std::optional<Path> chosen;
+  {
+    const BoxScope picker(*this);
+    chosen = env_.dialogs.browseFolder(hwnd_, "Select the Source Folder", "Source Folder", browserPath_);
+  }
   if (chosen && !chosen->empty()) {
     browserPath_ = *chosen;
     shownSource_.reset();  // the edit shows the browsed folder, even one the member already holds
@@ -207,8 +226,12 @@ void TFrmMain::BtnSourceClick() {
 }
 
 void TFrmMain::BtnTargetClick() {
-  const auto chosen =
-      env_.dialogs.browseFolder(hwnd_, "Select the Destination Folder", "Destination Folder", browserPath_);
+  std::optional<Path> chosen;
+  {
+    const BoxScope picker(*this);
+    chosen =
+        env_.dialogs.browseFolder(hwnd_, "Select the Destination Folder", "Destination Folder", browserPath_);
+  }
   if (chosen && !chosen->empty()) {
     browserPath_ = *chosen;
     shownTarget_.reset();
@@ -219,7 +242,7 @@ void TFrmMain::BtnTargetClick() {
 // The spin edits read as their text: an empty text, or one that is not a number, reads as the minimum.
 void TFrmMain::SEdtNumberChange() {
   if (syncing_) return;
-  model_->P.ImagesToMake = readInteger(item(ControlId::SEdtNumber), kMinImages);
+  model_->P.ImagesToMake = MainModel::typedImagesToMake(windowText(item(ControlId::SEdtNumber)));
   guarded([this] { model_->SEdtNumberChange(); });
 }
 
@@ -231,7 +254,7 @@ void TFrmMain::SedMaxDaysChange() {
 
 void TFrmMain::EdtMaxGBChange() {
   if (syncing_) return;
-  model_->P.GbPerImage = readReal(item(ControlId::EdtMaxGB), kMinGbPerImage, env_.locale);
+  model_->P.GbPerImage = model_->typedGbPerImage(windowText(item(ControlId::EdtMaxGB)));
   guarded([this] { model_->EdtMaxGBChange(); });
 }
 
@@ -243,7 +266,7 @@ void TFrmMain::EdtMaxGBExit() {
 }
 
 void TFrmMain::EdtMaxGBStep(int steps) {
-  const double now = readReal(item(ControlId::EdtMaxGB), kMinGbPerImage, env_.locale);
+  const double now = model_->typedGbPerImage(windowText(item(ControlId::EdtMaxGB)));
   const double next = std::clamp(std::round(now * 10 + steps) / 10, kMinGbPerImage, kMaxGbPerImage);
   setText(ControlId::EdtMaxGB, format::general(next, env_.locale));
 }
@@ -273,9 +296,13 @@ void TFrmMain::BtnStartClick() {
   // A count or capacity still being typed is held within its range before the run reads it.
   onControlKillFocus(item(ControlId::SEdtNumber), nullptr);
   onControlKillFocus(item(ControlId::EdtMaxGB), nullptr);
-  guarded([this] { model_->BtnStartClick(); });
+  RunEnd end = RunEnd::NotStarted;
+  const bool failed =
+      !guarded([&] { end = model_->BtnStartClick(); }, [this] { showTaskbar(TaskbarState::Error); });
+  if (!failed) showTaskbar(end == RunEnd::OutOfSpace ? TaskbarState::Error : TaskbarState::NoProgress);
   // The command has unwound: Start may be used again once the window is idle.
   applyEnabledStates();
+  updateShutdownBlock();
   if (closeAfterRun_) DestroyWindow(hwnd_);
 }
 

@@ -45,10 +45,15 @@ void TFrmMain::setImageSpace(std::string_view text) {
   setText(ControlId::LblImageSpace, text);
 }
 
+namespace {
+int barPosition(double percent) {
+  return static_cast<int>(std::lround(std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0));
+}
+}  // namespace
+
 // The bar's position and its text "%.0f%%"; the text is the bar's window text, drawn over it.
 void TFrmMain::setProgress(ControlId id, double percent) {
-  const double shown = std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;
-  const auto position = static_cast<int>(std::lround(shown));
+  const int position = barPosition(percent);
   HWND bar = item(id);
   const std::wstring text = std::to_wstring(position) + L"%";
   if (SendMessageW(bar, PBM_GETPOS, 0, 0) == position && win::toWide(windowText(bar)) == text) return;
@@ -61,6 +66,8 @@ void TFrmMain::setFileProgress(double percent) {
 }
 void TFrmMain::setTotalProgress(double percent) {
   setProgress(ControlId::ProgressBarTotal, percent);
+  totalPercent_ = barPosition(percent);
+  showTaskbarProgress(false);
 }
 
 void TFrmMain::paintProgressText(HWND bar, HDC dc) {
@@ -81,6 +88,8 @@ void TFrmMain::setBusy(bool busy) {
   busy_ = busy;
   applyEnabledStates();
   applyCursor();
+  updateShutdownBlock();
+  if (busy && model_->Run.RunActive) showTaskbar(TaskbarState::Normal);
 }
 
 void TFrmMain::setWaitCursor(bool wait) {
@@ -136,11 +145,11 @@ void TFrmMain::showParameters() {
     setPickerDay(picker, p.MonthCalendar);
     if (const auto shown = pickerDay(picker); shown && *shown != p.MonthCalendar) p.MonthCalendar = *shown;
   }
-  if (readInteger(item(ControlId::SEdtNumber), kMinImages) != p.ImagesToMake)
+  if (MainModel::typedImagesToMake(windowText(item(ControlId::SEdtNumber))) != p.ImagesToMake)
     setText(ControlId::SEdtNumber, std::to_string(p.ImagesToMake));
   if (readInteger(item(ControlId::SedMaxDays), kMinImages) != p.MaxDaysPerImage)
     setText(ControlId::SedMaxDays, std::to_string(p.MaxDaysPerImage));
-  if (readReal(item(ControlId::EdtMaxGB), kMinGbPerImage, env_.locale) != p.GbPerImage)
+  if (model_->typedGbPerImage(windowText(item(ControlId::EdtMaxGB))) != p.GbPerImage)
     setText(ControlId::EdtMaxGB, model_->GbPerImageText());
   const auto check = [&](ControlId id, bool on) {
     SendMessageW(item(id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -163,16 +172,24 @@ void TFrmMain::showFolder(ControlId edit, const Path& folder, std::optional<Path
 }
 
 bool TFrmMain::askWarningYesNo(std::string_view text) {
+  const BoxScope box(*this, true);
   return env_.dialogs.askWarningYesNo(hwnd_, text);
 }
 void TFrmMain::showError(std::string_view text) {
+  const BoxScope box(*this);
   env_.dialogs.showError(hwnd_, text);
 }
 void TFrmMain::showWarning(std::string_view text) {
+  const BoxScope box(*this);
   env_.dialogs.showWarning(hwnd_, text);
 }
 void TFrmMain::showMessage(std::string_view text) {
+  const BoxScope box(*this);
   env_.dialogs.showMessage(hwnd_, text);
+}
+void TFrmMain::showPlanPreview(const std::vector<std::string>& lines) {
+  const BoxScope box(*this);
+  env_.dialogs.showPlanPreview(hwnd_, lines);
 }
 
 void TFrmMain::pump() {

@@ -36,10 +36,6 @@ inline int readInteger(HWND edit, int fallback) {
   return std::stoi(text);
 }
 
-inline double readReal(HWND edit, double fallback, const LocaleFormat& locale) {
-  return format::parseReal(windowText(edit), locale).value_or(fallback);
-}
-
 // The capacity's input mask "#[#][#][.#]", also for the text on its way there: one to three digits,
 // then optionally the decimal separator and at most one digit. The empty text passes (it is being
 // typed over).

@@ -17,6 +17,7 @@
 #include "win32app/Dialogs.h"
 #include "win32app/TFrmMain.h"
 #include "win32app/TFrmStatus.h"
+#include "win32app/Taskbar.h"
 
 namespace {
 
@@ -55,8 +56,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   try {
     const auto store = openUserSettingsStore();
     const SystemClock clock;
+    win32app::SystemTaskbar taskbar;
     win32app::TFrmMain window(win32app::Environment{
-        *store, clock, LocaleFormat::fromSystem(), dialogs,
+        *store, clock, LocaleFormat::fromSystem(), dialogs, taskbar,
         [](std::string_view name) { return IsProcessRunning(name); },
         [](bool below) { setBelowNormalPriority(below); },
         [](const Path& target) { return queryDiskFigures(target); }, arguments(), ownFile()});

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -189,6 +190,46 @@ TEST(ControlsWindow, TheSpinBoxesShowAndHoldTheValueTheRunUses) {
   typeAndLeave(count, "0");
   EXPECT_EQ(count->value(), 1);
   EXPECT_EQ(w.model().P.ImagesToMake, 1);
+}
+
+// A number typed beyond a spin box's range reads as typed (the count rule and the size label follow
+// it) until the box is left; then it takes the nearest bound. The same in both windows.
+TEST(ControlsWindow, ANumberTypedBeyondTheRangeReadsAsTypedUntilTheBoxIsLeft) {
+  struct Case {
+    const char* box;
+    const char* typed;
+    double read;  // the count or the capacity the model takes while the box shows it
+    const char* label;
+    const char* held;
+    const char* heldLabel;
+  };
+  WindowHarness h;
+  h.disk = {ByteCount{1} << 50, ByteCount{1} << 50};  // room for far more than 50 discs
+  storeUsualSettings(h);
+  auto& w = h.start();
+  w.activateWindow();
+  QApplication::setActiveWindow(&w);
+  auto* label = w.findChild<QLabel*>("LblImageSpace");
+  for (const Case& c : {Case{"SEdtNumber", "80", 80, "344.00 GB", "50", "215.00 GB"},
+                        Case{"SEdtNumber", "0", 0, "0.00 GB", "1", "4.30 GB"},
+                        Case{"EdtMaxGB", "150", 150, "150.00 GB", "100", "100.00 GB"},
+                        Case{"EdtMaxGB", "0", 0, "0.00 GB", "0.5", "0.50 GB"}}) {
+    auto* box = w.findChild<QAbstractSpinBox*>(c.box);
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+    for (const QChar key : QString(c.typed)) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + key.digitValue(), Qt::NoModifier, key);
+      QApplication::sendEvent(box, &press);
+    }
+    const std::string what = std::string(c.box) + " typed " + c.typed;
+    EXPECT_EQ(box->text(), c.typed) << what;
+    const auto& p = w.model().P;
+    EXPECT_EQ(c.box == std::string("SEdtNumber") ? p.ImagesToMake : p.GbPerImage, c.read) << what;
+    EXPECT_EQ(label->text(), c.label) << what;
+    w.findChild<QLineEdit*>("EdtSource")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(box->text(), c.held) << what;
+    EXPECT_EQ(label->text(), c.heldLabel) << what;
+  }
 }
 
 TEST(ControlsWindow, PickingADayInTheCalendarSavesIt) {

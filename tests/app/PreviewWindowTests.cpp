@@ -4,13 +4,14 @@
 
 #include <QAbstractButton>
 #include <QPushButton>
+#include <algorithm>
 #include <set>
 #include <sstream>
 
 #include "WindowHarness.h"
 #include "cli/CliApp.h"
-#include "cli/TestOptions.h"
 #include "cli/Interrupt.h"
+#include "cli/TestOptions.h"
 
 namespace halvecor::test {
 namespace {
@@ -60,10 +61,15 @@ TEST(PreviewWindow, ListsTheDiscsThePlanListsAndMakesNothing) {
   tools::clearInterrupt();
   ASSERT_EQ(tools::runTestCli({"plan", "--today=2012-04-20"}, env), 0) << err.str();
 
-  const auto shown = fromFirstDisc(h.dialogs.boxes[0].text);
-  EXPECT_EQ(shown, fromFirstDisc(out.str())) << h.dialogs.boxes[0].text << "\n--- plan:\n" << out.str();
+  // The same lines, but the way the run would end comes last in the window.
+  auto shown = fromFirstDisc(h.dialogs.boxes[0].text);
+  auto planned = fromFirstDisc(out.str());
+  ASSERT_GE(planned.size(), 3u) << out.str();
+  std::rotate(planned.end() - 2, planned.end() - 1, planned.end());
+  EXPECT_EQ(shown, planned) << h.dialogs.boxes[0].text << "\n--- plan:\n" << out.str();
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), "Disc 1: 20120220 to 20120220");
+  EXPECT_EQ(shown.back(), "Then no recorded day from 04/02/2012 to yesterday: Date Range: None");
   EXPECT_TRUE(!std::filesystem::exists(h.target) || std::filesystem::is_empty(h.target))
       << "the preview creates nothing";
   EXPECT_EQ(h.settingsText(), settingsBefore) << "the preview saves nothing";

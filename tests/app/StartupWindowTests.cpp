@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSpinBox>
 
 #include "WindowHarness.h"
@@ -190,6 +191,24 @@ TEST(StartupWindow, ExitSavesTheSettingsWithTheFirstDay) {
   // and closing stores it again.
   EXPECT_NE(text.find("\"First Day\"=\"03/15/2012\""), std::string::npos) << text;
   EXPECT_NE(text.find("\"SourcePath\"=\"" + pathText(h.source) + "\""), std::string::npos) << text;
+}
+
+// The desktop session ending: the session manager asks the program to save its data.
+TEST(StartupWindow, TheSessionManagersCommitRequestSavesWhatClosingSaves) {
+  WindowHarness h;
+  h.writeSettings(everySetting(h, "03/15/2012", pathText(h.target), false));
+  auto& w = h.start();
+  auto* manager = qApp->findChild<QSessionManager*>();
+  ASSERT_NE(manager, nullptr);
+  child<QSpinBox>(w, "SEdtNumber")->setValue(3);
+  child<QCheckBox>(w, "CbxMonthBreak")->click();
+  ASSERT_NE(h.settingsText().find("\"DVD's To Make\"=dword:00000001"), std::string::npos);
+
+  Q_EMIT qApp->commitDataRequest(*manager);
+  const auto text = h.settingsText();
+  EXPECT_NE(text.find("\"DVD's To Make\"=dword:00000003"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"Break at End of Month\"=dword:00000000"), std::string::npos) << text;
+  EXPECT_TRUE(w.isVisible());
 }
 
 }  // namespace

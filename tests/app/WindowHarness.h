@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -32,25 +34,40 @@ class FakeDialogs : public app::Dialogs {
   std::deque<std::optional<QString>> browseAnswers;  // Cancel when empty
   std::vector<std::string> browseTitles;
   std::function<void(const Box&)> onBox;  // runs as each box is shown, before it is answered
+  // Each box and the folder browser is a real modal dialog for a moment: it takes the activation
+  // from the window, and the focus from its controls, until it goes.
+  bool likeRealBoxes = false;
 
-  void record(std::string kind, const QString& text) {
+  void record(QWidget* parent, std::string kind, const QString& text) {
     boxes.push_back({std::move(kind), text.toStdString()});
     if (onBox) onBox(boxes.back());
+    if (likeRealBoxes) comeAndGo(parent);
+  }
+  static void comeAndGo(QWidget* parent) {
+    QDialog box(parent);
+    QTimer::singleShot(0, &box, [&box] {
+      QApplication::setActiveWindow(&box);
+      box.accept();
+    });
+    box.exec();
   }
 
-  bool askWarningYesNo(QWidget*, const QString& text) override {
-    record("warning", text);
+  bool askWarningYesNo(QWidget* parent, const QString& text) override {
+    record(parent, "warning", text);
     if (yesAnswers.empty()) return true;
     const bool yes = yesAnswers.front();
     yesAnswers.pop_front();
     return yes;
   }
-  void showError(QWidget*, const QString& text) override { record("error", text); }
-  void showWarning(QWidget*, const QString& text) override { record("warning OK", text); }
-  void showMessage(QWidget*, const QString& text) override { record("message", text); }
-  void showPlanPreview(QWidget*, const QStringList& lines) override { record("preview", lines.join('\n')); }
-  std::optional<QString> browseFolder(QWidget*, const QString& title, const QString&,
+  void showError(QWidget* parent, const QString& text) override { record(parent, "error", text); }
+  void showWarning(QWidget* parent, const QString& text) override { record(parent, "warning OK", text); }
+  void showMessage(QWidget* parent, const QString& text) override { record(parent, "message", text); }
+  void showPlanPreview(QWidget* parent, const QStringList& lines) override {
+    record(parent, "preview", lines.join('\n'));
+  }
+  std::optional<QString> browseFolder(QWidget* parent, const QString& title, const QString&,
                                       const QString&) override {
+    if (likeRealBoxes) comeAndGo(parent);
     browseTitles.push_back(title.toStdString());
     if (browseAnswers.empty()) return std::nullopt;
     auto answer = browseAnswers.front();

@@ -1,6 +1,8 @@
 // The folder browse buttons and edits, the date picker, the file type and the delete-option rule.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "HomeHarness.h"
 #include "settings/DefaultFolders.h"
 
@@ -164,6 +166,85 @@ TEST(DatePicker, APickedDayIsSavedAndWrittenWhenLaterThan1990) {
 
   h.model.MonthCalendarCloseUp(makeDay(2012, 3, 1));
   EXPECT_EQ(h.storedFirstDay(), "03/01/2012");
+}
+
+// --- the folder edits before a command -----------------------------------------------------------
+
+// The commands that act on the folders, as the window runs them.
+struct FolderCommand {
+  const char* name;
+  std::function<void(MainModel&)> run;
+};
+const std::vector<FolderCommand>& folderCommands() {
+  static const std::vector<FolderCommand> commands{
+      {"Start", [](MainModel& m) { m.BtnStartClick(); }},
+      {"Make Inf Only", [](MainModel& m) { m.BtnMakeInfClick(); }},
+      {"Preview", [](MainModel& m) { m.BtnPreviewClick(); }}};
+  return commands;
+}
+
+// A window's model with a recorded day, the edits showing the folders in force, and an earlier disc in
+// the target that "Delete Old Files First" would remove.
+struct EditsBeforeCommands : Folders {
+  Path oldDisc = target / "20120301 to 20120301";
+  EditsBeforeCommands() {
+    disk = {ByteCount{1} << 40, ByteCount{1} << 40};
+    archive.file("Line01", "20120310", "a.au", 100);
+    ArchiveBuilder(oldDisc).file("Line01", "20120301", "old.au", 100);
+    model.P.MonthCalendar = makeDay(2012, 3, 10);
+    model.P.ImagesToMake = 1;
+    model.P.GbPerImage = 4.3;
+    model.P.DeletePrior = true;
+    model.FoldersShown = true;
+    view.edits = FolderEditTexts{pathText(source), pathText(target)};
+  }
+};
+
+TEST(EditsBeforeCommands, ATypedFolderIsCheckedAndTakenBeforeTheCommandActs) {
+  for (const auto& command : folderCommands()) {
+    EditsBeforeCommands h;
+    const Path typed = h.dir / "typed" / "discs";
+    h.view.edits->target = pathText(typed);
+    command.run(h.model);
+    EXPECT_EQ(h.model.P.TargetPath, typed) << command.name;
+    EXPECT_EQ(h.store.string("TargetPath"), pathText(typed)) << command.name;
+    EXPECT_TRUE(h.view.refocused.empty()) << command.name;
+    EXPECT_TRUE(std::filesystem::exists(h.oldDisc)) << command.name << ": the old target is left alone";
+    if (command.name == std::string("Start"))
+      EXPECT_TRUE(std::filesystem::is_directory(typed / "20120310 to 20120310"));
+  }
+}
+
+TEST(EditsBeforeCommands, ARefusedEditStopsTheCommand) {
+  struct Case {
+    FolderEdit edit;
+    const char* refusal;
+  };
+  for (const auto& command : folderCommands()) {
+    for (const Case& c : {Case{FolderEdit::Source, "Source directory does not exist"},
+                          Case{FolderEdit::Target, "Target directory cannot be created!"}}) {
+      EditsBeforeCommands h;
+      const std::string rejected =
+          pathText(c.edit == FolderEdit::Source ? h.dir / "missing" : h.uncreatable());
+      (c.edit == FolderEdit::Source ? h.view.edits->source : h.view.edits->target) = rejected;
+      const std::string what = std::string(command.name) + " with " + rejected;
+
+      command.run(h.model);
+      EXPECT_EQ(h.view.boxTexts(), std::vector<std::string>{c.refusal}) << what;
+      EXPECT_EQ(h.view.refocused, std::vector<FolderEdit>{c.edit}) << what;
+      EXPECT_EQ(h.view.dateRange, "") << what << ": Start did not begin";
+      EXPECT_TRUE(h.view.statusBars.empty()) << what << ": no label was written";
+      EXPECT_TRUE(std::filesystem::exists(h.oldDisc)) << what;
+      EXPECT_EQ(h.model.P.SourcePath, h.source) << what;
+      EXPECT_EQ(h.model.P.TargetPath, h.target) << what;
+
+      // Pressed again with the same text: refused, and the operator is not told twice.
+      command.run(h.model);
+      EXPECT_EQ(h.view.boxes.size(), 1u) << what;
+      EXPECT_EQ(h.view.refocused.size(), 2u) << what;
+      EXPECT_TRUE(std::filesystem::exists(h.oldDisc)) << what;
+    }
+  }
 }
 
 TEST(FileType, TheChosenExtensionIsTakenAndSavedLater) {

@@ -100,6 +100,10 @@ TEST(CountRule, TypedValuesAreHeldToTheNearestBound) {
   for (const auto& [typed, held] : std::vector<std::pair<std::string, int>>{
            {"0", 1}, {"-3", 1}, {"80", 50}, {"", 1}, {"7", 7}, {"99999999999999999999", 50}})
     EXPECT_EQ(MainModel::heldImagesToMake(typed), held) << typed;
+  // Until then the count reads as typed.
+  for (const auto& [typed, read] : std::vector<std::pair<std::string, int>>{
+           {"80", 80}, {"0", 0}, {"7", 7}, {"", 1}, {"-3", 1}, {"7x", 1}, {"1234567890", 1}})
+    EXPECT_EQ(MainModel::typedImagesToMake(typed), read) << typed;
 }
 
 // The capacity box shows the value the run uses, in the general form.

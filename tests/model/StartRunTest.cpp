@@ -150,6 +150,45 @@ TEST_F(StartRunTest, AdjustModeWithLessThanOneImageFreeStopsBeforeCopying) {
   EXPECT_TRUE(images().empty());
 }
 
+// How Start ended, as the windows learn it (beside the texts the operator reads).
+TEST(StartRunEnd, EachWayAStartEndsIsToldAsAValue) {
+  struct Case {
+    const char* what;
+    std::function<void(ModelHarness&)> prepare;
+    RunEnd end;
+  };
+  const std::vector<Case> cases{
+      {"complete", [](ModelHarness&) {}, RunEnd::Complete},
+      {"the space question answered No",
+       [](ModelHarness& h) {
+         h.disk = {100 * kGiB, kGiB};
+         h.view.yesAnswers = {false};
+       },
+       RunEnd::NotStarted},
+      {"out of space",
+       [](ModelHarness& h) {
+         h.disk = {100 * kGiB, kGiB};
+       },
+       RunEnd::OutOfSpace},
+      {"cancelled",
+       [](ModelHarness& h) {
+         h.view.onPump = [&h](int) {
+           if (h.view.statusLine == "Searching for files..." && !h.model.Run.Cancelled)
+             h.model.BtnCancelClick();
+         };
+       },
+       RunEnd::Cancelled},
+  };
+  for (const Case& c : cases) {
+    ModelHarness h;
+    h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
+    h.model.P.MonthCalendar = makeDay(2012, 3, 15);
+    h.model.P.GbPerImage = 4.3;
+    c.prepare(h);
+    EXPECT_EQ(h.model.BtnStartClick(), c.end) << c.what;
+  }
+}
+
 // --- deleting the previous jobs ----------------------------------------------------------------
 
 TEST_F(StartRunTest, DeletePriorRemovesTheOldImagesFirst) {

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ class RecorderView : public RunView {
   std::deque<bool> yesAnswers;
   int pumps = 0;
   std::function<void(int)> onPump;
+  std::optional<FolderEditTexts> edits;  // what the folder edits show; none by default
+  std::vector<FolderEdit> refocused;     // every edit the focus was sent back to, in order
 
   void setStatusLine(std::string_view text) override {
     statusLine = text;
@@ -61,6 +64,8 @@ class RecorderView : public RunView {
   void showError(std::string_view text) override { boxes.push_back({Box::Error, std::string(text)}); }
   void showMessage(std::string_view text) override { boxes.push_back({Box::Message, std::string(text)}); }
   void showWarning(std::string_view text) override { boxes.push_back({Box::WarningOk, std::string(text)}); }
+  std::optional<FolderEditTexts> folderEdits() const override { return edits; }
+  void refocusFolderEdit(FolderEdit edit) override { refocused.push_back(edit); }
   void pump() override {
     ++pumps;
     if (onPump) onPump(pumps);

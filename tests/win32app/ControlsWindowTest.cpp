@@ -4,6 +4,7 @@
 #include <map>
 
 #include "WindowHarness.h"
+#include "win32app/FolderGlyph.h"
 
 namespace halvecor::test {
 namespace {
@@ -168,6 +169,65 @@ TEST(ControlsWindow, SpinEditsHoldTheirRangeWhenLeft) {
   step.iDelta = 1;
   SendMessageW(w.handle(), WM_NOTIFY, step.hdr.idFrom, reinterpret_cast<LPARAM>(&step));
   EXPECT_EQ(h.text("EdtMaxGB"), "23.3");
+}
+
+// A number typed beyond a spin box's range reads as typed (the count rule and the size label follow
+// it) until the box is left; then it takes the nearest bound. The same in both windows.
+TEST(ControlsWindow, ANumberTypedBeyondTheRangeReadsAsTypedUntilTheBoxIsLeft) {
+  struct Case {
+    const char* box;
+    const char* typed;
+    double read;  // the count or the capacity the model takes while the box shows it
+    const char* label;
+    const char* held;
+    const char* heldLabel;
+  };
+  WindowHarness h;
+  h.disk = {ByteCount{1} << 50, ByteCount{1} << 50};  // room for far more than 50 discs
+  std::filesystem::create_directories(h.source);
+  h.writeSettings(usualSettings(h));
+  auto& w = h.start();
+  for (const Case& c : {Case{"SEdtNumber", "80", 80, "344.00 GB", "50", "215.00 GB"},
+                        Case{"SEdtNumber", "0", 0, "0.00 GB", "1", "4.30 GB"},
+                        Case{"EdtMaxGB", "150", 150, "150.00 GB", "100", "100.00 GB"},
+                        Case{"EdtMaxGB", "0", 0, "0.00 GB", "0.5", "0.50 GB"}}) {
+    h.focus(c.box);
+    h.type(c.box, c.typed);
+    const std::string what = std::string(c.box) + " typed " + c.typed;
+    EXPECT_EQ(h.text(c.box), c.typed) << what;
+    const auto& p = w.model().P;
+    EXPECT_EQ(c.box == std::string("SEdtNumber") ? p.ImagesToMake : p.GbPerImage, c.read) << what;
+    EXPECT_EQ(h.text("LblImageSpace"), c.label) << what;
+    h.focus("EdtSource");
+    EXPECT_EQ(h.text(c.box), c.held) << what;
+    EXPECT_EQ(h.text("LblImageSpace"), c.heldLabel) << what;
+  }
+}
+
+// The browse buttons show our folder glyph at the window's DPI, whatever the system's stock icons are.
+TEST(ControlsWindow, TheBrowseButtonsShowAFolder) {
+  WindowHarness h;
+  h.start();
+  const int size = MulDiv(16, static_cast<int>(GetDpiForWindow(h.window->handle())), USER_DEFAULT_SCREEN_DPI);
+  for (const char* name : {"BtnSource", "BtnTarget"}) {
+    const auto icon = reinterpret_cast<HICON>(SendMessageW(h.control(name), BM_GETIMAGE, IMAGE_ICON, 0));
+    ASSERT_NE(icon, nullptr) << name;
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info)) << name;
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(bitmap.bmWidth) *
+                                      static_cast<std::size_t>(bitmap.bmHeight));
+    BITMAPINFO read{};
+    read.bmiHeader = {sizeof read.bmiHeader, bitmap.bmWidth, -bitmap.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC dc = GetDC(nullptr);
+    GetDIBits(dc, info.hbmColor, 0, static_cast<UINT>(bitmap.bmHeight), pixels.data(), &read, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    EXPECT_EQ(bitmap.bmWidth, size) << name;
+    EXPECT_TRUE(pixels == win32app::folderGlyphPixels(bitmap.bmWidth)) << name;
+  }
 }
 
 TEST(ControlsWindow, ClosingTheCalendarSavesTheDay) {

@@ -93,31 +93,6 @@ TEST(RunWindow, ThreeDiscsWithTheMonthBreak) {
   EXPECT_TRUE(h.enabled("BtnStart"));
 }
 
-// Runs a function from inside the run, at the pump that handles its message.
-class AtNextPump {
- public:
-  explicit AtNextPump(std::function<void()> f) : f_(std::move(f)) {
-    hwnd_ = CreateWindowExW(0, L"Static", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    SetWindowSubclass(hwnd_, &AtNextPump::proc, 1, reinterpret_cast<DWORD_PTR>(this));
-    PostMessageW(hwnd_, WM_APP, 0, 0);
-  }
-  ~AtNextPump() { DestroyWindow(hwnd_); }
-  AtNextPump(const AtNextPump&) = delete;
-  AtNextPump& operator=(const AtNextPump&) = delete;
-
- private:
-  static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                               DWORD_PTR self) {
-    if (message == WM_APP) {
-      reinterpret_cast<AtNextPump*>(self)->f_();
-      return 0;
-    }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
-  }
-  HWND hwnd_ = nullptr;
-  std::function<void()> f_;
-};
-
 void storeTwentyDays(WindowHarness& h) {
   ArchiveBuilder archive(h.source);
   for (unsigned d = 1; d <= 20; ++d) archive.file("Line01", dayName(2012, 3, d), "a.au", 100);

@@ -23,6 +23,7 @@
 #include "support/TempDir.h"
 #include "win32app/Dialogs.h"
 #include "win32app/TFrmMain.h"
+#include "win32app/Taskbar.h"
 #include "win32app/WindowText.h"
 
 namespace halvecor::test {
@@ -39,22 +40,42 @@ class FakeDialogs : public win32app::Dialogs {
   std::deque<std::optional<Path>> browseAnswers;  // Cancel when empty
   std::vector<std::string> browseTitles;
   std::function<void(const Box&)> onBox;  // runs as each box is shown, before it is answered
+  // Each box and the folder picker does to its owner what a real one does: disables it, which takes
+  // the focus from its controls, and takes the activation until it goes.
+  bool likeRealBoxes = false;
 
-  void record(std::string kind, std::string_view text) {
+  void record(HWND owner, std::string kind, std::string_view text) {
     boxes.push_back({std::move(kind), std::string(text)});
     if (onBox) onBox(boxes.back());
+    if (likeRealBoxes) comeAndGo(owner);
   }
-  bool askWarningYesNo(HWND, std::string_view text) override {
-    record("warning", text);
+  static void comeAndGo(HWND owner) {
+    EnableWindow(owner, FALSE);
+    HWND box = CreateWindowExW(0, L"Static", L"box", WS_POPUP | WS_VISIBLE, 0, 0, 50, 20, owner, nullptr,
+                               nullptr, nullptr);
+    SetActiveWindow(box);
+    SetFocus(box);
+    EnableWindow(owner, TRUE);
+    DestroyWindow(box);
+  }
+  bool askWarningYesNo(HWND owner, std::string_view text) override {
+    record(owner, "warning", text);
     if (yesAnswers.empty()) return true;
     const bool yes = yesAnswers.front();
     yesAnswers.pop_front();
     return yes;
   }
-  void showError(HWND, std::string_view text) override { record("error", text); }
-  void showWarning(HWND, std::string_view text) override { record("warning OK", text); }
-  void showMessage(HWND, std::string_view text) override { record("message", text); }
-  std::optional<Path> browseFolder(HWND, std::string_view title, std::string_view, const Path&) override {
+  void showError(HWND owner, std::string_view text) override { record(owner, "error", text); }
+  void showWarning(HWND owner, std::string_view text) override { record(owner, "warning OK", text); }
+  void showMessage(HWND owner, std::string_view text) override { record(owner, "message", text); }
+  void showPlanPreview(HWND owner, const std::vector<std::string>& lines) override {
+    std::string text;
+    for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
+    record(owner, "preview", text);
+  }
+  std::optional<Path> browseFolder(HWND owner, std::string_view title, std::string_view,
+                                   const Path&) override {
+    if (likeRealBoxes) comeAndGo(owner);
     browseTitles.emplace_back(title);
     if (browseAnswers.empty()) return std::nullopt;
     auto answer = browseAnswers.front();
@@ -68,6 +89,82 @@ class FakeDialogs : public win32app::Dialogs {
   }
 };
 
+// Runs a function from inside the run, at the pump that handles its message.
+class AtNextPump {
+ public:
+  explicit AtNextPump(std::function<void()> f) : f_(std::move(f)) {
+    hwnd_ = CreateWindowExW(0, L"Static", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    SetWindowSubclass(hwnd_, &AtNextPump::proc, 1, reinterpret_cast<DWORD_PTR>(this));
+    PostMessageW(hwnd_, WM_APP, 0, 0);
+  }
+  ~AtNextPump() { DestroyWindow(hwnd_); }
+  AtNextPump(const AtNextPump&) = delete;
+  AtNextPump& operator=(const AtNextPump&) = delete;
+
+ private:
+  static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR self) {
+    if (message == WM_APP) {
+      reinterpret_cast<AtNextPump*>(self)->f_();
+      return 0;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+  }
+  HWND hwnd_ = nullptr;
+  std::function<void()> f_;
+};
+
+// Runs a function from inside the run, at the pump right after the status bar is first given a text
+// that begins with prefix (the run says "Copying " and the file's path before it copies a file, then
+// pumps).
+class WhenStatusBarSays {
+ public:
+  WhenStatusBarSays(HWND statusBar, std::string prefix, std::function<void()> f)
+      : bar_(statusBar), prefix_(win::toWide(prefix)), f_(std::move(f)) {
+    SetWindowSubclass(bar_, &WhenStatusBarSays::proc, 1, reinterpret_cast<DWORD_PTR>(this));
+  }
+  ~WhenStatusBarSays() { RemoveWindowSubclass(bar_, &WhenStatusBarSays::proc, 1); }
+  WhenStatusBarSays(const WhenStatusBarSays&) = delete;
+  WhenStatusBarSays& operator=(const WhenStatusBarSays&) = delete;
+  bool ran() const { return ran_; }
+
+ private:
+  static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR self) {
+    auto& me = *reinterpret_cast<WhenStatusBarSays*>(self);
+    if (message == SB_SETTEXTW && !me.next_ &&
+        std::wstring_view(reinterpret_cast<const wchar_t*>(lParam)).starts_with(me.prefix_))
+      me.next_ = std::make_unique<AtNextPump>([&me] {
+        me.ran_ = true;
+        me.f_();
+      });
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+  }
+  HWND bar_;
+  std::wstring prefix_;
+  std::function<void()> f_;
+  std::unique_ptr<AtNextPump> next_;
+  bool ran_ = false;
+};
+
+// Records what the window shows on its taskbar button: the states by name, the progress as "n%".
+class FakeTaskbar : public win32app::Taskbar {
+ public:
+  std::vector<std::string> calls;
+  void setState(HWND, win32app::TaskbarState state) override {
+    static const char* const names[] = {"NoProgress", "Normal", "Paused", "Error"};
+    calls.emplace_back(names[static_cast<int>(state)]);
+  }
+  void setProgress(HWND, int percent) override { calls.push_back(std::to_string(percent) + "%"); }
+  // The states alone, in order.
+  std::vector<std::string> states() const {
+    std::vector<std::string> out;
+    for (const auto& c : calls)
+      if (!c.ends_with('%')) out.push_back(c);
+    return out;
+  }
+};
+
 struct WindowHarness {
   TempDir dir;
   Path source = dir / "archive";
@@ -76,6 +173,7 @@ struct WindowHarness {
   std::unique_ptr<SettingsStore> store = openRegistryStore(keyPath);
   FixedClock clock{makeDay(2012, 4, 20)};
   FakeDialogs dialogs;
+  FakeTaskbar taskbar;
   DiskFigures disk{ByteCount{1} << 40, ByteCount{1} << 40};
   bool recorderRunning = false;
   std::optional<bool> belowNormal;
@@ -119,7 +217,7 @@ struct WindowHarness {
 
   win32app::TFrmMain& start(std::vector<std::string> args = {}) {
     window = std::make_unique<win32app::TFrmMain>(win32app::Environment{
-        *store, clock, locale, dialogs, [this](std::string_view) { return recorderRunning; },
+        *store, clock, locale, dialogs, taskbar, [this](std::string_view) { return recorderRunning; },
         [this](bool below) { belowNormal = below; }, [this](const Path&) { return disk; }, std::move(args),
         ownProgram()});
     ShowWindow(window->handle(), SW_SHOW);
