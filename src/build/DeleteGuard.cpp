@@ -25,9 +25,19 @@ bool same(const Path& a, const Path& b) {
   return !b.empty() && std::filesystem::equivalent(a, b, ec);
 }
 
+std::string refusalText(const Path& folder, const char* why) {
+  return "Delete Old Files First will not delete \"" + pathText(folder) + "\": it is " + why +
+         ". Choose another target folder, or clear Delete Old Files First.";
+}
+
+constexpr const char* kRoot = "the root of a drive or file system";
+
 }  // namespace
 
 std::optional<std::string> deleteRefusal(const Path& folder, const Path& source, const Path& home) {
+  // A root named in a form the checks below cannot read ("\\?\C:\", a network share's root) is one
+  // all the same.
+  if (!folder.empty() && isFileSystemRoot(folder)) return refusalText(folder, kRoot);
   std::error_code ec;
   if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return std::nullopt;
   const Path target = std::filesystem::canonical(folder, ec);
@@ -35,7 +45,7 @@ std::optional<std::string> deleteRefusal(const Path& folder, const Path& source,
 
   const char* why = nullptr;
   if (target == target.root_path() || isFileSystemRoot(target))
-    why = "the root of a drive or file system";
+    why = kRoot;
   else if (same(target, source))
     why = "the source folder";
   else if (holds(target, source))
@@ -47,8 +57,7 @@ std::optional<std::string> deleteRefusal(const Path& folder, const Path& source,
   else if (holds(target, home))
     why = "a folder that holds your home folder";
   if (!why) return std::nullopt;
-  return "Delete Old Files First will not delete \"" + pathText(folder) + "\": it is " + why +
-         ". Choose another target folder, or clear Delete Old Files First.";
+  return refusalText(folder, why);
 }
 
 std::optional<std::string> targetRefusal(const Path& target, const Path& source) {

@@ -19,7 +19,8 @@ std::optional<std::string> deleteRefusal(const Path& folder, const Path& source,
 // the recorder's folders. Links are seen through, as above.
 std::optional<std::string> targetRefusal(const Path& target, const Path& source);
 
-// Whether folder (an existing folder, canonical) is the root of a drive or of a mounted file system.
+// Whether folder is the root of a drive or of a mounted file system, by whichever name it is given
+// (Windows: also "\\?\C:\" and a network share's root, "\\server\share").
 bool isFileSystemRoot(const Path& folder);
 
 }  // namespace halvecor

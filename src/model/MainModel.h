@@ -35,6 +35,13 @@ struct Services {
   std::function<DiskFigures(const Path&)> diskFigures;
 };
 
+// A value the store holds but could not give when the settings were loaded (another type, a failed
+// read), with the store's reason.
+struct UnreadSetting {
+  std::string name;
+  std::string reason;
+};
+
 // The window's model: the job parameters, the run state, the tables and every command of the main
 // window, without a window. The Qt window forwards its events here and renders the state through
 // RunView; the command-line front end drives the same model.
@@ -49,7 +56,7 @@ class MainModel {
 
   // --- state, read by the window and the tests -------------------------------------------------
   JobParameters P;
-  DiskFigures Disk;       // TargetDiskSize and TargetDiskFree; 0 until the first UpdateDiskSpace
+  DiskFigures Disk;  // TargetDiskSize and TargetDiskFree; 0 until the first UpdateDiskSpace
   bool StartupDone = false;
   // Set by start-up once the folders are loaded (its step 3): from then on the folder edits show
   // SourcePath and TargetPath; before, they keep their design texts.
@@ -73,7 +80,13 @@ class MainModel {
   // --- settings (model/SettingsCommands.cpp) -----------------------------------------------------
   // Creates the stored target folder, falling back to the default target when it cannot be made;
   // with createTarget false (a look that must change nothing) the stored target is kept as it is.
+  // The folders are taken as fullPath takes them. A stored first day that reads as no date is kept as
+  // it is (start-up then reports it). A value that ends the reading early is in Unreadable unless the
+  // store simply lacks it.
   void LoadSettings(bool createTarget = true);
+  // Set by LoadSettings: the first value the store holds but could not give. The window goes on with
+  // the defaults in its place, as the loading rules have it; a run without the window must not.
+  std::optional<UnreadSetting> Unreadable;
   void SaveSettings(bool SaveFirstDay);  // errors are shown in the standard error box
   void SaveDefaultSizes();
 
@@ -83,8 +96,8 @@ class MainModel {
   // The count rule. The window calls these after it stored the new value in P.
   void SEdtNumberChange();
   void EdtMaxGBChange();
-  void setImagesToMake(int count);     // a program assignment: held within 1..50, runs the rule
-  void setGbPerImage(double gb);       // a program assignment: held within 0.5..100, runs the rule
+  void setImagesToMake(int count);  // a program assignment: held within 1..50, runs the rule
+  void setGbPerImage(double gb);    // a program assignment: held within 0.5..100, runs the rule
   // The capacity as its box shows it: the value the run uses, in the general form (4.25, 5, 0,5).
   std::string GbPerImageText() const;
   // What a box takes when the operator leaves it with a text outside its range: the nearest bound;
@@ -98,7 +111,7 @@ class MainModel {
   void ResetTodefaultDVDClick();
   void ResetToDefaultBluRayClick();
   void CbxDeleteClick();
-  void setDeletePrior(bool checked);   // the check box changed; raises CbxDeleteClick when it did
+  void setDeletePrior(bool checked);  // the check box changed; raises CbxDeleteClick when it did
 
   // --- folders, file type and date (model/FolderCommands.cpp) -----------------------------------
   // chosen is the browser's confirmed folder, nullopt when the operator cancelled.

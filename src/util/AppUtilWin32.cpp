@@ -4,10 +4,11 @@
 
 #include <functional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "util/AppUtil.h"
+#include "util/LongPath.h"
+#include "util/WindowsNames.h"
 
 namespace halvecor {
 
@@ -18,11 +19,22 @@ namespace {
 // build one, goes on with an empty path, which names the current folder, and deletes that instead.
 constexpr std::size_t kShellPathRoom = MAX_PATH - 3;
 
-// The long form of an absolute path: \\?\C:\... or \\?\UNC\server\share\...
-std::wstring extendedPath(const std::wstring& absolute) {
-  if (absolute.rfind(L"\\\\?\\", 0) == 0) return absolute;
-  if (absolute.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + absolute.substr(2);
-  return L"\\\\?\\" + absolute;
+// Whether the shell reads name as it is. It takes paths as Windows' path rules rewrite them, so an
+// entry "L3." or "CON" would be a different entry, or a device, to it.
+bool shellKeepsName(const std::wstring& name) {
+  return !windowsNameFault(pathText(Path(name)));
+}
+
+// Whether every name below the root of path (a plain path) is one the shell reads as it is.
+bool shellKeepsNames(const std::wstring& path) {
+  const std::wstring full = longPathW(Path(path));
+  for (std::size_t at = longPathRootLength(full); at < full.size();) {
+    std::size_t end = full.find(L'\\', at);
+    if (end == std::wstring::npos) end = full.size();
+    if (!shellKeepsName(full.substr(at, end - at))) return false;
+    at = end + 1;
+  }
+  return true;
 }
 
 // Calls onEntry(path, attributes) for each entry of folder (a path in any form), "." and ".." left out.
@@ -67,12 +79,14 @@ bool removeTree(const std::wstring& folder) {
 }
 
 // Removes every entry below folder (a plain path that fits the shell) whose own path does not fit it,
-// so the shell meets only paths it can hold; true when all of those are gone.
+// or whose name the shell would read as another, so the shell meets only paths it can hold; true when
+// all of those are gone.
 bool removeEntriesPastTheShell(const std::wstring& folder) {
   bool ok = true;
-  forEachEntry(extendedPath(folder), [&](const std::wstring& longChild, DWORD attributes) {
-    const std::wstring child = folder + longChild.substr(longChild.find_last_of(L'\\'));
-    if (child.size() > kShellPathRoom)
+  forEachEntry(longPathW(Path(folder)), [&](const std::wstring& longChild, DWORD attributes) {
+    const std::wstring name = longChild.substr(longChild.find_last_of(L'\\') + 1);
+    const std::wstring child = folder + L'\\' + name;
+    if (child.size() > kShellPathRoom || !shellKeepsName(name))
       ok = removeEntry(longChild, attributes) && ok;
     else if (isFolder(attributes))
       ok = removeEntriesPastTheShell(child) && ok;
@@ -90,17 +104,17 @@ bool isMissing(const std::wstring& path) {
 }  // namespace
 
 bool TAppUtil::DeleteFolder(const Path& path, bool confirm) {
-  std::error_code ec;
-  std::wstring text = std::filesystem::absolute(path, ec).make_preferred().wstring();
-  if (ec) text = Path(path).make_preferred().wstring();
-  if (!text.empty() && text.back() == L'\\') text.pop_back();
-  if (text.empty()) return true;
-  // A drive or share root is never removed ("C:" alone would name the drive's current folder).
-  if (Path(text).relative_path().empty()) return false;
-
-  const std::wstring longPath = extendedPath(text);
+  if (path.empty()) return true;
+  // The long form drops a trailing separator and reads a network path as one.
+  const std::wstring longPath = longPathW(path);
+  // A drive's or a share's root is never removed, in whichever form it is named.
+  if (longPath.size() <= longPathRootLength(longPath)) return false;
   if (isMissing(longPath)) return true;
-  if (text.size() > kShellPathRoom || !removeEntriesPastTheShell(text)) return removeTree(longPath);
+  // The shell takes plain paths only, and only names its path rules leave as they are.
+  const std::wstring text = plainPathW(longPath);
+  if (longPathRootLength(text) > 0 || text.size() > kShellPathRoom || !shellKeepsNames(text) ||
+      !removeEntriesPastTheShell(text))
+    return removeTree(longPath);
 
   // A list of one path: the path, its zero, and the zero that ends the list.
   std::vector<wchar_t> from(text.begin(), text.end());

@@ -17,5 +17,22 @@ TEST(FileSystemRoot, ADriveRootIsARootAnOrdinaryFolderIsNot) {
   EXPECT_FALSE(isFileSystemRoot(dir.path()));
 }
 
+// A root in a form the file calls of the standard library cannot read is a root all the same: "Delete
+// Old Files First" never empties it.
+TEST(FileSystemRoot, EveryFormOfADrivesOrASharesRootIsARoot) {
+  TempDir dir;
+  const std::wstring drive = dir.path().root_name().native();  // "C:"
+  for (const std::wstring& root :
+       {drive + L"\\", L"\\\\?\\" + drive + L"\\", L"\\\\?\\" + drive, std::wstring(L"\\\\server\\share"),
+        std::wstring(L"\\\\server\\share\\"), std::wstring(L"\\\\?\\UNC\\server\\share\\")}) {
+    EXPECT_TRUE(isFileSystemRoot(Path(root))) << pathText(Path(root));
+    const auto refusal = deleteRefusal(Path(root), dir / "archive", dir / "home");
+    ASSERT_TRUE(refusal) << pathText(Path(root));
+    EXPECT_NE(refusal->find("the root of a drive or file system"), std::string::npos) << *refusal;
+  }
+  EXPECT_FALSE(isFileSystemRoot(Path(L"\\\\?\\" + dir.path().native())));
+  EXPECT_FALSE(isFileSystemRoot(Path(L"\\\\server\\share\\discs")));
+}
+
 }  // namespace
 }  // namespace halvecor::test

@@ -12,8 +12,10 @@ namespace halvecor::tools {
 // operator would have typed them. The process priority is not touched here. createTarget: the stored
 // target and a target given for this run are created, as the window creates them; without it nothing
 // is created (plan only looks).
-// Notes for the operator go to notes. Throws UsageError for a source or target that cannot be used,
-// and the date reader's error for a stored first day that is no date (when none is given).
+// Notes for the operator go to notes. Throws UsageError for a source or target that cannot be used
+// (a device is no target), and std::runtime_error naming a stored value that cannot be read (the
+// window would go on with a default in its place) or a stored first day that is no date (when none is
+// given; label needs none).
 void startModel(MainModel& model, const CliOptions& options, bool createTarget, std::ostream& notes);
 
 }  // namespace halvecor::tools
