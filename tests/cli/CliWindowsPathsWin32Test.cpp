@@ -13,6 +13,7 @@
 #include "cli/ExitStatus.h"
 #include "settings/RegistryStore.h"
 #include "util/AppUtil.h"
+#include "util/Folders.h"
 #include "util/LongPath.h"
 #include "util/SystemReason.h"
 
@@ -65,7 +66,7 @@ TEST(CliWindowsPaths, EveryFormOfAFolderIsTheFolderItNames) {
                              pathText(Path(c.form(h.archive)))});
     ASSERT_EQ(made.status, 0) << c.what << ": " << made.err;
     EXPECT_TRUE(DirectoryExists(c.made(target) / "20120220 to 20120220" / "Line01")) << c.what;
-    EXPECT_EQ(h.storedFirstDay(), "03/01/2012") << c.what;
+    EXPECT_EQ(h.storedFirstDay(), "02/21/2012") << c.what;
   }
 }
 
@@ -78,7 +79,8 @@ TEST(CliWindowsPaths, ANetworkTargetStaysOneAndADeviceIsRefused) {
   EXPECT_EQ(plan.status, 0) << plan.err;
   EXPECT_NE(plan.out.find("Target: \\\\server\\share\\discs ("), std::string::npos) << plan.out;
 
-  for (const std::string device : {"\\\\.\\C:\\discs", "\\\\.\\Q:\\", pathText(h.dir / "CON")}) {
+  for (const std::string& device :
+       {std::string("\\\\.\\C:\\discs"), std::string("\\\\.\\Q:\\"), pathText(h.dir / "CON")}) {
     for (const char* command : {"plan", "make"}) {
       const auto before = h.store.values;
       const auto refused = h.run({command, kToday, "--target", device, "--delete-first"});

@@ -52,19 +52,18 @@ TEST(DiskFigures, EachFormIsAskedAtItsDrivesOrSharesRoot) {
     bool namesDrive;
   };
   const std::vector<Case> cases = {
-    {L"C:\DVD Images", L"C:\", true}, {
-         L"d:\discs", L"d:\", true}, {
-             L"\\server\share\discs", L"\\server\share\", false}, {
-                 L"\\server\share", L"\\server\share\", false}, {
-                     L"//server/share/discs", L"\\server\share\", false}, {
-                         L"\\?\UNC\server\share\discs", L"\\server\share\", false}, {
-                             L"\\?\T:\discs", L"T:\", false}, {L"\\server", L"", false},
-                             {
-                                 L"\\.\T:\", L"
-                                 ", false},
-                                 {L".\discs", L"", false},
-                                 {L"", L"", false},
-                             };
+      {L"C:\\DVD Images", L"C:\\", true},
+      {L"d:\\discs", L"d:\\", true},
+      {L"\\\\server\\share\\discs", L"\\\\server\\share\\", false},
+      {L"\\\\server\\share", L"\\\\server\\share\\", false},
+      {L"//server/share/discs", L"\\\\server\\share\\", false},
+      {L"\\\\?\\UNC\\server\\share\\discs", L"\\\\server\\share\\", false},
+      {L"\\\\?\\T:\\discs", L"T:\\", false},
+      {L"\\\\server", L"", false},
+      {L"\\\\.\\T:\\", L"", false},
+      {L".\\discs", L"", false},
+      {L"", L"", false},
+  };
   const DiskFigures answer{ByteCount{8} << 40, ByteCount{3} << 40, 65536};
   for (const auto& c : cases) {
     std::vector<std::wstring> asked;
@@ -85,8 +84,8 @@ TEST(DiskFigures, EachFormIsAskedAtItsDrivesOrSharesRoot) {
     EXPECT_EQ(figures.AllocationUnit, answer.AllocationUnit) << what;
   }
   // A share the system cannot reach has no figures.
-  const auto unreachable =
-      diskFiguresOf(Path(L"\\server\share\discs"), [](const Path&) { return std::optional<DiskFigures>{}; });
+  const auto unreachable = diskFiguresOf(Path(L"\\\\server\\share\\discs"),
+                                         [](const Path&) { return std::optional<DiskFigures>{}; });
   EXPECT_EQ(unreachable.TargetDiskSize, -1);
   EXPECT_EQ(unreachable.TargetDiskFree, -1);
 }

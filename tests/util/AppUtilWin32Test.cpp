@@ -167,13 +167,9 @@ TEST(DeleteFolderWin32, NamesTheShellWouldMisreadGoAsThemselves) {
 // A drive's or a share's root is never removed, in whichever form it is named. (Only names that
 // cannot reach a real root of this machine are tried.)
 TEST(DeleteFolderWin32, NoFormOfAShareRootIsRemoved) {
-  for (const wchar_t* root : {
-    L"\\server\share",
-        L"\\server\share\", L"  // server/share/",
-        L"\\?\UNC\server\share",
-        L"\\?\UNC\server\share\", L"\\.\Q :\"})
-        EXPECT_FALSE(TAppUtil{}.DeleteFolder(Path(root), false))
-            << pathText(Path(root));
+  for (const wchar_t* root : {L"\\\\server\\share", L"\\\\server\\share\\", L"//server/share/",
+                              L"\\\\?\\UNC\\server\\share", L"\\\\?\\UNC\\server\\share\\", L"\\\\.\\Q:\\"})
+    EXPECT_FALSE(TAppUtil{}.DeleteFolder(Path(root), false)) << pathText(Path(root));
 }
 
 }  // namespace

@@ -144,103 +144,103 @@ TEST(ControlsWindow, TypedFoldersAreTakenAsWindowsTakesThem) {
     Path taken;
   };
   const Path plain = h.dir / "typed";
-  for (const Case& c : {
-    Case{plain.native() + L" ", plain}, Case{plain.native() + L". ", plain}, Case {
-      L"\\?\" + (h.dir / " long ").native(), Path(L"\\?\" + (h.dir / " long ").native())}}) {
-                                                       h.focus("EdtTarget");
-      SetWindowTextW(h.control("EdtTarget"), c.typed.c_str());
-      h.focus("SEdtNumber");
-      EXPECT_EQ(w.model().P.TargetPath, c.taken) << pathText(Path(c.typed));
-      EXPECT_EQ(h.text("EdtTarget"), pathText(c.taken));
-      EXPECT_EQ(h.saved("TargetPath"), pathText(c.taken));
-      EXPECT_TRUE(std::filesystem::is_directory(h.dir / c.taken.filename())) << pathText(Path(c.typed));
-    }
-    h.focus("EdtSource");
-    SetWindowTextW(h.control("EdtSource"), (h.source.native() + L" ").c_str());
+  const std::wstring longForm = L"\\\\?\\" + (h.dir / "long").native();
+  for (const Case& c : {Case{plain.native() + L" ", plain}, Case{plain.native() + L". ", plain},
+                        Case{longForm, Path(longForm)}}) {
     h.focus("EdtTarget");
-    EXPECT_TRUE(h.dialogs.boxes.empty()) << h.dialogs.texts().front();
-    EXPECT_EQ(w.model().P.SourcePath, h.source);
-    EXPECT_EQ(h.text("EdtSource"), pathText(h.source));
+    SetWindowTextW(h.control("EdtTarget"), c.typed.c_str());
+    h.focus("SEdtNumber");
+    EXPECT_EQ(w.model().P.TargetPath, c.taken) << pathText(Path(c.typed));
+    EXPECT_EQ(h.text("EdtTarget"), pathText(c.taken));
+    EXPECT_EQ(h.saved("TargetPath"), pathText(c.taken));
+    EXPECT_TRUE(std::filesystem::is_directory(h.dir / c.taken.filename())) << pathText(Path(c.typed));
+  }
+  h.focus("EdtSource");
+  SetWindowTextW(h.control("EdtSource"), (h.source.native() + L" ").c_str());
+  h.focus("EdtTarget");
+  EXPECT_TRUE(h.dialogs.boxes.empty()) << h.dialogs.texts().front();
+  EXPECT_EQ(w.model().P.SourcePath, h.source);
+  EXPECT_EQ(h.text("EdtSource"), pathText(h.source));
 }
 
 // The spin edits read as typed and run the count rule on every change; once left, a typed value is
 // held within the range, and the capacity takes only what its mask allows.
 TEST(ControlsWindow, SpinEditsHoldTheirRangeWhenLeft) {
-    struct Case {
-      const char* edit;
-      const char* typed;
-      const char* shown;
-    };
-    WindowHarness h;
-    h.disk = {ByteCount{1} << 50, ByteCount{1} << 50};  // room for far more than 50 discs
-    std::filesystem::create_directories(h.source);
-    h.writeSettings(usualSettings(h));
-    auto& w = h.start();
-    for (const auto& c : std::vector<Case>{{"EdtMaxGB", "150", "100"},
-                                           {"EdtMaxGB", "0", "0.5"},
-                                           {"EdtMaxGB", "8.55", "8.5"},  // the second decimal is refused
-                                           {"EdtMaxGB", "2x3.2", "23.2"},
-                                           {"SEdtNumber", "80", "50"},
-                                           {"SEdtNumber", "\b", "1"},  // an empty text reads as the minimum
-                                           {"SEdtNumber", "7", "7"}}) {
-      h.focus(c.edit);
-      h.type(c.edit, c.typed);
-      h.focus("EdtSource");
-      EXPECT_EQ(h.text(c.edit), c.shown) << c.edit << " typed " << c.typed;
-    }
-    EXPECT_EQ(w.model().P.ImagesToMake, 7);
-    EXPECT_DOUBLE_EQ(w.model().P.GbPerImage, 23.2);
-    EXPECT_EQ(h.text("LblImageSpace"), "162.40 GB");
+  struct Case {
+    const char* edit;
+    const char* typed;
+    const char* shown;
+  };
+  WindowHarness h;
+  h.disk = {ByteCount{1} << 50, ByteCount{1} << 50};  // room for far more than 50 discs
+  std::filesystem::create_directories(h.source);
+  h.writeSettings(usualSettings(h));
+  auto& w = h.start();
+  for (const auto& c : std::vector<Case>{{"EdtMaxGB", "150", "100"},
+                                         {"EdtMaxGB", "0", "0.5"},
+                                         {"EdtMaxGB", "8.55", "8.5"},  // the second decimal is refused
+                                         {"EdtMaxGB", "2x3.2", "23.2"},
+                                         {"SEdtNumber", "80", "50"},
+                                         {"SEdtNumber", "\b", "1"},  // an empty text reads as the minimum
+                                         {"SEdtNumber", "7", "7"}}) {
+    h.focus(c.edit);
+    h.type(c.edit, c.typed);
+    h.focus("EdtSource");
+    EXPECT_EQ(h.text(c.edit), c.shown) << c.edit << " typed " << c.typed;
+  }
+  EXPECT_EQ(w.model().P.ImagesToMake, 7);
+  EXPECT_DOUBLE_EQ(w.model().P.GbPerImage, 23.2);
+  EXPECT_EQ(h.text("LblImageSpace"), "162.40 GB");
 
-    // The capacity's arrows step by a tenth.
-    NMUPDOWN step{};
-    step.hdr = {h.control("EdtMaxGBArrows"), static_cast<UINT_PTR>(win32app::ControlId::EdtMaxGBArrows),
-                UDN_DELTAPOS};
-    step.iDelta = 1;
-    SendMessageW(w.handle(), WM_NOTIFY, step.hdr.idFrom, reinterpret_cast<LPARAM>(&step));
-    EXPECT_EQ(h.text("EdtMaxGB"), "23.3");
+  // The capacity's arrows step by a tenth.
+  NMUPDOWN step{};
+  step.hdr = {h.control("EdtMaxGBArrows"), static_cast<UINT_PTR>(win32app::ControlId::EdtMaxGBArrows),
+              UDN_DELTAPOS};
+  step.iDelta = 1;
+  SendMessageW(w.handle(), WM_NOTIFY, step.hdr.idFrom, reinterpret_cast<LPARAM>(&step));
+  EXPECT_EQ(h.text("EdtMaxGB"), "23.3");
 }
 
 TEST(ControlsWindow, ClosingTheCalendarSavesTheDay) {
-    WindowHarness h;
-    std::filesystem::create_directories(h.source);
-    h.writeSettings(usualSettings(h));
-    auto& w = h.start();
-    HWND picker = h.control("MonthCalendar");
-    const auto closeUp = [&](Day day) {
-      win32app::setPickerDay(picker, day);
-      NMHDR closed{picker, static_cast<UINT_PTR>(win32app::ControlId::MonthCalendar), DTN_CLOSEUP};
-      SendMessageW(w.handle(), WM_NOTIFY, closed.idFrom, reinterpret_cast<LPARAM>(&closed));
-    };
-    closeUp(makeDay(2012, 3, 1));
-    EXPECT_EQ(h.saved("First Day"), "03/01/2012");
+  WindowHarness h;
+  std::filesystem::create_directories(h.source);
+  h.writeSettings(usualSettings(h));
+  auto& w = h.start();
+  HWND picker = h.control("MonthCalendar");
+  const auto closeUp = [&](Day day) {
+    win32app::setPickerDay(picker, day);
+    NMHDR closed{picker, static_cast<UINT_PTR>(win32app::ControlId::MonthCalendar), DTN_CLOSEUP};
+    SendMessageW(w.handle(), WM_NOTIFY, closed.idFrom, reinterpret_cast<LPARAM>(&closed));
+  };
+  closeUp(makeDay(2012, 3, 1));
+  EXPECT_EQ(h.saved("First Day"), "03/01/2012");
 
-    // A day before 1990 is kept by the window but never stored as the first day.
-    closeUp(makeDay(1985, 1, 1));
-    EXPECT_EQ(w.model().P.FirstDay, "01/01/1985");
-    EXPECT_EQ(h.saved("First Day"), "03/01/2012");
+  // A day before 1990 is kept by the window but never stored as the first day.
+  closeUp(makeDay(1985, 1, 1));
+  EXPECT_EQ(w.model().P.FirstDay, "01/01/1985");
+  EXPECT_EQ(h.saved("First Day"), "03/01/2012");
 }
 
 TEST(ControlsWindow, CapacityMask) {
-    LocaleFormat comma = LocaleFormat::fallback();
-    comma.decimalSeparator = ",";
-    struct Case {
-      const char* text;
-      bool point, comma;
-    };
-    for (const auto& c : std::vector<Case>{{"", true, true},
-                                           {"4", true, true},
-                                           {"100", true, true},
-                                           {"1000", false, false},
-                                           {"4.", true, false},
-                                           {"4.3", true, false},
-                                           {"4,3", false, true},
-                                           {"4.35", false, false},
-                                           {".5", false, false},
-                                           {"4-", false, false}}) {
-      EXPECT_EQ(win32app::capacityMaskAccepts(c.text, LocaleFormat::fallback()), c.point) << c.text;
-      EXPECT_EQ(win32app::capacityMaskAccepts(c.text, comma), c.comma) << c.text;
-    }
+  LocaleFormat comma = LocaleFormat::fallback();
+  comma.decimalSeparator = ",";
+  struct Case {
+    const char* text;
+    bool point, comma;
+  };
+  for (const auto& c : std::vector<Case>{{"", true, true},
+                                         {"4", true, true},
+                                         {"100", true, true},
+                                         {"1000", false, false},
+                                         {"4.", true, false},
+                                         {"4.3", true, false},
+                                         {"4,3", false, true},
+                                         {"4.35", false, false},
+                                         {".5", false, false},
+                                         {"4-", false, false}}) {
+    EXPECT_EQ(win32app::capacityMaskAccepts(c.text, LocaleFormat::fallback()), c.point) << c.text;
+    EXPECT_EQ(win32app::capacityMaskAccepts(c.text, comma), c.comma) << c.text;
+  }
 }
 
 }  // namespace
