@@ -146,15 +146,24 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrmMain::EdtSourceExit() {
-  bool accepted = true;
+  std::optional<bool> accepted;  // none: an error the standard box has shown
   guarded([&] { accepted = model_->EdtSourceExit(fromQ(EdtSource->text())); });
-  if (!accepted) QTimer::singleShot(0, EdtSource, [this] { EdtSource->setFocus(Qt::OtherFocusReason); });
+  if (accepted == false)
+    QTimer::singleShot(0, EdtSource, [this] { EdtSource->setFocus(Qt::OtherFocusReason); });
+  if (accepted != true) return;
+  // The edit shows the folder as it was taken, also when the member held it already.
+  shownSource_.reset();
+  showParameters();
 }
 
 void TFrmMain::EdtTargetExit() {
-  bool accepted = true;
+  std::optional<bool> accepted;  // none: an error the standard box has shown
   guarded([&] { accepted = model_->EdtTargetExit(fromQ(EdtTarget->text())); });
-  if (!accepted) QTimer::singleShot(0, EdtTarget, [this] { EdtTarget->setFocus(Qt::OtherFocusReason); });
+  if (accepted == false)
+    QTimer::singleShot(0, EdtTarget, [this] { EdtTarget->setFocus(Qt::OtherFocusReason); });
+  if (accepted != true) return;
+  shownTarget_.reset();
+  showParameters();
 }
 
 void TFrmMain::BtnSourceClick() {
