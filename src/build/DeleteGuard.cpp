@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "util/FullPath.h"
+
 namespace halvecor {
 
 namespace {
@@ -34,10 +36,13 @@ constexpr const char* kRoot = "the root of a drive or file system";
 
 }  // namespace
 
-std::optional<std::string> deleteRefusal(const Path& folder, const Path& source, const Path& home) {
+std::optional<std::string> deleteRefusal(const Path& given, const Path& sourceGiven, const Path& home) {
   // A root named in a form the checks below cannot read ("\\?\C:\", a network share's root) is one
   // all the same.
-  if (!folder.empty() && isFileSystemRoot(folder)) return refusalText(folder, kRoot);
+  if (!given.empty() && isFileSystemRoot(given)) return refusalText(given, kRoot);
+  // The checks below read the folders through the standard library, which knows the plain form only.
+  const Path folder = plainForm(given);
+  const Path source = plainForm(sourceGiven);
   std::error_code ec;
   if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return std::nullopt;
   const Path target = std::filesystem::canonical(folder, ec);
@@ -57,14 +62,16 @@ std::optional<std::string> deleteRefusal(const Path& folder, const Path& source,
   else if (holds(target, home))
     why = "a folder that holds your home folder";
   if (!why) return std::nullopt;
-  return refusalText(folder, why);
+  return refusalText(given, why);
 }
 
-std::optional<std::string> targetRefusal(const Path& target, const Path& source) {
+std::optional<std::string> targetRefusal(const Path& given, const Path& sourceGiven) {
+  const Path target = plainForm(given);
+  const Path source = plainForm(sourceGiven);
   std::error_code ec;
   if (target.empty() || source.empty() || !std::filesystem::is_directory(target, ec) || !same(target, source))
     return std::nullopt;
-  return "Start will not make discs in \"" + pathText(target) +
+  return "Start will not make discs in \"" + pathText(given) +
          "\": it is the source folder. Choose another target folder.";
 }
 

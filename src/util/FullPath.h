@@ -14,6 +14,10 @@ namespace halvecor {
 // text. An empty path, or one the system cannot make absolute, is given back as it is.
 Path fullPath(const Path& given);
 
+// The same path in the form the standard library's file calls read: Windows: "\\?\C:\x" as "C:\x",
+// "\\?\UNC\server\share\x" as "\\server\share\x"; any other path, and every path elsewhere, as it is.
+Path plainForm(const Path& path);
+
 // Whether path names a device rather than a file or folder: Windows' "\\.\" form (a drive's volume,
 // "\\.\T:\", or a device such as "\\.\CON"). Never elsewhere.
 bool isDevicePath(const Path& path);

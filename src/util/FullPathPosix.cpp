@@ -11,6 +11,10 @@ Path fullPath(const Path& given) {
   return ec ? given : absolute.lexically_normal();
 }
 
+Path plainForm(const Path& path) {
+  return path;
+}
+
 bool isDevicePath(const Path&) {
   return false;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "util/FullPath.h"
+#include "util/LongPath.h"
 
 namespace halvecor {
 
@@ -16,6 +17,12 @@ Path fullPath(const Path& given) {
     if (n < buffer.size()) return Path(std::wstring(buffer.data(), n));
     buffer.resize(n + 1);
   }
+}
+
+Path plainForm(const Path& path) {
+  const std::wstring& text = path.native();
+  if (text.rfind(L"\\\\?\\", 0) != 0) return path;
+  return Path(plainPathW(text));
 }
 
 bool isDevicePath(const Path& path) {

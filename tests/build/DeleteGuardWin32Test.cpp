@@ -34,5 +34,20 @@ TEST(FileSystemRoot, EveryFormOfADrivesOrASharesRootIsARoot) {
   EXPECT_FALSE(isFileSystemRoot(Path(L"\\\\server\\share\\discs")));
 }
 
+// The same folders named in the long form: the source, a folder that holds it and the home folder
+// are refused as by their plain names.
+TEST_F(DeleteGuardTest, LongFormsAreCheckedAsThePlainNames) {
+  const auto longForm = [](const Path& p) { return Path(L"\\\\?\\" + p.native()); };
+  EXPECT_NE(refusal(longForm(source)).find("the source folder"), std::string::npos);
+  EXPECT_NE(refusal(longForm(source.parent_path())).find("holds the source folder"), std::string::npos);
+  EXPECT_NE(refusal(longForm(home)).find("your home folder"), std::string::npos);
+  EXPECT_NE(deleteRefusal(longForm(home), longForm(source), home).value_or("").find("your home folder"),
+            std::string::npos);
+  EXPECT_EQ(refusal(longForm(discs)), "");
+  EXPECT_TRUE(targetRefusal(longForm(source), source));
+  EXPECT_TRUE(targetRefusal(source, longForm(source)));
+  EXPECT_FALSE(targetRefusal(longForm(discs), source));
+}
+
 }  // namespace
 }  // namespace halvecor::test
