@@ -152,15 +152,22 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrmMain::EdtSourceExit() {
-  bool accepted = true;
+  std::optional<bool> accepted;  // none: an error the standard box has shown
   guarded([&] { accepted = model_->EdtSourceExit(fromQ(EdtSource->text())); });
-  if (!accepted) refocusFolderEdit(FolderEdit::Source);
+  if (accepted == false) refocusFolderEdit(FolderEdit::Source);
+  if (accepted != true) return;
+  // The edit shows the folder as it was taken, also when the member held it already.
+  shownSource_.reset();
+  showParameters();
 }
 
 void TFrmMain::EdtTargetExit() {
-  bool accepted = true;
+  std::optional<bool> accepted;  // none: an error the standard box has shown
   guarded([&] { accepted = model_->EdtTargetExit(fromQ(EdtTarget->text())); });
-  if (!accepted) refocusFolderEdit(FolderEdit::Target);
+  if (accepted == false) refocusFolderEdit(FolderEdit::Target);
+  if (accepted != true) return;
+  shownTarget_.reset();
+  showParameters();
 }
 
 std::optional<FolderEditTexts> TFrmMain::folderEdits() const {

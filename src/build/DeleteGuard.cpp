@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "build/TargetLock.h"
+#include "util/FullPath.h"
 
 namespace halvecor {
 
@@ -27,9 +28,22 @@ bool same(const Path& a, const Path& b) {
   return !b.empty() && std::filesystem::equivalent(a, b, ec);
 }
 
+std::string refusalText(const Path& folder, const char* why) {
+  return "Delete Old Files First will not delete \"" + pathText(folder) + "\": it is " + why +
+         ". Choose another target folder, or clear Delete Old Files First.";
+}
+
+constexpr const char* kRoot = "the root of a drive or file system";
+
 }  // namespace
 
-std::optional<std::string> deleteRefusal(const Path& folder, const Path& source, const Path& home) {
+std::optional<std::string> deleteRefusal(const Path& given, const Path& sourceGiven, const Path& home) {
+  // A root named in a form the checks below cannot read ("\\?\C:\", a network share's root) is one
+  // all the same.
+  if (!given.empty() && isFileSystemRoot(given)) return refusalText(given, kRoot);
+  // The checks below read the folders through the standard library, which knows the plain form only.
+  const Path folder = plainForm(given);
+  const Path source = plainForm(sourceGiven);
   std::error_code ec;
   if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return std::nullopt;
   const Path target = std::filesystem::canonical(folder, ec);
@@ -37,7 +51,7 @@ std::optional<std::string> deleteRefusal(const Path& folder, const Path& source,
 
   const char* why = nullptr;
   if (target == target.root_path() || isFileSystemRoot(target))
-    why = "the root of a drive or file system";
+    why = kRoot;
   else if (same(target, source))
     why = "the source folder";
   else if (holds(target, source))
@@ -49,8 +63,7 @@ std::optional<std::string> deleteRefusal(const Path& folder, const Path& source,
   else if (holds(target, home))
     why = "a folder that holds your home folder";
   if (!why) return std::nullopt;
-  return "Delete Old Files First will not delete \"" + pathText(folder) + "\": it is " + why +
-         ". Choose another target folder, or clear Delete Old Files First.";
+  return refusalText(given, why);
 }
 
 std::optional<std::string> deleteContentsRefusal(const Path& target, const Path& source) {
@@ -76,11 +89,13 @@ std::optional<std::string> deleteContentsRefusal(const Path& target, const Path&
   return refusal;
 }
 
-std::optional<std::string> targetRefusal(const Path& target, const Path& source) {
+std::optional<std::string> targetRefusal(const Path& given, const Path& sourceGiven) {
+  const Path target = plainForm(given);
+  const Path source = plainForm(sourceGiven);
   std::error_code ec;
   if (target.empty() || source.empty() || !std::filesystem::is_directory(target, ec) || !same(target, source))
     return std::nullopt;
-  return "Start will not make discs in \"" + pathText(target) +
+  return "Start will not make discs in \"" + pathText(given) +
          "\": it is the source folder. Choose another target folder.";
 }
 

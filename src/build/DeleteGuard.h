@@ -46,7 +46,8 @@ struct FolderBeneath {
 void forEachFolderBeneath(const Path& folder, const Path& source,
                           const std::function<bool(const FolderBeneath&)>& onFolder);
 
-// Whether folder (an existing folder, canonical) is the root of a drive or of a mounted file system.
+// Whether folder is the root of a drive or of a mounted file system, by whichever name it is given
+// (Windows: also "\\?\C:\" and a network share's root, "\\server\share").
 bool isFileSystemRoot(const Path& folder);
 
 }  // namespace halvecor

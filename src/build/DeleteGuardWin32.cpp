@@ -6,14 +6,19 @@
 #include "build/DeleteGuard.h"
 #include "build/LongPath.h"
 #include "build/TargetLock.h"
+#include "util/LongPath.h"
 #include "util/RealPlace.h"
 
 namespace halvecor {
 
 bool isFileSystemRoot(const Path& folder) {
-  // The volume path of a drive's root or of a folder a volume is mounted on is that folder itself.
-  std::wstring path = folder.native();
-  if (path.empty()) return false;
+  if (folder.empty()) return false;
+  // A drive's or a share's root, in any of its forms ("C:\", "\\?\C:\", "\\server\share",
+  // "\\?\UNC\server\share\"), a volume or a device.
+  const std::wstring full = longPathW(folder);
+  if (full.size() <= longPathRootLength(full)) return true;
+  // The volume path of a folder a volume is mounted on is that folder itself.
+  std::wstring path = plainPathW(full);
   if (path.back() != L'\\') path += L'\\';
   std::vector<wchar_t> volume(path.size() + MAX_PATH + 1);
   if (!GetVolumePathNameW(path.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) return false;

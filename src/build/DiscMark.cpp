@@ -7,6 +7,8 @@
 #include "build/FileErrors.h"
 #include "build/WholeFile.h"
 #include "util/DirectoryLister.h"
+#include "util/FileSpace.h"
+#include "util/Folders.h"
 #include "util/SystemReason.h"
 
 namespace halvecor {
@@ -24,8 +26,7 @@ Path markOf(const Path& discFolder) {
 }  // namespace
 
 bool isBeingMade(const Path& discFolder) {
-  std::error_code ec;
-  return std::filesystem::exists(std::filesystem::symlink_status(markOf(discFolder), ec));
+  return fileSpace(markOf(discFolder)).has_value();
 }
 
 void markBeingMade(const Path& discFolder) {
@@ -33,11 +34,9 @@ void markBeingMade(const Path& discFolder) {
 }
 
 void clearBeingMade(const Path& discFolder) {
-  std::error_code ec;
-  std::filesystem::remove(markOf(discFolder), ec);
-  if (ec)
+  if (const std::error_code ec = removeEntry(markOf(discFolder)))
     throw std::runtime_error("Cannot remove file \"" + pathText(markOf(discFolder)) + "\". " +
-                             systemReason(static_cast<unsigned long>(ec.value())));
+                             systemReason(ec));
 }
 
 std::vector<Path> unfinishedDiscs(const Path& target) {

@@ -6,6 +6,7 @@
 #include "build/FileErrors.h"
 #include "build/LongPath.h"
 #include "build/TargetLock.h"
+#include "util/Folders.h"
 #include "util/SystemReason.h"
 
 namespace halvecor {
@@ -37,10 +38,8 @@ TargetLock::~TargetLock() {
 }
 
 bool TargetLock::tryTake(const Path& target) {
-  std::error_code ec;
-  std::filesystem::create_directories(target, ec);
-  if (ec)
-    throw std::runtime_error(cannotCreateText(target, systemReason(static_cast<unsigned long>(ec.value()))));
+  if (const std::error_code ec = createFolders(target))
+    throw std::runtime_error(cannotCreateText(target, systemReason(ec)));
   const Path file = target / Path(kTargetLockName);
   const std::wstring path = longPathW(file);
   HANDLE h = openLockFile(path);

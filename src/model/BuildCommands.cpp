@@ -20,6 +20,7 @@
 #include "model/RunRules.h"
 #include "settings/DefaultFolders.h"
 #include "util/DirectoryLister.h"
+#include "util/FileSpace.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
 #include "util/SystemReason.h"
@@ -59,9 +60,8 @@ std::string busyText(const Path& target) {
 // Makes folder with its parents; a folder that cannot be made is the error of the file that was to
 // go into it, with the system's reason (a read-only target says so, not that a folder is missing).
 void makeFolderFor(const Path& folder, const Path& file) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) throw CopyError(cannotCreateText(file, systemReason(static_cast<unsigned long>(ec.value()))));
+  if (const std::error_code ec = createFolders(folder))
+    throw CopyError(cannotCreateText(file, systemReason(ec)));
 }
 
 // What the plan counted for one day, and what the copy found: a day whose files changed after the
@@ -213,8 +213,7 @@ bool MainModel::WriteAutorunFiles() {
     // A disc still being made, or cut short, is no disc to label; nor is one whose recorder line is
     // itself named autorun.inf, where the label cannot go.
     const Path file = folder / Path(autorun::kFileName);
-    std::error_code ec;
-    if (isBeingMade(folder) || std::filesystem::is_directory(file, ec)) continue;
+    if (isBeingMade(folder) || DirectoryExists(file)) continue;
     found = true;
     writeWholeFile(file, autorun::content(pathText(entry->name)));
   }

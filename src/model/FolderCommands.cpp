@@ -2,6 +2,7 @@
 #include "settings/DefaultFolders.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
+#include "util/FullPath.h"
 
 namespace halvecor {
 
@@ -20,14 +21,14 @@ std::size_t characterCount(const Path& path) {
 void MainModel::BtnSourceClick(const std::optional<Path>& chosen) {
   // A cancelled browse leaves the source alone, whatever the browser last showed.
   if (!chosen || chosen->empty()) return;
-  P.SourcePath = *chosen;
+  P.SourcePath = fullPath(*chosen);
   s_.view.parametersChanged();
   SaveSettings(false);
 }
 
 void MainModel::BtnTargetClick(const std::optional<Path>& chosen) {
   if (!chosen || chosen->empty()) return;
-  Path target = *chosen;
+  Path target = fullPath(*chosen);
   if (!ForceDirectories(target)) {
     s_.view.showError("Unable to write to " + pathText(target));
     target = defaultTargetFolder();
@@ -39,8 +40,10 @@ void MainModel::BtnTargetClick(const std::optional<Path>& chosen) {
   applyDeleteOptionRule();
 }
 
+// A typed folder is taken as every other program takes the same text (util/FullPath.h); the edit then
+// shows it so.
 bool MainModel::EdtSourceExit(const std::string& text) {
-  const Path source = pathFromText(text);
+  const Path source = fullPath(pathFromText(text));
   if (!DirectoryExists(source)) {
     refusedSource_ = text;
     s_.view.showMessage("Source directory does not exist");
@@ -48,19 +51,21 @@ bool MainModel::EdtSourceExit(const std::string& text) {
   }
   refusedSource_.reset();
   P.SourcePath = source;
+  s_.view.parametersChanged();
   SaveSettings(false);
   return true;
 }
 
 bool MainModel::EdtTargetExit(const std::string& text) {
-  const Path target = pathFromText(text);
+  const Path target = fullPath(pathFromText(text));
   // An empty text makes ForceDirectories throw; that error is the caller's to show, and the text
-  // stays refused.
+  // stays refused. A device path is no folder that can be created.
   refusedTarget_ = text;
   const bool created = ForceDirectories(target);
   if (created) {
     refusedTarget_.reset();
     P.TargetPath = target;
+    s_.view.parametersChanged();
     SaveSettings(false);
   } else {
     s_.view.showMessage("Target directory cannot be created!");

@@ -1,4 +1,6 @@
 #include <chrono>
+#include <map>
+#include <stdexcept>
 #include <string>
 
 #include "inventory/DayFolderWalk.h"
@@ -8,6 +10,7 @@
 #include "util/Folders.h"
 #include "util/Formats.h"
 #include "util/WaitCursor.h"
+#include "util/WindowsNames.h"
 
 namespace halvecor {
 
@@ -26,6 +29,15 @@ Day monthEndOf(Day day) {
 bool startsWithDot(const Path& name) {
   const auto& native = name.native();
   return !native.empty() && native.front() == '.';
+}
+
+// Why the target cannot hold the name of source (a line folder or a file of the archive), as the
+// plan's error; empty when it can.
+std::string nameFaultText(const Path& name, const Path& source) {
+  const auto fault = targetNameFault(pathText(name));
+  if (!fault) return {};
+  return "Cannot copy \"" + pathText(source) + "\": the target cannot hold the name \"" + pathText(name) +
+         "\" (" + *fault + ").";
 }
 
 }  // namespace
@@ -56,6 +68,10 @@ void MainModel::FindDays() {
   Day current = P.MonthCalendar;
   Day monthEnd = monthEndOf(current);
   Days.clear();
+  // A disc holds its lines and files under their own names. The first one of a day that the target
+  // cannot hold (it would be renamed or refused there) ends the plan once the day is known to be on
+  // the disc, before anything of the disc is copied.
+  std::map<std::string, std::string> nameFaults;
 
   for (;;) {
     if (Totals.ImageBytes >= bytesPerImage(P.GbPerImage)) break;
@@ -85,6 +101,11 @@ void MainModel::FindDays() {
       day.LineIndexes.push_back(i);
       // A cancel inside the walk leaves the day with the counts reached; it is seen at the next line.
       WalkDayFolder(dayFolder, P.FileExtension, view, Run, [&](const DirEntry& file) {
+        if (!nameFaults.contains(dayName)) {
+          std::string fault = nameFaultText(Lines.records()[i], lineFolder);
+          if (fault.empty()) fault = nameFaultText(file.name, dayFolder / file.name);
+          if (!fault.empty()) nameFaults.emplace(dayName, std::move(fault));
+        }
         day.FileCount += 1;
         day.ByteCount += file.size;
         Totals.ImageBytes += file.size;
@@ -103,6 +124,10 @@ void MainModel::FindDays() {
     }
     current += std::chrono::days{1};
   }
+
+  for (const DayRecord& day : Days.records())
+    if (const auto fault = nameFaults.find(day.DayName); fault != nameFaults.end())
+      throw std::runtime_error(fault->second);
 
   Totals.ImageBytes = 0;
   Totals.ImageFiles = 0;

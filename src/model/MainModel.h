@@ -51,6 +51,13 @@ struct Services {
   std::function<bool(const Path&)> foldsCase = &fileSystemFoldsCase;
 };
 
+// A value the store holds but could not give when the settings were loaded (another type, a failed
+// read), with the store's reason.
+struct UnreadSetting {
+  std::string name;
+  std::string reason;
+};
+
 // The window's model: the job parameters, the run state, the tables and every command of the main
 // window, without a window. The Qt window forwards its events here and renders the state through
 // RunView; the command-line front end drives the same model.
@@ -91,7 +98,13 @@ class MainModel {
   // --- settings (model/SettingsCommands.cpp) -----------------------------------------------------
   // Creates the stored target folder, falling back to the default target when it cannot be made;
   // with createTarget false (a look that must change nothing) the stored target is kept as it is.
+  // The folders are taken as fullPath takes them. A stored first day that reads as no date is kept as
+  // it is (start-up then reports it). A value that ends the reading early is in Unreadable unless the
+  // store simply lacks it.
   void LoadSettings(bool createTarget = true);
+  // Set by LoadSettings: the first value the store holds but could not give. The window goes on with
+  // the defaults in its place, as the loading rules have it; a run without the window must not.
+  std::optional<UnreadSetting> Unreadable;
   void SaveSettings(bool SaveFirstDay);  // errors are shown in the standard error box
   void SaveDefaultSizes();
 

@@ -24,6 +24,12 @@ void applyCountRule(MainModel& m, ByteCount freeBytes) {
   m.UpdateImageSpace();
 }
 
+// The free space the count rule goes by: a target that names no drive (a network path) has none it
+// can read, whatever the share itself says to the space check.
+ByteCount countRuleFree(const DiskFigures& disk) {
+  return disk.NamesDrive ? disk.TargetDiskFree : -1;
+}
+
 }  // namespace
 
 void MainModel::UpdateDiskSpace() {
@@ -36,11 +42,11 @@ void MainModel::UpdateImageSpace() {
 
 void MainModel::SEdtNumberChange() {
   if (!StartupDone) return;
-  applyCountRule(*this, Disk.TargetDiskFree);
+  applyCountRule(*this, countRuleFree(Disk));
 }
 
 void MainModel::EdtMaxGBChange() {
-  applyCountRule(*this, Disk.TargetDiskFree);
+  applyCountRule(*this, countRuleFree(Disk));
 }
 
 void MainModel::setImagesToMake(int count) {

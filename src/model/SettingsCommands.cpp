@@ -8,6 +8,7 @@
 #include "settings/FirstDay.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
+#include "util/FullPath.h"
 
 namespace halvecor {
 
@@ -45,6 +46,30 @@ std::string checkedDefaultSize(std::string text, double standard, const LocaleFo
   return format::oneDecimal(standard, locale);
 }
 
+// Reads the values of one key, remembering which one it is at, so that an error that ends the reading
+// can name it.
+class ValueReader {
+ public:
+  explicit ValueReader(SettingsKey& key) : key_(key) {}
+  std::string text(std::string_view name) {
+    at_ = name;
+    return key_.readString(name);
+  }
+  std::uint32_t number(std::string_view name) {
+    at_ = name;
+    return key_.readInteger(name);
+  }
+  std::string_view at() const { return at_; }
+
+ private:
+  SettingsKey& key_;
+  std::string_view at_;
+};
+
+Path storedFolder(std::string_view text) {
+  return fullPath(pathFromText(text));
+}
+
 void commitShowingErrors(SettingsKey* key, RunView& view) {
   if (!key) return;
   try {
@@ -58,50 +83,61 @@ void commitShowingErrors(SettingsKey* key, RunView& view) {
 
 void MainModel::LoadSettings(bool createTarget) {
   const std::string fallbackFirstDay = defaultFirstDay(s_.clock.today(), s_.locale);
+  Unreadable.reset();
   std::unique_ptr<SettingsKey> key;
+  std::optional<ValueReader> read;
   // The first error ends the reading: what was read stays and the rest keeps its value. A first day
   // already read stays too: falling back to 30 days ago would pass over every day between the stored
   // day and that one, and those recordings would never reach a disc.
   bool firstDayRead = false;
+  const auto readingEnded = [&](const std::exception* unreadable) {
+    if (!firstDayRead) P.FirstDay = fallbackFirstDay;
+    if (unreadable && read) Unreadable = UnreadSetting{std::string(read->at()), unreadable->what()};
+  };
   try {
     key = s_.store.openKey();
     if (!key) {
       P.FirstDay = fallbackFirstDay;
     } else {
-      P.FirstDay = key->readString(kFirstDay);
+      read.emplace(*key);
+      P.FirstDay = read->text(kFirstDay);
       firstDayRead = true;
-      P.SourcePath = pathFromText(key->readString(kSourcePath));
-      P.TargetPath = pathFromText(key->readString(kTargetPath));
+      P.SourcePath = storedFolder(read->text(kSourcePath));
+      P.TargetPath = storedFolder(read->text(kTargetPath));
       // The capacity before the count: its change handler may lower the count, which the stored
       // count then replaces.
-      setGbPerImage(format::parseReal(key->readString(kGbPerDvd), s_.locale).value_or(kDvdSize));
-      setImagesToMake(signedValue(key->readInteger(kDvdsToMake)));
-      P.MaxDaysPerImage = std::clamp(signedValue(key->readInteger(kMaxDaysPerImage)), kMinImages, kMaxImages);
-      P.LimitDays = key->readInteger(kLimitDays) != 0;
-      P.MakeInfFiles = key->readInteger(kMakeInfFiles) != 0;
-      P.BreakAtEndOfMonth = key->readInteger(kBreakAtEndOfMonth) != 0;
-      setDeletePrior(key->readInteger(kDeletePrior) != 0);
-      P.FileExtension = key->readString(kExtension);
-      P.DefaultDvdSize = checkedDefaultSize(key->readString(kDefaultDvdSize), kDvdSize, s_.locale);
-      P.DefaultBluRaySize = checkedDefaultSize(key->readString(kDefaultBluRaySize), kBluRaySize, s_.locale);
+      setGbPerImage(format::parseReal(read->text(kGbPerDvd), s_.locale).value_or(kDvdSize));
+      setImagesToMake(signedValue(read->number(kDvdsToMake)));
+      P.MaxDaysPerImage = std::clamp(signedValue(read->number(kMaxDaysPerImage)), kMinImages, kMaxImages);
+      P.LimitDays = read->number(kLimitDays) != 0;
+      P.MakeInfFiles = read->number(kMakeInfFiles) != 0;
+      P.BreakAtEndOfMonth = read->number(kBreakAtEndOfMonth) != 0;
+      setDeletePrior(read->number(kDeletePrior) != 0);
+      P.FileExtension = read->text(kExtension);
+      P.DefaultDvdSize = checkedDefaultSize(read->text(kDefaultDvdSize), kDvdSize, s_.locale);
+      P.DefaultBluRaySize = checkedDefaultSize(read->text(kDefaultBluRaySize), kBluRaySize, s_.locale);
       if (P.FileExtension.empty()) P.FileExtension = ".au";
     }
-  } catch (const std::exception&) {
-    if (!firstDayRead) P.FirstDay = fallbackFirstDay;
+  } catch (const SettingsMissing&) {
+    readingEnded(nullptr);
+  } catch (const std::exception& e) {
+    readingEnded(&e);
   }
   // Newer than every key an older program wrote: missing (or unreadable) it means on, and it ends
   // no reading.
   P.MakeChecksumFiles = true;
   if (key) {
     try {
-      P.MakeChecksumFiles = key->readInteger(kMakeChecksumFiles) != 0;
-    } catch (const std::exception&) {
+      P.MakeChecksumFiles = read->number(kMakeChecksumFiles) != 0;
+    } catch (const SettingsMissing&) {
+    } catch (const std::exception& e) {
+      if (!Unreadable) Unreadable = UnreadSetting{std::string(kMakeChecksumFiles), e.what()};
     }
   }
 
-  // A stored first day that reads as no date (a damaged file) is taken as a missing one, so
-  // start-up always ends with a calendar date.
-  if (P.FirstDay.empty() || !format::parseFirstDay(P.FirstDay, s_.locale)) P.FirstDay = fallbackFirstDay;
+  // A stored first day that reads as no date stays as it is: start-up reports it, and nothing moves
+  // the run past the day it meant.
+  if (P.FirstDay.empty()) P.FirstDay = fallbackFirstDay;
   if (P.SourcePath.empty()) P.SourcePath = defaultSourceFolder();
   if (P.TargetPath.empty()) P.TargetPath = defaultTargetFolder();
   if (!DirectoryExists(P.SourcePath)) P.SourcePath = defaultSourceFolder();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "util/Types.h"
 
 namespace halvecor {
@@ -11,13 +14,26 @@ struct DiskFigures {
   // The file system's allocation unit (block or cluster): every file takes a whole number of them.
   // 0 when unknown.
   ByteCount AllocationUnit = 0;
+  // Whether the target names a drive, by which the count rule holds the number of images within the
+  // free space. A network path names none (Windows: a path that does not begin with a drive letter):
+  // the count rule then takes the free space as unknown, while Start's space check and the plan go
+  // by the share's own figures above.
+  bool NamesDrive = true;
 };
 
+// What the system says of the file system whose root (or, elsewhere, any folder of it) is given:
+// total bytes, bytes free for the current user and the allocation unit; nullopt when it cannot say.
+using VolumeQuery = std::function<std::optional<DiskFigures>(const Path& root)>;
+
 // Total bytes, bytes free for the current user and the allocation unit of the file system that
-// holds target. Windows:
-// the drive named by the path's first letter, -1 for a path without one (a network path, an empty
-// or relative path). Elsewhere: the nearest existing folder of an absolute path, -1 for an empty or
-// relative path or when the query fails.
+// holds target. Windows: a path that begins with a letter is on the drive of that letter (its root,
+// "C:\"); a network path ("\\server\share\...", also in the "\\?\UNC\" form) on its share, asked at
+// the share's root ("\\server\share\"), and a "\\?\C:\..." path on its drive, neither of them naming
+// a drive for the count rule; anything else (an empty or relative path, a device) has -1. Elsewhere:
+// the nearest existing folder of an absolute path, -1 for an empty or relative path. -1 also when the
+// query fails.
 DiskFigures queryDiskFigures(const Path& target);
+// The same with the system's answers given by volume (the system's own query in the form above).
+DiskFigures diskFiguresOf(const Path& target, const VolumeQuery& volume);
 
 }  // namespace halvecor

@@ -6,8 +6,8 @@
 
 namespace halvecor {
 
-DiskFigures queryDiskFigures(const Path& target) {
-  DiskFigures unknown{-1, -1};
+DiskFigures diskFiguresOf(const Path& target, const VolumeQuery& volume) {
+  const DiskFigures unknown{-1, -1};
   if (target.empty() || !target.is_absolute()) return unknown;
   // A target that does not exist yet lives on the file system of its nearest existing folder.
   Path existing = target.lexically_normal();
@@ -16,10 +16,17 @@ DiskFigures queryDiskFigures(const Path& target) {
     if (!existing.has_relative_path()) return unknown;
     existing = existing.parent_path();
   }
-  struct statvfs fs {};
-  if (::statvfs(existing.c_str(), &fs) != 0) return unknown;
-  const auto unit = static_cast<ByteCount>(fs.f_frsize);
-  return {static_cast<ByteCount>(fs.f_blocks) * unit, static_cast<ByteCount>(fs.f_bavail) * unit, unit};
+  return volume(existing).value_or(unknown);
+}
+
+DiskFigures queryDiskFigures(const Path& target) {
+  return diskFiguresOf(target, [](const Path& folder) -> std::optional<DiskFigures> {
+    struct statvfs fs {};
+    if (::statvfs(folder.c_str(), &fs) != 0) return std::nullopt;
+    const auto unit = static_cast<ByteCount>(fs.f_frsize);
+    return DiskFigures{static_cast<ByteCount>(fs.f_blocks) * unit, static_cast<ByteCount>(fs.f_bavail) * unit,
+                       unit};
+  });
 }
 
 }  // namespace halvecor

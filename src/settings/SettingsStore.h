@@ -16,9 +16,16 @@ class SettingsError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A number the key does not hold at all, as opposed to one it holds but cannot give (another type, a
+// failed read): a store written by an older program lacks the newer values.
+class SettingsMissing : public SettingsError {
+ public:
+  using SettingsError::SettingsError;
+};
+
 // One opened key of named values, with the registry's semantics: a missing string reads empty; a
-// missing number, or a value of the other type, is an error. Writes are kept until commit(), which
-// merges them value by value into what is stored now. Value names and texts are UTF-8.
+// missing number (SettingsMissing), or a value of the other type, is an error. Writes are kept until
+// commit(), which merges them value by value into what is stored now. Value names and texts are UTF-8.
 class SettingsKey {
  public:
   virtual ~SettingsKey() = default;

@@ -60,7 +60,7 @@ class RegistryKey final : public SettingsKey {
     DWORD bytes = sizeof value;
     const LONG rc =
         RegQueryValueExW(key_, wide(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes);
-    if (rc == ERROR_FILE_NOT_FOUND) throw SettingsError("Value '" + std::string(name) + "' is missing");
+    if (rc == ERROR_FILE_NOT_FOUND) throw SettingsMissing("Value '" + std::string(name) + "' is missing");
     if (rc == ERROR_MORE_DATA || (rc == ERROR_SUCCESS && (type != REG_DWORD || bytes != sizeof value)))
       throw SettingsError(invalidType(name));
     if (rc != ERROR_SUCCESS) fail(name, rc);

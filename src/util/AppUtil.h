@@ -19,14 +19,17 @@ class TAppUtil {
  public:
   // Removes the folder path and everything beneath it (or the file or link at path), for good and
   // without asking when confirm is false. A trailing separator is ignored; nothing at path is nothing
-  // to do (complete). A link met beneath it (a symbolic link, a junction) is removed itself and never
-  // entered: a folder reached through a link is never emptied. Windows: the shell's delete operation;
-  // before it, every folder beneath is seen as it really is (util/RealPlace.h): a link is removed as a
-  // link, and a folder that is really elsewhere but is not shown as a link (a link of a network
-  // server's, or of Wine's file system) stops the deletion before the shell runs. A walk removes what
-  // the shell's 260-character path buffer cannot hold first, and what the shell leaves behind
-  // afterwards. Elsewhere: a walk of *at calls that never follows a link. Read-only entries go too.
-  // When the deletion is cut short the caller shows "Operation Aborted".
+  // to do (complete); a drive's or a share's root, in whichever form it is named, is never removed. A
+  // link met beneath it (a symbolic link, a junction) is removed itself and never entered: a folder
+  // reached through a link is never emptied. Windows: the shell's delete operation; before it, every
+  // folder beneath is seen as it really is (util/RealPlace.h): a link is removed as a link, and a folder
+  // that is really elsewhere but is not shown as a link (a link of a network server's, or of Wine's
+  // file system) stops the deletion before the shell runs. A walk through the long form removes first
+  // what the shell's 260-character path buffer cannot hold and what its path rules would read as
+  // another name ("L3.", "CON"), and afterwards what the shell left behind; a path the shell cannot
+  // take at all ("\\?\" forms) is removed by the walk alone. Elsewhere: a walk of *at calls that never
+  // follows a link. Read-only entries go too. When the deletion is cut short the caller shows
+  // "Operation Aborted".
   DeleteResult DeleteFolder(const Path& path, bool confirm);
 };
 

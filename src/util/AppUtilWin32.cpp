@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "util/AppUtil.h"
+#include "util/LongPath.h"
 #include "util/RealPlace.h"
 #include "util/SystemReason.h"
+#include "util/WindowsNames.h"
 
 namespace halvecor {
 
@@ -19,23 +21,22 @@ namespace {
 // build one, goes on with an empty path, which names the current folder, and deletes that instead.
 constexpr std::size_t kShellPathRoom = MAX_PATH - 3;
 
-// The full path of path, by the system's own rules (a network path stays one).
-std::wstring fullPath(const Path& path) {
-  const std::wstring text = Path(path).make_preferred().native();
-  const DWORD size = GetFullPathNameW(text.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return text;
-  std::wstring full(size, L'\0');
-  const DWORD length = GetFullPathNameW(text.c_str(), size, full.data(), nullptr);
-  if (length == 0 || length >= size) return text;
-  full.resize(length);
-  return full;
+// Whether the shell reads name as it is. It takes paths as Windows' path rules rewrite them, so an
+// entry "L3." or "CON" would be a different entry, or a device, to it.
+bool shellKeepsName(const std::wstring& name) {
+  return !windowsNameFault(pathText(Path(name)));
 }
 
-// The long form of an absolute path: \\?\C:\... or \\?\UNC\server\share\...
-std::wstring extendedPath(const std::wstring& absolute) {
-  if (absolute.rfind(L"\\\\?\\", 0) == 0) return absolute;
-  if (absolute.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + absolute.substr(2);
-  return L"\\\\?\\" + absolute;
+// Whether every name below the root of path (a plain path) is one the shell reads as it is.
+bool shellKeepsNames(const std::wstring& path) {
+  const std::wstring full = longPathW(Path(path));
+  for (std::size_t at = longPathRootLength(full); at < full.size();) {
+    std::size_t end = full.find(L'\\', at);
+    if (end == std::wstring::npos) end = full.size();
+    if (!shellKeepsName(full.substr(at, end - at))) return false;
+    at = end + 1;
+  }
+  return true;
 }
 
 // A path as the operator writes it: the long form's prefix taken off.
@@ -149,11 +150,12 @@ bool removeLinks(const std::wstring& folder, const Path& root, Leftovers& left) 
 }
 
 // Removes every entry below folder (a plain path that fits the shell) whose own path does not fit it,
-// so the shell meets only paths it can hold.
+// or whose name the shell would read as another, so the shell meets only paths it can hold.
 void removeEntriesPastTheShell(const std::wstring& folder, Leftovers& left) {
-  forEachEntry(extendedPath(folder), [&](const std::wstring& longChild, Entry entry) {
-    const std::wstring child = folder + longChild.substr(longChild.find_last_of(L'\\'));
-    if (child.size() > kShellPathRoom)
+  forEachEntry(longPathW(Path(folder)), [&](const std::wstring& longChild, Entry entry) {
+    const std::wstring name = longChild.substr(longChild.find_last_of(L'\\') + 1);
+    const std::wstring child = folder + L'\\' + name;
+    if (child.size() > kShellPathRoom || !shellKeepsName(name))
       removeEntry(longChild, entry, left);
     else if (isFolder(entry))
       removeEntriesPastTheShell(child, left);
@@ -173,17 +175,14 @@ bool isMissing(const std::wstring& path) {
 DeleteResult TAppUtil::DeleteFolder(const Path& path, bool confirm) {
   DeleteResult result;
   Leftovers left(result);
-  std::wstring given = Path(path).make_preferred().native();
-  if (!given.empty() && given.back() == L'\\') given.pop_back();
-  if (given.empty()) return result;
-  // A drive or share root is never removed ("C:" alone would name the drive's current folder).
-  const std::wstring text = fullPath(given);
-  if (Path(given).relative_path().empty() || plainPath(text).relative_path().empty()) {
-    left.note(text, "The root of a drive is never deleted.");
+  if (path.empty()) return result;
+  // The long form drops a trailing separator and reads a network path as one.
+  const std::wstring longPath = longPathW(path);
+  // A drive's or a share's root is never removed, in whichever form it is named.
+  if (longPath.size() <= longPathRootLength(longPath)) {
+    left.note(longPath, "The root of a drive is never deleted.");
     return result;
   }
-
-  const std::wstring longPath = extendedPath(text);
   const DWORD attributes = GetFileAttributesW(longPath.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     if (!isMissing(longPath)) left.noteError(longPath, GetLastError());
@@ -200,7 +199,9 @@ DeleteResult TAppUtil::DeleteFolder(const Path& path, bool confirm) {
   const auto root = realPlace(Path(longPath));
   if (root && !removeLinks(longPath, *root, left)) return result;
   if (left.any()) return result;
-  if (text.size() > kShellPathRoom) {
+  // The shell takes plain paths only, and only names its path rules leave as they are.
+  const std::wstring text = plainPathW(longPath);
+  if (longPathRootLength(text) > 0 || text.size() > kShellPathRoom || !shellKeepsNames(text)) {
     removeTree(longPath, left);
     return result;
   }

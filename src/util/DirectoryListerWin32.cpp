@@ -3,24 +3,11 @@
 #include <string>
 
 #include "util/DirectoryLister.h"
+#include "util/LongPath.h"
 
 namespace halvecor {
 
 namespace {
-
-// The form of a path the wide-character calls accept beyond MAX_PATH: an absolute path gets the
-// "\\?\" prefix ("\\?\UNC\" for a network path), which also turns off the parsing of "/" and of "."
-// and "..", so the path is made canonical with backslashes first. Relative paths and paths that
-// already carry a prefix are left as they are.
-std::wstring longForm(const Path& path) {
-  const std::wstring& given = path.native();
-  // 12: room for the "\*" of a search pattern and an 8.3 name within MAX_PATH.
-  if (given.size() < static_cast<std::size_t>(MAX_PATH) - 12 || !path.is_absolute()) return given;
-  if (given.rfind(L"\\\\?\\", 0) == 0 || given.rfind(L"\\\\.\\", 0) == 0) return given;
-  const std::wstring text = path.lexically_normal().make_preferred().native();
-  if (text.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + text.substr(2);
-  return L"\\\\?\\" + text;
-}
 
 // Errors that say a path names nothing (or nothing that can hold entries), as opposed to something
 // that is there but may not be looked at. A root folder without entries also gives "file not found".
@@ -55,8 +42,9 @@ struct DirectoryLister::Impl {
 
 DirectoryLister::DirectoryLister(const Path& folder) : impl_(std::make_unique<Impl>()) {
   if (folder.empty()) return;
-  std::wstring pattern = longForm(folder);
-  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  // Always the long form: a folder "L3." or "CON" of the archive is listed under its own name.
+  std::wstring pattern = longPathW(folder);
+  if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
   pattern += L'*';
   impl_->find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &impl_->data, FindExSearchNameMatch,
                                  nullptr, FIND_FIRST_EX_LARGE_FETCH);
@@ -99,7 +87,7 @@ unsigned long DirectoryLister::error() const {
 bool isVisibleFolder(const Path& path, unsigned long* error) {
   if (error) *error = 0;
   if (path.empty()) return false;
-  const DWORD attributes = GetFileAttributesW(longForm(path).c_str());
+  const DWORD attributes = GetFileAttributesW(longPathW(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     if (error && !isAbsence(GetLastError())) *error = GetLastError();
     return false;

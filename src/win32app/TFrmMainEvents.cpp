@@ -196,15 +196,22 @@ void TFrmMain::WMStartup() {
 }
 
 void TFrmMain::EdtSourceExit() {
-  bool accepted = true;
+  std::optional<bool> accepted;  // none: an error the standard box has shown
   guarded([&] { accepted = model_->EdtSourceExit(windowText(item(ControlId::EdtSource))); });
-  if (!accepted) refocusFolderEdit(FolderEdit::Source);
+  if (accepted == false) refocusFolderEdit(FolderEdit::Source);
+  if (accepted != true) return;
+  // The edit shows the folder as it was taken ("C:\x " is "C:\x"), also when the member held it already.
+  shownSource_.reset();
+  showParameters();
 }
 
 void TFrmMain::EdtTargetExit() {
-  bool accepted = true;
+  std::optional<bool> accepted;  // none: an error the standard box has shown
   guarded([&] { accepted = model_->EdtTargetExit(windowText(item(ControlId::EdtTarget))); });
-  if (!accepted) refocusFolderEdit(FolderEdit::Target);
+  if (accepted == false) refocusFolderEdit(FolderEdit::Target);
+  if (accepted != true) return;
+  shownTarget_.reset();
+  showParameters();
 }
 
 void TFrmMain::refocus(ControlId edit) {

@@ -190,6 +190,58 @@ TEST(CliExitStatus, AnErrorThatEndsTheRunIsPrintedAndFails) {
   EXPECT_EQ(h.storedFirstDay(), "02/20/2012");
 }
 
+// A stored "First Day" that reads as no date (another format, a day that does not exist, a time after
+// it, a short date format changed since) moves nothing on: make and plan fail naming the value and
+// what it holds, nothing is made or saved. label needs no first day.
+TEST(CliExitStatus, AStoredFirstDayThatIsNoDateFailsTheRun) {
+  for (const std::string stored :
+       {"2012-02-20", "20.02.2012", "02/30/2012", "02/20/2012 10:00:00", "20/02/2012"}) {
+    for (const char* command : {"make", "plan", "label"}) {
+      CliHarness h;
+      h.smallArchive();
+      h.store.values["First Day"] = stored;
+      const auto before = h.store.values;
+      const auto result = h.run({command, kToday});
+      EXPECT_TRUE(h.discsMade().empty()) << command << " " << stored;
+      EXPECT_TRUE(h.store.values == before) << command << " " << stored;
+      if (std::string_view(command) == "label") {
+        EXPECT_EQ(result.status, 0) << stored << result.err;
+        continue;
+      }
+      EXPECT_EQ(result.status, tools::kExitFailed) << command << " " << stored;
+      EXPECT_NE(result.err.find("\"First Day\" holds \"" + stored + "\""), std::string::npos) << result.err;
+    }
+  }
+}
+
+// A value the store holds but cannot give (another type): the window goes on with defaults in its
+// place and every value after it, a run without the window does not.
+TEST(CliExitStatus, AStoredValueThatCannotBeReadFailsTheRunNamingIt) {
+  using Value = MemoryStore::Value;
+  const std::vector<std::pair<std::string, Value>> cases = {
+      {"First Day", Value{std::uint32_t{20120220}}},    {"TargetPath", Value{std::uint32_t{1}}},
+      {"DVD's To Make", Value{std::string("2")}},       {"Extension", Value{std::uint32_t{0}}},
+      {"Make Checksum Files", Value{std::string("0")}},
+  };
+  for (const auto& [name, value] : cases) {
+    for (const char* command : {"make", "label", "plan"}) {
+      CliHarness h;
+      h.smallArchive();
+      ASSERT_EQ(h.run({"make", kToday, "--autorun", "off"}).status, 0);
+      const auto discs = h.discsMade();
+      h.store.values[name] = value;
+      const auto before = h.store.values;
+      const auto result = h.run({command, kToday});
+      EXPECT_EQ(result.status, tools::kExitFailed) << command << " " << name;
+      EXPECT_NE(result.err.find("\"" + name + "\" cannot be read"), std::string::npos) << result.err;
+      EXPECT_TRUE(h.store.values == before) << command << " " << name;
+      EXPECT_EQ(h.discsMade(), discs) << command << " " << name;
+      for (const auto& disc : discs)
+        EXPECT_FALSE(std::filesystem::exists(h.discs / disc.name / "autorun.inf")) << command << " " << name;
+    }
+  }
+}
+
 TEST(CliExitStatus, AFirstDayThatCannotBeSavedFailsTheRun) {
   CliHarness h;
   h.smallArchive();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DirectoryListerFixture.h"
+#include "util/AppUtil.h"
 
 namespace halvecor::test {
 namespace {
@@ -68,6 +69,29 @@ TEST_F(DirectoryListerTest, FoldersBeyondThePathLimitListWithTheirAttributes) {
   EXPECT_FALSE(isVisibleFolder(deep / "Hidden"));
   EXPECT_FALSE(isVisibleFolder(deep / "System"));
   EXPECT_FALSE(isVisibleFolder(deep / "call.au"));
+}
+
+// Folders whose names the plain path rules would rewrite ("L3." read as "L3", "CON" as the console)
+// list their own entries.
+TEST_F(DirectoryListerTest, NamesThePathRulesWouldChangeListTheirOwnEntries) {
+  tree.folder("L3").any("L3/not-this.au", 1);
+  for (const wchar_t* name : {L"L3.", L"L4 ", L"CON", L"aux.x"}) {
+    const Path folder = dir / name;
+    ASSERT_TRUE(CreateDirectoryW(extended(folder).c_str(), nullptr)) << pathText(folder);
+    ASSERT_TRUE(CreateDirectoryW(extended(folder / "20120315").c_str(), nullptr)) << pathText(folder);
+    const HANDLE file = CreateFileW(extended(folder / "20120315" / "0001.au").c_str(), GENERIC_WRITE, 0,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    EXPECT_TRUE(isVisibleFolder(folder)) << pathText(folder);
+    EXPECT_TRUE(isVisibleFolder(folder / "20120315")) << pathText(folder);
+    const auto entries = listAll(folder / "20120315");
+    EXPECT_EQ(entries.size(), 1u) << pathText(folder);
+    EXPECT_TRUE(entries.contains("0001.au")) << pathText(folder);
+  }
+  const auto lines = listAll(dir.path());
+  for (const char* name : {"L3", "L3.", "L4 ", "CON", "aux.x"}) EXPECT_TRUE(lines.contains(name)) << name;
+  TAppUtil{}.DeleteFolder(dir.path(), false);  // names the temporary folder's own removal cannot take
 }
 
 }  // namespace

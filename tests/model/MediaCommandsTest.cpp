@@ -52,6 +52,25 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{"drive unknown", -1, 4.3, 5, 1, "4.30 GB"},
                     CountCase{"capacity reads 0", 10 * kGigabyte, 0.0, 5, 5, "0.00 GB"}));
 
+// A network target names no drive: the count rule reads no free space for it, while Start's own
+// check goes by the share's free space and makes the disc.
+TEST(CountRule, ANetworkTargetNamesNoDriveButStartGoesByTheSharesSpace) {
+  Started h(100 * kGigabyte);
+  h.disk.NamesDrive = false;
+  h.model.UpdateDiskSpace();
+  h.model.P.ImagesToMake = 3;
+  h.model.SEdtNumberChange();
+  EXPECT_EQ(h.model.P.ImagesToMake, 1);
+  EXPECT_EQ(h.view.imageSpace, "4.30 GB");
+
+  h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
+  h.model.P.MonthCalendar = makeDay(2012, 3, 15);
+  h.model.BtnStartClick();
+  EXPECT_TRUE(h.view.boxes.empty()) << h.view.boxTexts().front();
+  EXPECT_EQ(h.view.statusLine, "Operaton Complete");
+  EXPECT_TRUE(std::filesystem::is_directory(h.target / "20120315 to 20120315"));
+}
+
 TEST(CountRule, TheDefaultButtonsOnlyEverLowerTheCount) {
   Started h(100 * kGigabyte);
   h.model.setImagesToMake(10);

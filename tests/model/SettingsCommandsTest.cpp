@@ -182,7 +182,7 @@ TEST(LoadSettings, AFirstDayThatReadsAsADateOutlivesDamagedValuesAfterIt) {
          s.values["First Day"] = "someday"s;
          s.values.erase("DVD's To Make");
        },
-       "03/21/2012"},
+       "someday"},  // kept for start-up to report
       {"key cannot be opened", [](MemoryStore& s) { s.failOpen = true; }, "03/21/2012"},
   };
   for (const auto& c : cases) {
@@ -192,6 +192,55 @@ TEST(LoadSettings, AFirstDayThatReadsAsADateOutlivesDamagedValuesAfterIt) {
     h.model.LoadSettings();
     EXPECT_EQ(h.model.P.FirstDay, c.firstDay) << c.what;
   }
+}
+
+// A value the key holds but cannot give (another type) is told apart from one it lacks (an older
+// key): the window goes on with the defaults either way, and the first value held but unread is named.
+TEST(LoadSettings, NamesTheFirstValueHeldButNotRead) {
+  struct Case {
+    const char* what;
+    std::function<void(MemoryStore&)> change;
+    std::optional<std::string> unread;
+  };
+  const std::vector<Case> cases = {
+      {"whole key", [](MemoryStore&) {}, std::nullopt},
+      {"first day a number", [](MemoryStore& s) { s.values["First Day"] = std::uint32_t{20261102}; },
+       "First Day"},
+      {"source a number", [](MemoryStore& s) { s.values["SourcePath"] = std::uint32_t{1}; }, "SourcePath"},
+      {"count as text", [](MemoryStore& s) { s.values["DVD's To Make"] = "2"s; }, "DVD's To Make"},
+      {"count as text, then checksums as text",
+       [](MemoryStore& s) {
+         s.values["DVD's To Make"] = "2"s;
+         s.values["Make Checksum Files"] = "0"s;
+       },
+       "DVD's To Make"},
+      {"checksums as text", [](MemoryStore& s) { s.values["Make Checksum Files"] = "0"s; },
+       "Make Checksum Files"},
+      {"an older key without Delete Prior", [](MemoryStore& s) { s.values.erase("Delete Prior"); },
+       std::nullopt},
+      {"key cannot be opened", [](MemoryStore& s) { s.failOpen = true; }, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    HomeHarness h;
+    h.storeFullKey();
+    h.store.values["Make Checksum Files"] = std::uint32_t{1};
+    c.change(h.store);
+    h.model.LoadSettings();
+    ASSERT_EQ(h.model.Unreadable.has_value(), c.unread.has_value()) << c.what;
+    if (!c.unread) continue;
+    EXPECT_EQ(h.model.Unreadable->name, *c.unread) << c.what;
+    EXPECT_NE(h.model.Unreadable->reason.find(*c.unread), std::string::npos) << h.model.Unreadable->reason;
+  }
+  // The window's fallback for a first day of another type: every value after it keeps its default.
+  HomeHarness h;
+  h.storeFullKey();
+  h.store.values["First Day"] = std::uint32_t{3};
+  h.model.P.SourcePath.clear();  // as the window holds them before start-up
+  h.model.P.TargetPath.clear();
+  h.model.LoadSettings();
+  EXPECT_EQ(h.model.P.FirstDay, "03/21/2012");
+  EXPECT_EQ(h.model.P.SourcePath, defaultSourceFolder());
+  EXPECT_EQ(h.model.P.FileExtension, ".au");
 }
 
 TEST(LoadSettings, EmptyOrWaveExtension) {

@@ -54,24 +54,25 @@ TEST(WMStartup, AStoredDriveRootTargetTurnsDeleteOldFilesOff) {
   EXPECT_FALSE(h.model.P.DeleteEnabled);
 }
 
-// A stored first day that is no date (a damaged file) is taken as a missing one: start-up ends
-// normally, silently, 30 days before today, and the count rule works.
-TEST(WMStartup, AnUnreadableFirstDayFallsBackAndStartUpEnds) {
-  HomeHarness h;
-  h.storeFullKey();
-  h.store.values["First Day"] = "15.03.2012x"s;
-  h.store.values["Delete Prior"] = std::uint32_t{0};
-  h.model.WMStartup({});
-  EXPECT_TRUE(h.view.boxes.empty());
-  EXPECT_TRUE(h.model.StartupDone);
-  EXPECT_EQ(h.model.P.MonthCalendar, h.clock.today() - std::chrono::days{30});
-  EXPECT_EQ(h.model.P.FirstDay, "03/21/2012");
-  h.model.P.ImagesToMake = 50;
-  h.disk = {1, 1};
-  h.model.UpdateDiskSpace();
-  h.model.SEdtNumberChange();
-  EXPECT_EQ(h.model.P.ImagesToMake, 1);
-  EXPECT_EQ(h.store.string("First Day"), "15.03.2012x") << "nothing is rewritten before a save";
+// A stored first day that reads as no date (another date format, a day that does not exist) is no day
+// to guess: start-up ends at the calendar with the date reader's error, the count rule stays off, and
+// the stored value is kept (the save at closing stops at it, as every save with the first day does).
+TEST(WMStartup, AFirstDayThatIsNoDateEndsStartUpAndStaysStored) {
+  for (const std::string stored : {"15.03.2012x"s, "2012-03-15"s, "02/30/2012"s, "03/15/2012 10:00:00"s}) {
+    HomeHarness h;
+    h.storeFullKey();
+    h.store.values["First Day"] = stored;
+    const auto before = h.store.values;
+    const Day calendar = h.model.P.MonthCalendar;
+    EXPECT_THROW(h.model.WMStartup({}), std::runtime_error) << stored;
+    EXPECT_FALSE(h.model.StartupDone) << stored;
+    EXPECT_EQ(h.model.P.FirstDay, stored);
+    EXPECT_EQ(h.model.P.MonthCalendar, calendar) << "the calendar keeps its date";
+    h.model.FormCloseQuery();
+    ASSERT_EQ(h.view.boxes.size(), 1u) << stored;
+    EXPECT_EQ(h.view.boxes[0].kind, RecorderView::Box::Error);
+    EXPECT_TRUE(h.store.values == before) << stored;
+  }
 }
 
 TEST(FormCloseQuery, SavesTheSettingsWithTheFirstDay) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "settings/DiskSpace.h"
 
 namespace halvecor {
@@ -37,6 +40,54 @@ TEST(DiskFigures, ADriveLetterNoDriveAnswersToHasNone) {
     EXPECT_EQ(figures.TargetDiskSize, -1) << pathText(Path(path));
     EXPECT_EQ(figures.TargetDiskFree, -1) << pathText(Path(path));
   }
+}
+
+// Where Wine has no share to ask, the system's answers are given: each form of a path is asked at the
+// root of its drive or share, and only a path that begins with a drive letter names a drive for the
+// count rule.
+TEST(DiskFigures, EachFormIsAskedAtItsDrivesOrSharesRoot) {
+  struct Case {
+    std::wstring target;
+    std::wstring root;  // empty: nothing to ask
+    bool namesDrive;
+  };
+  const std::vector<Case> cases = {
+      {L"C:\\DVD Images", L"C:\\", true},
+      {L"d:\\discs", L"d:\\", true},
+      {L"\\\\server\\share\\discs", L"\\\\server\\share\\", false},
+      {L"\\\\server\\share", L"\\\\server\\share\\", false},
+      {L"//server/share/discs", L"\\\\server\\share\\", false},
+      {L"\\\\?\\UNC\\server\\share\\discs", L"\\\\server\\share\\", false},
+      {L"\\\\?\\T:\\discs", L"T:\\", false},
+      {L"\\\\server", L"", false},
+      {L"\\\\.\\T:\\", L"", false},
+      {L".\\discs", L"", false},
+      {L"", L"", false},
+  };
+  const DiskFigures answer{ByteCount{8} << 40, ByteCount{3} << 40, 65536};
+  for (const auto& c : cases) {
+    std::vector<std::wstring> asked;
+    const auto figures = diskFiguresOf(Path(c.target), [&](const Path& root) -> std::optional<DiskFigures> {
+      asked.push_back(root.native());
+      return answer;
+    });
+    const std::string what = pathText(Path(c.target));
+    EXPECT_EQ(figures.NamesDrive, c.namesDrive) << what;
+    if (c.root.empty()) {
+      EXPECT_TRUE(asked.empty()) << what;
+      EXPECT_EQ(figures.TargetDiskFree, -1) << what;
+      continue;
+    }
+    EXPECT_EQ(asked, std::vector<std::wstring>{c.root}) << what;
+    EXPECT_EQ(figures.TargetDiskSize, answer.TargetDiskSize) << what;
+    EXPECT_EQ(figures.TargetDiskFree, answer.TargetDiskFree) << what;
+    EXPECT_EQ(figures.AllocationUnit, answer.AllocationUnit) << what;
+  }
+  // A share the system cannot reach has no figures.
+  const auto unreachable = diskFiguresOf(Path(L"\\\\server\\share\\discs"),
+                                         [](const Path&) { return std::optional<DiskFigures>{}; });
+  EXPECT_EQ(unreachable.TargetDiskSize, -1);
+  EXPECT_EQ(unreachable.TargetDiskFree, -1);
 }
 
 }  // namespace

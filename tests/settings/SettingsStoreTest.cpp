@@ -2,6 +2,7 @@
 // Windows, on the registry as well (UserStoreWin32Test.cpp).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +20,7 @@ TEST_P(SettingsStoreContract, OpeningCreatesAnEmptyKey) {
   ASSERT_NE(key, nullptr);
   EXPECT_TRUE(place->exists());
   EXPECT_EQ(key->readString("SourcePath"), "");
-  EXPECT_THROW(key->readInteger("DVD's To Make"), SettingsError);
+  EXPECT_THROW(key->readInteger("DVD's To Make"), SettingsMissing);
 }
 
 // A look changes nothing: a missing key reads as an empty one and is not created, a stored key reads
@@ -64,6 +65,18 @@ TEST_P(SettingsStoreContract, ReadsFollowTheTypeOfTheValue) {
   EXPECT_EQ(key->readInteger("Number"), 5u);
   EXPECT_THROW(key->readInteger("Text"), SettingsError);
   EXPECT_THROW(key->readString("Number"), SettingsError);
+  // A value of the other type is held but cannot be given: not a missing one, which an older key lacks.
+  const auto missing = [](const std::function<void()>& read) {
+    try {
+      read();
+    } catch (const SettingsMissing&) {
+      return true;
+    } catch (const SettingsError&) {
+    }
+    return false;
+  };
+  EXPECT_FALSE(missing([&] { key->readInteger("Text"); }));
+  EXPECT_FALSE(missing([&] { key->readString("Number"); }));
 }
 
 TEST_P(SettingsStoreContract, TextsAndNumbersReadBackExactly) {

@@ -16,7 +16,7 @@ class MemoryKey : public SettingsKey {
   }
   std::uint32_t readInteger(std::string_view name) override {
     const auto* value = find(name);
-    if (!value) throw SettingsError("Value '" + std::string(name) + "' is missing");
+    if (!value) throw SettingsMissing("Value '" + std::string(name) + "' is missing");
     if (const auto* n = std::get_if<std::uint32_t>(value)) return *n;
     throw SettingsError("Invalid data type for '" + std::string(name) + "'");
   }

@@ -162,5 +162,39 @@ TEST(DeleteFolderWin32, AFolderThatIsReallyElsewhereIsNeverEmptied) {
   EXPECT_TRUE(ArchiveBuilder::hasPattern(target / "Line 1" / "20120315" / "rec.au", 10));
 }
 
+// Folders whose names the shell's path rules would read as others ("L3." as its neighbour "L3",
+// "CON" as the console) go as themselves with what they hold, and the neighbour stays; so does a
+// folder named in the long form, which the shell cannot take at all.
+TEST(DeleteFolderWin32, NamesTheShellWouldMisreadGoAsThemselves) {
+  for (const wchar_t* name : {L"L3.", L"L3 ", L"CON", L"aux.x"}) {
+    for (const bool longForm : {false, true}) {
+      const std::string what = pathText(Path(name)) + (longForm ? " (long form)" : "");
+      TempDir dir;
+      ArchiveBuilder(dir.path()).any("L3/keep.au", 3);
+      const Path folder = dir / name;
+      ASSERT_TRUE(CreateDirectoryW(extended(folder).c_str(), nullptr)) << what;
+      for (const wchar_t* inner : {L"L4 ", L"nul.x"})
+        ASSERT_TRUE(CreateDirectoryW(extended(folder / inner).c_str(), nullptr)) << what;
+      const HANDLE file = CreateFileW(extended(folder / L"L4 " / L"aux.au").c_str(), GENERIC_WRITE, 0,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(file, INVALID_HANDLE_VALUE) << what;
+      CloseHandle(file);
+      const CanaryFolder current;
+      EXPECT_TRUE(TAppUtil{}.DeleteFolder(longForm ? Path(extended(folder)) : folder, false).complete) << what;
+      EXPECT_FALSE(isThere(folder)) << what;
+      EXPECT_TRUE(isThere(dir / "L3" / "keep.au")) << what << ": the neighbour stays";
+      EXPECT_TRUE(current.untouched()) << what;
+    }
+  }
+}
+
+// A drive's or a share's root is never removed, in whichever form it is named. (Only names that
+// cannot reach a real root of this machine are tried.)
+TEST(DeleteFolderWin32, NoFormOfAShareRootIsRemoved) {
+  for (const wchar_t* root : {L"\\\\server\\share", L"\\\\server\\share\\", L"//server/share/",
+                              L"\\\\?\\UNC\\server\\share", L"\\\\?\\UNC\\server\\share\\", L"\\\\.\\Q:\\"})
+    EXPECT_FALSE(TAppUtil{}.DeleteFolder(Path(root), false).complete) << pathText(Path(root));
+}
+
 }  // namespace
 }  // namespace halvecor

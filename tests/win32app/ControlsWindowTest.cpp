@@ -133,6 +133,37 @@ TEST(ControlsWindow, LeavingTheEditsChecksTheFolders) {
   EXPECT_EQ(w.model().P.TargetPath, typed);
 }
 
+// A typed folder is taken as Windows takes the text: a trailing space or dot goes, as it goes in every
+// other program, and the edit shows the folder taken; the long form is kept as typed.
+TEST(ControlsWindow, TypedFoldersAreTakenAsWindowsTakesThem) {
+  WindowHarness h;
+  std::filesystem::create_directories(h.source);
+  h.writeSettings(usualSettings(h));
+  auto& w = h.start();
+  struct Case {
+    std::wstring typed;
+    Path taken;
+  };
+  const Path plain = h.dir / "typed";
+  const std::wstring longForm = L"\\\\?\\" + (h.dir / "long").native();
+  for (const Case& c : {Case{plain.native() + L" ", plain}, Case{plain.native() + L". ", plain},
+                        Case{longForm, Path(longForm)}}) {
+    h.focus("EdtTarget");
+    SetWindowTextW(h.control("EdtTarget"), c.typed.c_str());
+    h.focus("SEdtNumber");
+    EXPECT_EQ(w.model().P.TargetPath, c.taken) << pathText(Path(c.typed));
+    EXPECT_EQ(h.text("EdtTarget"), pathText(c.taken));
+    EXPECT_EQ(h.saved("TargetPath"), pathText(c.taken));
+    EXPECT_TRUE(std::filesystem::is_directory(h.dir / c.taken.filename())) << pathText(Path(c.typed));
+  }
+  h.focus("EdtSource");
+  SetWindowTextW(h.control("EdtSource"), (h.source.native() + L" ").c_str());
+  h.focus("EdtTarget");
+  EXPECT_TRUE(h.dialogs.boxes.empty()) << h.dialogs.texts().front();
+  EXPECT_EQ(w.model().P.SourcePath, h.source);
+  EXPECT_EQ(h.text("EdtSource"), pathText(h.source));
+}
+
 // The spin edits read as typed and run the count rule on every change; once left, a typed value is
 // held within the range, and the capacity takes only what its mask allows.
 TEST(ControlsWindow, SpinEditsHoldTheirRangeWhenLeft) {

@@ -150,6 +150,23 @@ TEST(StartupWindow, LowPrioritySwitchOrRecorderLowersPriority) {
   }
 }
 
+// A stored first day that reads as no date is shown as the date reader's error at start-up, and no
+// day is guessed for it: closing reports it again and stores nothing over it.
+TEST(StartupWindow, AFirstDayThatIsNoDateIsAnErrorAndStaysStored) {
+  WindowHarness h;
+  std::filesystem::create_directories(h.source);
+  h.writeSettings(usualSettings(h, "2012-03-15"));
+  auto& w = h.start();
+  ASSERT_EQ(h.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(h.dialogs.boxes[0].kind, "error");
+  EXPECT_NE(h.dialogs.boxes[0].text.find("2012-03-15"), std::string::npos) << h.dialogs.boxes[0].text;
+  EXPECT_FALSE(w.model().StartupDone);
+  h.click("BtnExit");
+  EXPECT_TRUE(h.waitUntil([&] { return !w.isOpen(); }));
+  EXPECT_EQ(h.dialogs.boxes.size(), 2u);
+  EXPECT_EQ(h.saved("First Day"), "2012-03-15");
+}
+
 // Exit and the close box both save, "First Day" included, and the window goes.
 TEST(StartupWindow, ClosingSavesTheSettingsWithTheFirstDay) {
   for (const bool closeBox : {false, true}) {

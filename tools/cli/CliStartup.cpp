@@ -1,34 +1,30 @@
 #include "cli/CliStartup.h"
 
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "common/UsageError.h"
 #include "settings/FirstDay.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
+#include "util/FullPath.h"
 
 namespace halvecor::tools {
 
 namespace {
 
-// A folder named relative to the working folder, as a shell gives it, made absolute: the drive
-// figures and the window (which shares the store) know absolute folders only.
-Path absoluteFolder(const Path& folder) {
-  std::error_code ec;
-  const Path absolute = std::filesystem::absolute(folder, ec);
-  return ec ? folder : absolute.lexically_normal();
-}
-
-// Whether folder is one or could be made: no file stands at it or at any of its parents.
-bool canBeFolder(const Path& folder) {
-  std::error_code ec;
-  for (Path at = folder; !at.empty(); at = at.parent_path()) {
-    const auto status = std::filesystem::status(at, ec);
-    if (std::filesystem::exists(status)) return std::filesystem::is_directory(status);
-    if (at == at.parent_path()) break;
+// The day the stored "First Day" names. A text that is no date moves nothing on: the run ends,
+// naming it, rather than guess a day and pass over the recordings of the day it meant.
+Day storedFirstDay(const JobParameters& p, const LocaleFormat& locale) {
+  try {
+    return readFirstDay(p.FirstDay, locale);
+  } catch (const std::exception&) {
+    throw std::runtime_error("The stored setting \"First Day\" holds \"" + p.FirstDay +
+                             "\", which is not a date. Nothing was made or saved; give the first day with "
+                             "--first-day, or pick it in the window.");
   }
-  return true;
 }
 
 }  // namespace
@@ -36,22 +32,31 @@ bool canBeFolder(const Path& folder) {
 void startModel(MainModel& model, const CliOptions& o, bool createTarget, std::ostream& notes) {
   JobParameters& p = model.P;
   // A folder given that cannot be used is a usage error before anything is read or made, with the
-  // window's own texts for a folder it would not take.
+  // window's own texts for a folder it would not take. A folder is taken as the system takes the same
+  // text (util/FullPath.h), as the window and the store know folders: a network path stays one.
   std::optional<Path> source, target;
   if (o.source) {
-    source = absoluteFolder(*o.source);
+    source = fullPath(*o.source);
     if (!DirectoryExists(*source))
       throw UsageError("option --source: Source directory does not exist: " + pathText(*source));
   }
   if (o.target) {
-    target = absoluteFolder(*o.target);
+    target = fullPath(*o.target);
+    if (isDevicePath(*target))
+      throw UsageError("option --target: " + pathText(*target) + " names a device, not a folder");
     // plan creates nothing, but answers as make would for a target that can never be a folder.
     if (!canBeFolder(*target))
       throw UsageError("option --target: Target directory cannot be created! " + pathText(*target));
   }
 
-  // The stored target, or the default one, is made only when this run uses it.
-  model.LoadSettings(createTarget && !target);
+  model.LoadSettings(false);
+  // The window goes on with defaults where a stored value cannot be read; a run would then work on
+  // another archive, target or day than the stored ones.
+  if (const auto& unread = model.Unreadable)
+    throw std::runtime_error("The stored setting \"" + unread->name + "\" cannot be read (" + unread->reason +
+                             "). Nothing was made or saved; set it again in the window.");
+  // Read whole: the stored target, or the default one, is made only when this run uses it.
+  if (createTarget && !target) model.LoadSettings(true);
   if (source) p.SourcePath = *source;
   if (target) {
     if (createTarget && !ForceDirectories(*target))
@@ -62,8 +67,8 @@ void startModel(MainModel& model, const CliOptions& o, bool createTarget, std::o
   if (o.firstDay) {
     p.MonthCalendar = *o.firstDay;
     p.FirstDay = format::date(*o.firstDay, model.locale());
-  } else {
-    p.MonthCalendar = readFirstDay(p.FirstDay, model.locale());
+  } else if (o.command != CliCommand::Label) {  // labels go by the disc folders alone
+    p.MonthCalendar = storedFirstDay(p, model.locale());
   }
   if (o.monthBreak) p.BreakAtEndOfMonth = *o.monthBreak;
   if (o.autorun) p.MakeInfFiles = *o.autorun;

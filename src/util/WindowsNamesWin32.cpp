@@ -1,0 +1,9 @@
+#include "util/WindowsNames.h"
+
+namespace halvecor {
+
+std::optional<std::string> targetNameFault(std::string_view name) {
+  return windowsNameFault(name);
+}
+
+}  // namespace halvecor
