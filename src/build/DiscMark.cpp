@@ -1,13 +1,10 @@
 #include "build/DiscMark.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <system_error>
 
-#include "build/FileErrors.h"
-#include "build/WholeFile.h"
+#include "build/DiscWriter.h"
 #include "util/DirectoryLister.h"
-#include "util/SystemReason.h"
 
 namespace halvecor {
 
@@ -28,16 +25,19 @@ bool isBeingMade(const Path& discFolder) {
   return std::filesystem::exists(std::filesystem::symlink_status(markOf(discFolder), ec));
 }
 
-void markBeingMade(const Path& discFolder) {
-  writeWholeFile(markOf(discFolder), kMarkText);
+void markBeingMade(const Path& discFolder, DiscWriter& writer) {
+  writer.placeFile(markOf(discFolder), kMarkText);
 }
 
-void clearBeingMade(const Path& discFolder) {
-  std::error_code ec;
-  std::filesystem::remove(markOf(discFolder), ec);
-  if (ec)
-    throw std::runtime_error("Cannot remove file \"" + pathText(markOf(discFolder)) + "\". " +
-                             systemReason(static_cast<unsigned long>(ec.value())));
+void markBeingMade(const Path& discFolder) {
+  FileSystemCalls system;
+  DiscWriter writer(discFolder, system);
+  markBeingMade(discFolder, writer);
+  writer.flush();
+}
+
+void clearBeingMade(const Path& discFolder, DiscWriter& writer) {
+  writer.removeFile(markOf(discFolder));
 }
 
 std::vector<Path> unfinishedDiscs(const Path& target) {

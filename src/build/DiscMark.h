@@ -12,15 +12,20 @@ namespace halvecor {
 // short, killed, or ended by an error): it gets no label and is not burnt as a finished disc.
 inline constexpr std::string_view kBeingMadeName = ".halvecor-being-made";
 
+class DiscWriter;
+
 // Whether discFolder carries the mark.
 bool isBeingMade(const Path& discFolder);
 
-// Puts the mark into discFolder (an existing folder). Throws std::runtime_error naming the file and
-// the system's reason.
+// Puts the mark into discFolder (an existing folder) through writer, whose next flush puts it on the
+// disk. Throws FileError naming the file and the system's reason.
+void markBeingMade(const Path& discFolder, DiscWriter& writer);
+// The same on its own: on the disk when it returns.
 void markBeingMade(const Path& discFolder);
 
-// Takes the mark out of discFolder. Throws std::runtime_error naming the file and the system's reason.
-void clearBeingMade(const Path& discFolder);
+// Takes the mark out of discFolder through writer, whose next flush puts that on the disk. Throws
+// FileError naming the file and the system's reason.
+void clearBeingMade(const Path& discFolder, DiscWriter& writer);
 
 // The names of the folders in target that carry the mark, in name order.
 std::vector<Path> unfinishedDiscs(const Path& target);

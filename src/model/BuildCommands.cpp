@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -8,10 +9,10 @@
 #include "build/Autorun.h"
 #include "build/DeleteGuard.h"
 #include "build/DiscMark.h"
+#include "build/DiscWriter.h"
 #include "build/FileErrors.h"
 #include "build/Manifest.h"
 #include "build/TargetLock.h"
-#include "build/WholeFile.h"
 #include "inventory/DayFolderWalk.h"
 #include "model/DiscPlanner.h"
 #include "model/MainModel.h"
@@ -21,7 +22,6 @@
 #include "util/DirectoryLister.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
-#include "util/SystemReason.h"
 #include "util/WaitCursor.h"
 
 namespace halvecor {
@@ -53,14 +53,6 @@ std::string busyText(const Path& target) {
   return "Start will not make discs in \"" + pathText(target) +
          "\": another run is making discs there. Wait until it has ended, or choose another target "
          "folder.";
-}
-
-// Makes folder with its parents; a folder that cannot be made is the error of the file that was to
-// go into it, with the system's reason (a read-only target says so, not that a folder is missing).
-void makeFolderFor(const Path& folder, const Path& file) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) throw CopyError(cannotCreateText(file, systemReason(static_cast<unsigned long>(ec.value()))));
 }
 
 // What the plan counted for one day, and what the copy found: a day whose files changed after the
@@ -103,34 +95,36 @@ void MainModel::VrCopyFileAfterCopy() {
 // and days with files. Errors of the copy are not caught: the file being copied is left as it was,
 // the files copied before it stay.
 // While the image folder is being made it carries the being-made mark (build/DiscMark.h), put in
-// before its first file and taken out once every planned file is in place; an unfinished folder of
-// the same first day, left by an earlier run, is removed first. Files that changed after the plan (a
-// size or time that moved during a copy, a day whose files or bytes are no longer those counted, more
-// bytes than the plan holds) end the copy with a CopyError, so the disc stays marked and no first day
-// is saved for it. With checksum files on, the image's manifest is written once every planned file is
-// in place, before the mark is taken out; a cancelled or failed image has none.
+// and on the disk before anything else of the disc changes, and taken out once every planned file,
+// and the manifest, is on the disk (build/DiscWriter.h); the mark's removal is on the disk before this
+// returns, so the first day saved next never passes a disc a power cut could undo. An unfinished
+// folder of the same first day, left by an earlier run, is removed first. Files that changed after the
+// plan (a size or time that moved during a copy, a day whose files or bytes are no longer those
+// counted, more bytes than the plan holds) end the copy with a CopyError, so the disc stays marked and
+// no first day is saved for it. With checksum files on, the image's manifest is written once every
+// planned file is in place, before the mark is taken out; a cancelled or failed image has none.
 void MainModel::CopyImage() {
   RunView& view = s_.view;
   view.setStatusLine("Copying files...");
   ImageBytesCopied = 0;
   ImageMegabytes = Totals.ImageBytes / kMegabyte;
   const std::string firstDayName = format::dayName(Totals.ImageFirstDay);
-  const Path imageFolder =
-      P.TargetPath / pathFromText(firstDayName + " to " + format::dayName(Totals.ImageLastDay));
+  const Path imageName = pathFromText(firstDayName + " to " + format::dayName(Totals.ImageLastDay));
+  const Path imageFolder = P.TargetPath / imageName;
   if (!Days.empty()) removeUnfinishedDiscs(firstDayName);
-  // A manifest from an earlier run into this folder would vouch for files this copy replaces.
-  manifest::remove(imageFolder);
   const bool checksums = P.MakeChecksumFiles;
   std::string manifestText;
   Sha256Digest digest{};
 
-  bool imageMade = false;
+  // Made with the image folder, before its first file.
+  std::optional<DiscWriter> disc;
   ByteCount bytesOnDisc = 0;
   std::vector<DayTally> found(Days.recordCount());
   for (const Path& line : Lines.records()) {
     for (std::size_t d = 0; d < Days.recordCount(); ++d) {
       const DayRecord& day = Days.records()[d];
-      const Path dayFolder = imageFolder / line / pathFromText(day.DayName);
+      const Path dayName = imageName / line / pathFromText(day.DayName);
+      const Path dayFolder = P.TargetPath / dayName;
       const Path sourceDay = P.SourcePath / line / pathFromText(day.DayName);
       view.pump();
       bool folderMade = false;
@@ -139,13 +133,17 @@ void MainModel::CopyImage() {
         const Path destination = dayFolder / entry.name;
         view.setStatusBar("Copying Files from " + pathText(source));
         if (bytesOnDisc + entry.size > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
-        if (!imageMade) {
-          makeFolderFor(imageFolder, destination);
-          markBeingMade(imageFolder);
-          imageMade = true;
+        if (!disc) {
+          disc.emplace(P.TargetPath, files_);
+          disc->makeFolders(imageName, destination);
+          markBeingMade(imageFolder, *disc);
+          // A manifest from an earlier run into this folder would vouch for files this copy replaces.
+          manifest::remove(imageFolder, *disc);
+          disc->flush();
+          VrCopyFile.setFlushEachCopy(disc->flushesEachCopy());
         }
         if (!folderMade) {
-          makeFolderFor(dayFolder, destination);
+          disc->makeFolders(dayName, destination);
           folderMade = true;
         }
         view.setStatusBar("Copying " + pathText(source));
@@ -160,6 +158,7 @@ void MainModel::CopyImage() {
         // Cancel there must wait for this file like any other. Its end event clears the mark.
         Run.CopyInProgress = true;
         VrCopyFile.copy(source, destination, VrCopyFileEvents, entry.size, checksums ? &digest : nullptr);
+        disc->copiedInto(dayFolder);
         // The size the copy opened, which the copier held to the end: what the disc now holds.
         bytesOnDisc += Run.CurrentFileSize;
         found[d].files += 1;
@@ -172,7 +171,7 @@ void MainModel::CopyImage() {
       });
     }
   }
-  if (imageMade && !Run.Cancelled) {
+  if (disc && !Run.Cancelled) {
     for (std::size_t d = 0; d < Days.recordCount(); ++d) {
       const DayRecord& day = Days.records()[d];
       if (found[d].files != day.FileCount || found[d].bytes != day.ByteCount)
@@ -182,8 +181,12 @@ void MainModel::CopyImage() {
             std::to_string(day.ByteCount) + " bytes were planned, " + std::to_string(found[d].files) +
             " files of " + std::to_string(found[d].bytes) + " bytes were copied.");
     }
-    if (checksums) manifest::write(imageFolder, manifestText);
-    clearBeingMade(imageFolder);
+    if (checksums) manifest::write(imageFolder, manifestText, *disc);
+    // Every file and folder of the disc on the disk before the mark goes, and the mark gone on the disk
+    // before the caller saves a first day past the disc.
+    disc->flush();
+    clearBeingMade(imageFolder, *disc);
+    disc->flush();
   }
   view.setStatusBar("");
 }
@@ -227,19 +230,22 @@ bool MainModel::deletePreviousJobs() {
 
 bool MainModel::WriteAutorunFiles() {
   bool found = false;
+  DiscWriter labels(P.TargetPath, files_);
   DirectoryLister lister(P.TargetPath);
   while (const auto entry = lister.next()) {
     s_.view.pump();
     if (!entry->isDirectory || entry->system || startsWithDot(entry->name)) continue;
     const Path folder = P.TargetPath / entry->name;
     // A disc still being made, or cut short, is no disc to label; nor is one whose recorder line is
-    // itself named autorun.inf, where the label cannot go.
+    // itself named autorun.inf, where the label cannot go, nor a link to a folder elsewhere, which
+    // this program did not make and writes nothing through.
     const Path file = folder / Path(autorun::kFileName);
     std::error_code ec;
-    if (isBeingMade(folder) || std::filesystem::is_directory(file, ec)) continue;
+    if (isBeingMade(folder) || std::filesystem::is_directory(file, ec) || isLink(folder)) continue;
     found = true;
-    writeWholeFile(file, autorun::content(pathText(entry->name)));
+    labels.placeFile(file, autorun::content(pathText(entry->name)));
   }
+  labels.flush();
   return found;
 }
 

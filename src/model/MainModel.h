@@ -33,6 +33,9 @@ struct Services {
   // Total and free bytes and the allocation unit of the file system holding a path: every drive
   // query of a run and of its plan goes through here.
   std::function<DiskFigures(const Path&)> diskFigures;
+  // The calls that put the discs and their labels on the disk (build/DiscWriter.h); null for the
+  // system's own.
+  FileSystemCalls* fileSystem = nullptr;
 };
 
 // The window's model: the job parameters, the run state, the tables and every command of the main
@@ -49,7 +52,7 @@ class MainModel {
 
   // --- state, read by the window and the tests -------------------------------------------------
   JobParameters P;
-  DiskFigures Disk;       // TargetDiskSize and TargetDiskFree; 0 until the first UpdateDiskSpace
+  DiskFigures Disk;  // TargetDiskSize and TargetDiskFree; 0 until the first UpdateDiskSpace
   bool StartupDone = false;
   // Set by start-up once the folders are loaded (its step 3): from then on the folder edits show
   // SourcePath and TargetPath; before, they keep their design texts.
@@ -83,8 +86,8 @@ class MainModel {
   // The count rule. The window calls these after it stored the new value in P.
   void SEdtNumberChange();
   void EdtMaxGBChange();
-  void setImagesToMake(int count);     // a program assignment: held within 1..50, runs the rule
-  void setGbPerImage(double gb);       // a program assignment: held within 0.5..100, runs the rule
+  void setImagesToMake(int count);  // a program assignment: held within 1..50, runs the rule
+  void setGbPerImage(double gb);    // a program assignment: held within 0.5..100, runs the rule
   // The capacity as its box shows it: the value the run uses, in the general form (4.25, 5, 0,5).
   std::string GbPerImageText() const;
   // What a box takes when the operator leaves it with a text outside its range: the nearest bound;
@@ -98,7 +101,7 @@ class MainModel {
   void ResetTodefaultDVDClick();
   void ResetToDefaultBluRayClick();
   void CbxDeleteClick();
-  void setDeletePrior(bool checked);   // the check box changed; raises CbxDeleteClick when it did
+  void setDeletePrior(bool checked);  // the check box changed; raises CbxDeleteClick when it did
 
   // --- folders, file type and date (model/FolderCommands.cpp) -----------------------------------
   // chosen is the browser's confirmed folder, nullopt when the operator cancelled.
@@ -141,6 +144,8 @@ class MainModel {
   bool deletePreviousJobs();
 
   Services s_;
+  FileSystemCalls systemFiles_;
+  FileSystemCalls& files_ = s_.fileSystem ? *s_.fileSystem : systemFiles_;
   TAppUtil AppUtil;
   FileCopier VrCopyFile;
 

@@ -13,6 +13,7 @@
 #include "sample/SampleArchive.h"
 #include "support/ArchiveBuilder.h"
 #include "support/MemoryStore.h"
+#include "support/RecordingFiles.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -49,6 +50,7 @@ struct CliHarness {
   MemoryStore store;
   DiskFigures disk{ByteCount{1} << 40, ByteCount{1} << 40};
   std::function<DiskFigures(const Path&)> figures = [this](const Path&) { return disk; };
+  RecordingFiles files;  // the system's own file-system calls, noted
   int priorityLowered = 0;
 
   CliHarness() {
@@ -78,8 +80,8 @@ struct CliHarness {
   CliRun runWith(std::vector<std::string> args, bool testBuild) {
     std::ostringstream out, err;
     const tools::CliEnvironment env{
-        store,       out, err, LocaleFormat::fallback(), figures, false, [this] { ++priorityLowered; },
-        std::nullopt};
+        store,        out,   err, LocaleFormat::fallback(), figures, false, [this] { ++priorityLowered; },
+        std::nullopt, &files};
     tools::clearInterrupt();
     CliRun result;
     result.status = testBuild ? tools::runTestCli(args, env) : tools::runCli(args, env);

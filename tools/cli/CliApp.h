@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "build/FileSystemCalls.h"
 #include "settings/DiskSpace.h"
 #include "settings/SettingsStore.h"
 #include "util/Locale.h"
@@ -25,6 +26,8 @@ struct CliEnvironment {
   std::function<void()> lowerPriority;
   // The day taken for today instead of the system's; only test builds set it (cli/TestOptions.h).
   std::optional<Day> today;
+  // The calls that put the discs on the disk; null for the system's own (model/MainModel.h).
+  FileSystemCalls* fileSystem = nullptr;
 };
 
 // Runs one command line (without the program name) and gives its exit status (cli/ExitStatus.h).
