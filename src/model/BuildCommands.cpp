@@ -136,7 +136,14 @@ void MainModel::CopyImage() {
         if (!disc) {
           disc.emplace(P.TargetPath, files_);
           disc->makeFolders(imageName, destination);
-          markBeingMade(imageFolder, *disc);
+          try {
+            markBeingMade(imageFolder, *disc);
+          } catch (...) {
+            // A disc folder without its mark would look finished: an empty one goes again.
+            std::error_code ec;
+            std::filesystem::remove(imageFolder, ec);
+            throw;
+          }
           // A manifest from an earlier run into this folder would vouch for files this copy replaces.
           manifest::remove(imageFolder, *disc);
           disc->flush();
