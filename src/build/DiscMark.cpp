@@ -25,19 +25,30 @@ bool isBeingMade(const Path& discFolder) {
   return std::filesystem::exists(std::filesystem::symlink_status(markOf(discFolder), ec));
 }
 
-void markBeingMade(const Path& discFolder, DiscWriter& writer) {
-  writer.placeFile(markOf(discFolder), kMarkText);
+void beginDisc(DiscWriter& writer, const Path& name, const Path& forFile) {
+  const Path discFolder = writer.target() / name;
+  writer.makeFolders(name, forFile);
+  try {
+    writer.placeFile(markOf(discFolder), kMarkText);
+    writer.flush();
+  } catch (...) {
+    std::error_code ec;
+    std::filesystem::remove(discFolder, ec);  // only an empty folder goes
+    throw;
+  }
+}
+
+void finishDisc(DiscWriter& writer, const Path& discFolder) {
+  writer.flush();
+  writer.removeFile(markOf(discFolder));
+  writer.flush();
 }
 
 void markBeingMade(const Path& discFolder) {
   FileSystemCalls system;
   DiscWriter writer(discFolder, system);
-  markBeingMade(discFolder, writer);
+  writer.placeFile(markOf(discFolder), kMarkText);
   writer.flush();
-}
-
-void clearBeingMade(const Path& discFolder, DiscWriter& writer) {
-  writer.removeFile(markOf(discFolder));
 }
 
 std::vector<Path> unfinishedDiscs(const Path& target) {

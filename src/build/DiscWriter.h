@@ -33,6 +33,7 @@ class DiscWriter {
   DiscWriter& operator=(const DiscWriter&) = delete;
 
   FileSystemCalls& calls() const { return calls_; }
+  const Path& target() const { return target_; }
 
   // Whether each copy is to be flushed before it takes its name (FileCopier::setFlushEachCopy).
   bool flushesEachCopy() const { return fileSystem_ == nullptr; }

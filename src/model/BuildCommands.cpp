@@ -135,18 +135,9 @@ void MainModel::CopyImage() {
         if (bytesOnDisc + entry.size > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
         if (!disc) {
           disc.emplace(P.TargetPath, files_);
-          disc->makeFolders(imageName, destination);
-          try {
-            markBeingMade(imageFolder, *disc);
-          } catch (...) {
-            // A disc folder without its mark would look finished: an empty one goes again.
-            std::error_code ec;
-            std::filesystem::remove(imageFolder, ec);
-            throw;
-          }
+          beginDisc(*disc, imageName, destination);
           // A manifest from an earlier run into this folder would vouch for files this copy replaces.
           manifest::remove(imageFolder, *disc);
-          disc->flush();
           VrCopyFile.setFlushEachCopy(disc->flushesEachCopy());
         }
         if (!folderMade) {
@@ -189,11 +180,8 @@ void MainModel::CopyImage() {
             " files of " + std::to_string(found[d].bytes) + " bytes were copied.");
     }
     if (checksums) manifest::write(imageFolder, manifestText, *disc);
-    // Every file and folder of the disc on the disk before the mark goes, and the mark gone on the disk
-    // before the caller saves a first day past the disc.
-    disc->flush();
-    clearBeingMade(imageFolder, *disc);
-    disc->flush();
+    // On the disk, the mark gone too, before the caller saves a first day past the disc.
+    finishDisc(*disc, imageFolder);
   }
   view.setStatusBar("");
 }
