@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -28,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kCannotSetUp = 77;
+constexpr int kCannotReadTheCopy = 78;
 
 // Runs a program to its end, its output to the file log; its exit status, -1 when it did not exit.
 int runProgram(std::vector<std::string> args, const Path& log,
@@ -55,12 +57,15 @@ int runProgram(std::vector<std::string> args, const Path& log,
 // The child's part, in a mount namespace of its own (so every mount and loop device goes with it):
 // make on a fresh ext4 image, the image copied the moment make returns, the copy mounted (which
 // replays its journal) and its contents copied out to after/. Returns make's exit status, or
-// kCannotSetUp when the machine cannot do this.
+// kCannotSetUp when the machine cannot do this, or kCannotReadTheCopy when the copy would not mount.
 int makeThenCutThePower(const Path& dir, const std::vector<std::string>& makeArgs) {
   const Path log = dir / "log.txt", image = dir / "disk.img", copy = dir / "cut.img";
   const Path mounted = dir / "mounted", replayed = dir / "replayed";
   if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     return kCannotSetUp;
+  // mkfs and mount live where an ordinary user's PATH may not look.
+  const char* path = std::getenv("PATH");
+  ::setenv("PATH", ((path ? std::string(path) + ":" : std::string()) + "/usr/sbin:/sbin").c_str(), 1);
   fs::create_directories(mounted);
   fs::create_directories(replayed);
   // No periodic commit of the journal: what is on the disk when make returns is what make put there.
@@ -80,7 +85,7 @@ int makeThenCutThePower(const Path& dir, const std::vector<std::string>& makeArg
   if (runProgram({"cp", "--sparse=always", pathText(image), pathText(copy)}, log) != 0 ||
       runProgram({"mount", "-o", "loop", pathText(copy), pathText(replayed)}, log) != 0 ||
       runProgram({"cp", "-a", pathText(replayed) + "/.", pathText(dir / "after")}, log) != 0)
-    return kCannotSetUp;
+    return kCannotReadTheCopy;
   return status;
 }
 
@@ -119,6 +124,8 @@ TEST(PowerCut, EveryDiscIsWholeOrStillMarkedAndFirstDayNeverPassesOne) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == kCannotSetUp)
     GTEST_SKIP() << "no loop device, ext4 image or private mount here: " << readAll(dir / "log.txt");
+  ASSERT_NE(WEXITSTATUS(status), kCannotReadTheCopy)
+      << "the copy of the disk would not mount: " << readAll(dir / "log.txt");
   ASSERT_EQ(WEXITSTATUS(status), tools::kExitComplete) << readAll(dir / "make.txt");
 
   const Path discs = dir / "after" / "discs";
