@@ -1,6 +1,8 @@
 #include "build/DiscWriter.h"
 
 #include <algorithm>
+#include <string>
+#include <system_error>
 
 #include "build/CopyJob.h"
 #include "build/FileErrors.h"

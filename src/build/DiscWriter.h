@@ -27,12 +27,12 @@ namespace halvecor {
 // Every failure throws FileError naming the file and the system's reason.
 class DiscWriter {
  public:
-  // target: the target folder, which exists; the discs' folders are made under it.
+  // target: the target folder, under which the discs' folders are made (it too when missing); its
+  // file system is held from here on (FileSystemCalls::holdFileSystem).
   DiscWriter(const Path& target, FileSystemCalls& calls);
   DiscWriter(const DiscWriter&) = delete;
   DiscWriter& operator=(const DiscWriter&) = delete;
 
-  FileSystemCalls& calls() const { return calls_; }
   const Path& target() const { return target_; }
 
   // Whether each copy is to be flushed before it takes its name (FileCopier::setFlushEachCopy).
