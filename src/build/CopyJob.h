@@ -7,6 +7,7 @@
 #include <string>
 
 #include "build/FileErrors.h"
+#include "build/FileSystemCalls.h"
 #include "util/Sha256.h"
 #include "util/Types.h"
 
@@ -29,6 +30,10 @@ class CopyJob {
   // Set before the mover starts: the size the caller announced for the source, which the source must
   // still have when the mover opens it; -1 when none was announced.
   ByteCount announcedSize = -1;
+  // The calls that put the finished copy in place, and whether it is flushed to the disk before it
+  // takes its name (build/DiscWriter.h).
+  FileSystemCalls* files = nullptr;
+  bool flushBeforeRename = false;
 
   // Mover's side.
   void opened(ByteCount size);
@@ -81,7 +86,8 @@ Path partialCopyPath(const Path& destination);
 std::string processIdText();
 
 // The platform's part: copies source to destination through partialCopyPath(destination), carrying
-// the last-write time over and replacing an existing destination by a rename. With job.hash, the
+// the last-write time over and replacing an existing destination by a rename through job.files, after
+// flushing the copy through them when job.flushBeforeRename says so. With job.hash, the
 // digest of exactly the bytes written is in job.digest before the rename. Reports the open
 // (with the source's size) and the bytes as they move. A source whose size differs at the open from
 // job.announcedSize, or whose size or last-write time differs after the copy from what it was at the

@@ -1,15 +1,11 @@
 #include "build/DiscMark.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <system_error>
 
-#include "build/FileErrors.h"
-#include "build/WholeFile.h"
+#include "build/DiscWriter.h"
 #include "util/DirectoryLister.h"
 #include "util/FileSpace.h"
-#include "util/Folders.h"
-#include "util/SystemReason.h"
 
 namespace halvecor {
 
@@ -29,14 +25,30 @@ bool isBeingMade(const Path& discFolder) {
   return fileSpace(markOf(discFolder)).has_value();
 }
 
-void markBeingMade(const Path& discFolder) {
-  writeWholeFile(markOf(discFolder), kMarkText);
+void beginDisc(DiscWriter& writer, const Path& name, const Path& forFile) {
+  const Path discFolder = writer.target() / name;
+  writer.makeFolders(name, forFile);
+  try {
+    writer.placeFile(markOf(discFolder), kMarkText);
+    writer.flush();
+  } catch (...) {
+    std::error_code ec;
+    std::filesystem::remove(discFolder, ec);  // only an empty folder goes
+    throw;
+  }
 }
 
-void clearBeingMade(const Path& discFolder) {
-  if (const std::error_code ec = removeEntry(markOf(discFolder)))
-    throw std::runtime_error("Cannot remove file \"" + pathText(markOf(discFolder)) + "\". " +
-                             systemReason(ec));
+void finishDisc(DiscWriter& writer, const Path& discFolder) {
+  writer.flush();
+  writer.removeFile(markOf(discFolder));
+  writer.flush();
+}
+
+void markBeingMade(const Path& discFolder) {
+  FileSystemCalls system;
+  DiscWriter writer(discFolder, system);
+  writer.placeFile(markOf(discFolder), kMarkText);
+  writer.flush();
 }
 
 std::vector<Path> unfinishedDiscs(const Path& target) {

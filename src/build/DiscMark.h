@@ -12,15 +12,26 @@ namespace halvecor {
 // short, killed, or ended by an error): it gets no label and is not burnt as a finished disc.
 inline constexpr std::string_view kBeingMadeName = ".halvecor-being-made";
 
+class DiscWriter;
+
 // Whether discFolder carries the mark.
 bool isBeingMade(const Path& discFolder);
 
-// Puts the mark into discFolder (an existing folder). Throws std::runtime_error naming the file and
-// the system's reason.
-void markBeingMade(const Path& discFolder);
+// Makes the disc folder writer.target() / name, with every folder missing on the way, and puts the
+// mark into it; both are on the disk when it returns, so from then on a power cut leaves the disc
+// unfinished, whatever else of it changes. A folder made here whose mark cannot be written is taken
+// away again: without its mark it would look finished. forFile is the file an error names. Throws
+// FileError naming the file and the system's reason.
+void beginDisc(DiscWriter& writer, const Path& name, const Path& forFile);
 
-// Takes the mark out of discFolder. Throws std::runtime_error naming the file and the system's reason.
-void clearBeingMade(const Path& discFolder);
+// Puts everything written through writer on the disk (every file of the disc, its manifest and its
+// folders), then takes the mark out of discFolder and puts that on the disk: the disc is finished,
+// and a first day past it may be saved. Throws FileError, the mark still in place when anything
+// before its removal failed.
+void finishDisc(DiscWriter& writer, const Path& discFolder);
+
+// Puts the mark into discFolder (an existing folder), on the disk when it returns.
+void markBeingMade(const Path& discFolder);
 
 // The names of the folders in target that carry the mark, in name order.
 std::vector<Path> unfinishedDiscs(const Path& target);

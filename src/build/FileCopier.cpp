@@ -103,7 +103,9 @@ Path partialCopyPath(const Path& destination) {
 FileCopier::FileCopier() = default;
 FileCopier::~FileCopier() = default;
 
-void FileCopier::prepareHash(CopyJob& job, Sha256Digest* digest) {
+void FileCopier::prepare(CopyJob& job, Sha256Digest* digest) {
+  job.files = files_;
+  job.flushBeforeRename = flushEachCopy_;
   if (!digest) return;
   if (!hash_) hash_ = std::make_unique<HashPipe>();
   hash_->start();
@@ -139,7 +141,7 @@ void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& e
 void FileCopier::copyHere(const Path& source, const Path& destination, CopyEvents& events,
                           Sha256Digest* digest) {
   CopyJob job;
-  prepareHash(job, digest);
+  prepare(job, digest);
   std::string error;
   try {
     error = copyFileContents(source, destination, job);
@@ -196,7 +198,7 @@ void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyE
     }
   }
   if (!worker_) worker_ = std::make_unique<CopyWorker>();
-  prepareHash(job, digest);
+  prepare(job, digest);
   worker_->run([&] {
     std::string error;
     try {

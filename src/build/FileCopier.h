@@ -1,8 +1,9 @@
 #pragma once
 
 #include <memory>
-#include <stdexcept>
 
+#include "build/FileErrors.h"
+#include "build/FileSystemCalls.h"
 #include "util/Sha256.h"
 #include "util/Types.h"
 
@@ -11,14 +12,9 @@ namespace halvecor {
 // A copy that failed: the text names the file and the system's reason, as
 // Cannot open file "<path>". <reason>  or  Cannot create file "<path>". <reason>
 // outOfSpace tells a destination that ran out of room (a full disk, a full quota) from other failures.
-class CopyError : public std::runtime_error {
+class CopyError : public FileError {
  public:
-  explicit CopyError(const std::string& text, bool outOfSpace = false)
-      : std::runtime_error(text), outOfSpace_(outOfSpace) {}
-  bool outOfSpace() const { return outOfSpace_; }
-
- private:
-  bool outOfSpace_;
+  using FileError::FileError;
 };
 
 // The events of one file copy, raised on the caller's thread.
@@ -48,13 +44,20 @@ class HashPipe;
 // thread raises the events and pumps; a small file is copied on the caller's thread, its events raised
 // once its bytes are in place. Given digest, the copy also leaves there the SHA-256 of the bytes it
 // read and wrote, hashed on a thread of its own as they pass (no second read); without it the copy
-// takes the fastest way the system offers.
+// takes the fastest way the system offers. A whole copy takes its name through the file-system calls
+// given (the system's own unless told otherwise), flushed to the disk before that when asked: a copy
+// then reported whole is on the disk.
 class FileCopier {
  public:
   FileCopier();
   ~FileCopier();
   FileCopier(const FileCopier&) = delete;
   FileCopier& operator=(const FileCopier&) = delete;
+
+  // The calls the copies' last steps go through (flush and rename); calls must outlive the copier.
+  void setFileSystem(FileSystemCalls& calls) { files_ = &calls; }
+  // Whether each copy is flushed to the disk before it takes its name (off until set).
+  void setFlushEachCopy(bool flush) { flushEachCopy_ = flush; }
 
   // The size the caller expects (the folder listing's), or kSizeUnknown. A file expected to be
   // small is copied on this thread; the copy is whole and correct whatever the size turns out to be.
@@ -65,9 +68,13 @@ class FileCopier {
  private:
   void copyHere(const Path& source, const Path& destination, CopyEvents& events, Sha256Digest* digest);
   void copyOnHelper(const Path& source, const Path& destination, CopyEvents& events, Sha256Digest* digest);
-  // Points job at the hash pipe, started for a new file, when a digest is wanted.
-  void prepareHash(CopyJob& job, Sha256Digest* digest);
+  // Points job at the hash pipe, started for a new file, when a digest is wanted, and at the calls
+  // that put the copy in place.
+  void prepare(CopyJob& job, Sha256Digest* digest);
 
+  FileSystemCalls systemFiles_;
+  FileSystemCalls* files_ = &systemFiles_;
+  bool flushEachCopy_ = false;
   std::unique_ptr<CopyWorker> worker_;
   std::unique_ptr<HashPipe> hash_;
   // Small copies on this thread in a row that kept the window waiting, and the small files still to

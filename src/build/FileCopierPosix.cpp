@@ -54,13 +54,9 @@ class PartialFile {
   bool kept_ = false;
 };
 
-bool isOutOfSpace(int error) {
-  return error == ENOSPC || error == EDQUOT;
-}
-
 // The text of a failed write to destination; a full disk or quota is told to the job.
 std::string writeFailure(const Path& destination, int error, CopyJob& job) {
-  if (isOutOfSpace(error)) job.ranOutOfSpace();
+  if (isOutOfSpace(static_cast<SystemError>(error))) job.ranOutOfSpace();
   return cannotWriteText(destination, systemReason(static_cast<unsigned long>(error)));
 }
 
@@ -238,7 +234,7 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   }
   if (!out.valid()) {
     const int error = errno;
-    if (isOutOfSpace(error)) job.ranOutOfSpace();
+    if (isOutOfSpace(static_cast<SystemError>(error))) job.ranOutOfSpace();
     return cannotCreateText(destination, reasonOf(error));
   }
   PartialFile guard(partial);
@@ -260,10 +256,14 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   // The last-write time to the nanosecond; the access time is left to the system.
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
   if (::futimens(out.get(), times) != 0) return cannotWriteText(destination, reasonOf(errno));
+  // On the disk, bytes and time, before it takes its name (build/DiscWriter.h).
+  if (job.flushBeforeRename)
+    if (const auto error = job.files->flushFile(out.get(), partial))
+      return writeFailure(destination, static_cast<int>(error), job);
   if (const int error = out.close(); error != 0) return writeFailure(destination, error, job);
   if (job.abandoned()) return kAbandoned;
-  if (::rename(partial.c_str(), destination.c_str()) != 0)
-    return cannotCreateText(destination, reasonOf(errno));
+  if (const auto error = job.files->rename(partial, destination))
+    return cannotCreateText(destination, reasonOf(static_cast<int>(error)));
   guard.keep();
   return {};
 }

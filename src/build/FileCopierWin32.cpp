@@ -39,13 +39,6 @@ std::string lastReason() {
   return systemReason(GetLastError());
 }
 
-// ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
-constexpr DWORD kDiskQuotaExceeded = 1295;
-
-bool isOutOfSpace(DWORD error) {
-  return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL || error == kDiskQuotaExceeded;
-}
-
 // The text of a failed write to destination; a full disk or quota is told to the job.
 std::string writeFailure(const Path& destination, DWORD error, CopyJob& job) {
   if (isOutOfSpace(error)) job.ranOutOfSpace();
@@ -70,14 +63,15 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   job.opened(size.QuadPart);
   if (job.announcedSize >= 0 && size.QuadPart != job.announcedSize) return changedWhileCopiedText(source);
 
-  const std::wstring destinationW = longPathW(destination);
   // Created exclusively under a name of this process's own: a file of that name belongs to another
   // copy, living or dead, and is neither opened nor removed; another name is drawn instead.
+  Path partial;
   std::wstring partialW;
   WinHandle out(INVALID_HANDLE_VALUE);
   DWORD createError = 0;
   for (int attempt = 0; attempt < 8; ++attempt) {
-    partialW = longPathW(partialCopyPath(destination));
+    partial = partialCopyPath(destination);
+    partialW = longPathW(partial);
     out.reset(CreateFileW(partialW.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (out.valid()) break;
@@ -128,10 +122,14 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   }
   if (!SetFileTime(out.get(), nullptr, nullptr, &lastWrite))
     return cannotWriteText(destination, lastReason());
+  // On the disk, bytes and time, before it takes its name (build/DiscWriter.h).
+  if (job.flushBeforeRename)
+    if (const DWORD error = job.files->flushFile(reinterpret_cast<NativeFile>(out.get()), partial))
+      return writeFailure(destination, error, job);
   if (const DWORD error = out.close(); error != 0) return writeFailure(destination, error, job);
   if (job.abandoned()) return kAbandoned;
-  if (!MoveFileExW(partialW.c_str(), destinationW.c_str(), MOVEFILE_REPLACE_EXISTING))
-    return cannotCreateText(destination, lastReason());
+  if (const DWORD error = job.files->rename(partial, destination))
+    return cannotCreateText(destination, systemReason(error));
   guard.keep();
   return {};
 }

@@ -25,5 +25,8 @@ std::string cannotWriteText(const Path& file, const std::string& reason) {
 std::string changedWhileCopiedText(const Path& file) {
   return text("copy", file, "It changed while it was being copied.");
 }
+std::string cannotFlushText(const Path& path, const std::string& reason) {
+  return "Cannot put \"" + pathText(path) + "\" on the disk. " + reason;
+}
 
 }  // namespace halvecor

@@ -4,9 +4,7 @@
 #include <system_error>
 #include <unordered_set>
 
-#include "build/CopyJob.h"
-#include "build/FileErrors.h"
-#include "build/WholeFile.h"
+#include "build/DiscWriter.h"
 
 namespace halvecor::manifest {
 
@@ -139,33 +137,31 @@ Parsed parse(std::string_view text) {
   return parsed;
 }
 
-void write(const Path& discFolder, std::string_view text) {
-  const Path file = discFolder / Path(kFileName);
-  const Path partial = partialCopyPath(file);
-  try {
-    writeWholeFile(partial, text);
-  } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
-    throw;
-  }
-  std::error_code error;
-  std::filesystem::rename(partial, file, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
-    throw std::runtime_error(cannotCreateText(file, error.message()));
-  }
+void write(const Path& discFolder, std::string_view text, DiscWriter& writer) {
+  writer.placeFile(discFolder / Path(kFileName), text);
 }
 
-void remove(const Path& discFolder) {
+void write(const Path& discFolder, std::string_view text) {
+  FileSystemCalls system;
+  DiscWriter writer(discFolder, system);
+  write(discFolder, text, writer);
+  writer.flush();
+}
+
+void remove(const Path& discFolder, DiscWriter& writer) {
   const Path file = discFolder / Path(kFileName);
   std::error_code error;
   // Nothing there, or no folder there yet (a file in its place fails the copy, with its own message).
   const auto status = std::filesystem::symlink_status(file, error);
   if (error || !std::filesystem::exists(status)) return;
-  std::filesystem::remove(file, error);
-  if (error) throw std::runtime_error("Cannot delete file \"" + pathText(file) + "\". " + error.message());
+  writer.removeFile(file);
+}
+
+void remove(const Path& discFolder) {
+  FileSystemCalls system;
+  DiscWriter writer(discFolder, system);
+  remove(discFolder, writer);
+  writer.flush();
 }
 
 }  // namespace halvecor::manifest

@@ -54,14 +54,22 @@ std::optional<Path> pathOf(std::string_view name);
 
 }  // namespace halvecor::manifest
 
+namespace halvecor {
+class DiscWriter;
+}
+
 namespace halvecor::manifest {
 
-// Writes text as the manifest of discFolder: under a temporary name first, renamed when whole, so a
-// manifest that exists is always complete. Throws std::runtime_error naming the file and the reason.
+// Writes text as the manifest of discFolder through writer (DiscWriter::placeFile): under a temporary
+// name first, renamed when whole, so a manifest that exists is always complete; on the disk once the
+// writer flushes. Throws FileError naming the file and the reason.
+void write(const Path& discFolder, std::string_view text, DiscWriter& writer);
+// The same on its own: on the disk when it returns.
 void write(const Path& discFolder, std::string_view text);
 
 // Removes the manifest of discFolder, if there is one, before the disc's files change. Throws
-// std::runtime_error naming the file when it stays.
+// FileError naming the file when it stays.
+void remove(const Path& discFolder, DiscWriter& writer);
 void remove(const Path& discFolder);
 
 }  // namespace halvecor::manifest

@@ -41,8 +41,10 @@ bool TargetLock::tryTake(const Path& target) {
   std::filesystem::create_directories(target, ec);
   if (ec) throw std::runtime_error(cannotCreateText(target, reasonOf(ec.value())));
   const Path file = target / Path(kTargetLockName);
+  // A link at the lock's name is refused, never followed (it may lead anywhere).
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0644);
-  if (fd < 0) throw std::runtime_error(cannotCreateText(file, reasonOf(errno)));
+  if (fd < 0)
+    throw std::runtime_error(cannotCreateText(file, errno == ELOOP ? kIsALinkReason : reasonOf(errno)));
   // flock belongs to the open file, not the process: a second open in this process is refused too.
   int rc;
   while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {

@@ -15,7 +15,7 @@ namespace {
 
 HANDLE openLockFile(const std::wstring& path) {
   return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                     OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+                     OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
 }  // namespace
@@ -42,6 +42,7 @@ bool TargetLock::tryTake(const Path& target) {
     throw std::runtime_error(cannotCreateText(target, systemReason(ec)));
   const Path file = target / Path(kTargetLockName);
   const std::wstring path = longPathW(file);
+  // A link at the lock's name is opened itself, never followed (it may lead anywhere), and refused.
   HANDLE h = openLockFile(path);
   // The file is the program's own and hidden: a read-only attribute given to the whole target
   // (attrib +r /s) is taken off it again rather than end every run.
@@ -57,6 +58,11 @@ bool TargetLock::tryTake(const Path& target) {
     throw std::runtime_error(cannotCreateText(file, systemReason(GetLastError())) +
                              " It is the hidden file by which a run keeps its target folder to itself: allow "
                              "it to be written, or delete it while no run is making discs there.");
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    CloseHandle(h);
+    throw std::runtime_error(cannotCreateText(file, kIsALinkReason));
+  }
   // A byte-range lock belongs to the handle: a second handle in this process is refused too.
   OVERLAPPED at{};
   if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -9,10 +10,10 @@
 #include "build/DeleteGuard.h"
 #include "build/DiscMark.h"
 #include "build/DiscNames.h"
+#include "build/DiscWriter.h"
 #include "build/FileErrors.h"
 #include "build/Manifest.h"
 #include "build/TargetLock.h"
-#include "build/WholeFile.h"
 #include "inventory/DayFolderWalk.h"
 #include "model/DiscPlanner.h"
 #include "model/MainModel.h"
@@ -23,7 +24,6 @@
 #include "util/FileSpace.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
-#include "util/SystemReason.h"
 #include "util/WaitCursor.h"
 
 namespace halvecor {
@@ -55,13 +55,6 @@ std::string busyText(const Path& target) {
   return "Start will not make discs in \"" + pathText(target) +
          "\": another run is making discs there. Wait until it has ended, or choose another target "
          "folder.";
-}
-
-// Makes folder with its parents; a folder that cannot be made is the error of the file that was to
-// go into it, with the system's reason (a read-only target says so, not that a folder is missing).
-void makeFolderFor(const Path& folder, const Path& file) {
-  if (const std::error_code ec = createFolders(folder))
-    throw CopyError(cannotCreateText(file, systemReason(ec)));
 }
 
 // What the plan counted for one day, and what the copy found: a day whose files changed after the
@@ -104,40 +97,49 @@ void MainModel::VrCopyFileAfterCopy() {
 // before its first file, so the image holds only lines and days with files. Errors of the copy are
 // not caught: the file being copied is left as it was, the files copied before it stay.
 // While the image folder is being made it carries the being-made mark (build/DiscMark.h), put in
-// before its first file, or before anything changes in a folder made again, and taken out once
-// every planned file is in place; an unfinished folder of the same first day, left by an earlier
-// run, is removed first. Files that changed after the plan (a size or time that moved during a
-// copy, a day whose files or bytes are no longer those counted, more bytes than the plan holds) end
-// the copy with a CopyError, as two names the target takes for one end it with a NameClashError:
-// the disc stays marked and no first day is saved for it. With checksum files on, the image's
-// manifest is written once every planned file is in place, before the mark is taken out; a
-// cancelled or failed image has none.
+// before its first file, or before anything changes in a folder made again, and on the disk before
+// anything else of the disc changes; it is taken out once every planned file, and the manifest, is
+// on the disk (build/DiscWriter.h), and the mark's removal is on the disk before this returns, so the
+// first day saved next never passes a disc a power cut could undo. An unfinished folder of the same
+// first day, left by an earlier run, is removed first. Files that changed after the plan (a size or
+// time that moved during a copy, a day whose files or bytes are no longer those counted, more bytes
+// than the plan holds) end the copy with a CopyError, as two names the target takes for one end it
+// with a NameClashError: the disc stays marked and no first day is saved for it. With checksum files
+// on, the image's manifest is written once every planned file is in place, before the mark is taken
+// out; a cancelled or failed image has none.
 void MainModel::CopyImage() {
   RunView& view = s_.view;
   view.setStatusLine("Copying files...");
   ImageBytesCopied = 0;
   ImageMegabytes = Totals.ImageBytes / kMegabyte;
   const std::string firstDayName = format::dayName(Totals.ImageFirstDay);
-  const Path imageFolder =
-      P.TargetPath / pathFromText(firstDayName + " to " + format::dayName(Totals.ImageLastDay));
+  const Path imageName = pathFromText(firstDayName + " to " + format::dayName(Totals.ImageLastDay));
+  const Path imageFolder = P.TargetPath / imageName;
   if (!Days.empty()) removeUnfinishedDiscs(firstDayName);
   const bool remade = !Days.empty() && isRealFolder(imageFolder);
-  if (remade) markBeingMade(imageFolder);
-  // A manifest from an earlier run into this folder would vouch for files this copy replaces.
-  manifest::remove(imageFolder);
   const bool checksums = P.MakeChecksumFiles;
   std::string manifestText;
   Sha256Digest digest{};
   DiscNames names(s_.foldsCase(P.TargetPath), remade);
 
-  bool imageMade = remade;
+  // Made with the image folder, before its first file, or at once for a folder made again.
+  std::optional<DiscWriter> disc;
+  const auto beginImage = [&](const Path& forFile) {
+    disc.emplace(P.TargetPath, files_);
+    beginDisc(*disc, imageName, forFile);
+    // A manifest from an earlier run into this folder would vouch for files this copy replaces.
+    manifest::remove(imageFolder, *disc);
+    VrCopyFile.setFlushEachCopy(disc->flushesEachCopy());
+  };
+  if (remade) beginImage(imageFolder);
   ByteCount bytesOnDisc = 0;
   std::vector<DayTally> found(Days.recordCount());
   for (std::size_t l = 0; l < Lines.recordCount(); ++l) {
     const Path& line = Lines.records()[l];
     for (std::size_t d = 0; d < Days.recordCount(); ++d) {
       const DayRecord& day = Days.records()[d];
-      const Path dayFolder = imageFolder / line / pathFromText(day.DayName);
+      const Path dayName = imageName / line / pathFromText(day.DayName);
+      const Path dayFolder = P.TargetPath / dayName;
       const Path sourceDay = P.SourcePath / line / pathFromText(day.DayName);
       view.pump();
       if (!day.countedIn(l)) continue;  // a folder the plan passed over, or none
@@ -149,14 +151,10 @@ void MainModel::CopyImage() {
         if (bytesOnDisc + entry.size > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
         if (const auto clash = names.add(line / pathFromText(day.DayName) / entry.name))
           throw NameClashError(P.SourcePath / clash->added, P.SourcePath / clash->given);
-        if (!imageMade) {
-          makeFolderFor(imageFolder, destination);
-          markBeingMade(imageFolder);
-          imageMade = true;
-        }
+        if (!disc) beginImage(destination);
         if (!folderMade) {
           if (remade) clearWayTo(imageFolder, line / pathFromText(day.DayName), destination);
-          makeFolderFor(dayFolder, destination);
+          disc->makeFolders(dayName, destination);
           folderMade = true;
         }
         view.setStatusBar("Copying " + pathText(source));
@@ -171,6 +169,7 @@ void MainModel::CopyImage() {
         // Cancel there must wait for this file like any other. Its end event clears the mark.
         Run.CopyInProgress = true;
         VrCopyFile.copy(source, destination, VrCopyFileEvents, entry.size, checksums ? &digest : nullptr);
+        disc->copiedInto(dayFolder);
         // The size the copy opened, which the copier held to the end: what the disc now holds.
         bytesOnDisc += Run.CurrentFileSize;
         found[d].files += 1;
@@ -183,7 +182,7 @@ void MainModel::CopyImage() {
       });
     }
   }
-  if (imageMade && !Run.Cancelled) {
+  if (disc && !Run.Cancelled) {
     for (std::size_t d = 0; d < Days.recordCount(); ++d) {
       const DayRecord& day = Days.records()[d];
       if (found[d].files != day.FileCount || found[d].bytes != day.ByteCount)
@@ -195,8 +194,9 @@ void MainModel::CopyImage() {
     }
     // A folder made again keeps the disc's files alone, and goes when it has none.
     const bool kept = !remade || removeStrays(imageFolder, names, AppUtil);
-    if (kept && checksums) manifest::write(imageFolder, manifestText);
-    if (kept) clearBeingMade(imageFolder);
+    if (kept && checksums) manifest::write(imageFolder, manifestText, *disc);
+    // On the disk, the mark gone too, before the caller saves a first day past the disc.
+    if (kept) finishDisc(*disc, imageFolder);
   }
   view.setStatusBar("");
 }
@@ -205,18 +205,21 @@ void MainModel::CopyImage() {
 
 bool MainModel::WriteAutorunFiles() {
   bool found = false;
+  DiscWriter labels(P.TargetPath, files_);
   DirectoryLister lister(P.TargetPath);
   while (const auto entry = lister.next()) {
     s_.view.pump();
     if (!entry->isDirectory || entry->system || startsWithDot(entry->name)) continue;
     const Path folder = P.TargetPath / entry->name;
     // A disc still being made, or cut short, is no disc to label; nor is one whose recorder line is
-    // itself named autorun.inf, where the label cannot go.
+    // itself named autorun.inf, where the label cannot go, nor a link to a folder elsewhere, which
+    // this program did not make and writes nothing through.
     const Path file = folder / Path(autorun::kFileName);
-    if (isBeingMade(folder) || DirectoryExists(file)) continue;
+    if (isBeingMade(folder) || DirectoryExists(file) || isLink(folder)) continue;
     found = true;
-    writeWholeFile(file, autorun::content(pathText(entry->name)));
+    labels.placeFile(file, autorun::content(pathText(entry->name)));
   }
+  labels.flush();
   return found;
 }
 

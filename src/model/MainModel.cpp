@@ -4,6 +4,8 @@
 
 namespace halvecor {
 
-MainModel::MainModel(Services services) : s_(std::move(services)) {}
+MainModel::MainModel(Services services) : s_(std::move(services)) {
+  VrCopyFile.setFileSystem(files_);
+}
 
 }  // namespace halvecor

@@ -49,6 +49,9 @@ struct Services {
   // Whether the target's file system takes names that differ only in letter case for one
   // (util/NameCase.h).
   std::function<bool(const Path&)> foldsCase = &fileSystemFoldsCase;
+  // The calls that put the discs and their labels on the disk (build/DiscWriter.h); null for the
+  // system's own.
+  FileSystemCalls* fileSystem = nullptr;
 };
 
 // A value the store holds but could not give when the settings were loaded (another type, a failed
@@ -191,6 +194,8 @@ class MainModel {
   Services s_;
   // The texts the folder edits' exit checks refused last, until a check accepts one.
   std::optional<std::string> refusedSource_, refusedTarget_;
+  FileSystemCalls systemFiles_;
+  FileSystemCalls& files_ = s_.fileSystem ? *s_.fileSystem : systemFiles_;
   TAppUtil AppUtil;
   FileCopier VrCopyFile;
 

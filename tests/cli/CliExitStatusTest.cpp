@@ -242,6 +242,68 @@ TEST(CliExitStatus, AStoredValueThatCannotBeReadFailsTheRunNamingIt) {
   }
 }
 
+// A line of the archive named SHA256SUMS takes the manifest's place: the disc cannot be finished, so
+// it keeps its mark (plan lists it as unfinished), the run fails naming the file, and no first day
+// is saved past it.
+TEST(CliExitStatus, ADiscWhoseManifestCannotBeWrittenStaysUnfinished) {
+  CliHarness h;
+  ArchiveBuilder(h.archive)
+      .file("SHA256SUMS", "20120220", "0001.au", 1000)
+      .file("Line01", "20120220", "0001.au", 1000);
+  const auto result = h.run({"make", kToday});
+  EXPECT_EQ(result.status, tools::kExitFailed) << result.out << result.err;
+  const Path disc = h.discs / "20120220 to 20120220";
+  EXPECT_NE(result.err.find("Cannot create file \"" + pathText(disc / "SHA256SUMS") + "\""),
+            std::string::npos)
+      << result.err;
+  EXPECT_TRUE(isBeingMade(disc));
+  EXPECT_EQ(h.storedFirstDay(), "02/20/2012");
+  EXPECT_NE(h.run({"plan", kToday}).out.find("Unfinished: 20120220 to 20120220"), std::string::npos);
+}
+
+// A full disk is the same stop wherever the run meets it: a recording, the manifest, the label, the
+// being-made mark, or the flush that puts them on the disk; for make and for label alike. A disc that
+// could not be finished stays unfinished (or, when not even its mark fit, is not there), and its first
+// day stays.
+TEST(CliExitStatus, RunningOutOfSpaceAnywhereEndsAsOutOfSpace) {
+  enum Disc { Unfinished, Absent, Finished };
+  struct Case {
+    const char* what;
+    const char* command;
+    std::function<bool(const FileCall&)> full;
+    Disc disc;
+  };
+  const auto writing = [](const char* name) {
+    return [name](const FileCall& c) {
+      return c.kind == FileCall::WriteNewFile && pathText(c.path.filename()).find(name) != std::string::npos;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"manifest", "make", writing("SHA256SUMS"), Unfinished},
+      {"mark", "make", writing(".halvecor-being-made"), Absent},
+      {"label", "make", writing("autorun.inf"), Finished},
+      {"flush", "make",
+       [](const FileCall& c) { return c.kind == FileCall::SyncFileSystem || c.kind == FileCall::FlushFile; },
+       Unfinished},
+      {"label alone", "label", writing("autorun.inf"), Finished},
+  };
+  for (const auto& c : cases) {
+    CliHarness h;
+    h.smallArchive();
+    if (std::string(c.command) == "label") ASSERT_EQ(h.run({"make", kToday, "--autorun", "off"}).status, 0);
+    const std::string firstDay = h.storedFirstDay();
+    h.files.fail = [&c](const FileCall& call) { return c.full(call) ? kDiskFull : 0; };
+    const auto result = h.run({c.command, kToday});
+    EXPECT_EQ(result.status, tools::kExitNoSpace) << c.what << "\n" << result.out << result.err;
+    EXPECT_NE(result.out.find("Out of space. Operation Stopped."), std::string::npos) << c.what;
+    const Path disc = h.discs / "20120220 to 20120220";
+    EXPECT_EQ(std::filesystem::exists(disc), c.disc != Absent) << c.what;
+    EXPECT_EQ(isBeingMade(disc), c.disc == Unfinished) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(disc / "autorun.inf")) << c.what;
+    EXPECT_EQ(h.storedFirstDay(), c.disc == Finished ? "02/21/2012" : firstDay) << c.what;
+  }
+}
+
 TEST(CliExitStatus, AFirstDayThatCannotBeSavedFailsTheRun) {
   CliHarness h;
   h.smallArchive();

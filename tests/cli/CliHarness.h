@@ -13,6 +13,7 @@
 #include "sample/SampleArchive.h"
 #include "support/ArchiveBuilder.h"
 #include "support/MemoryStore.h"
+#include "support/RecordingFiles.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -50,6 +51,7 @@ struct CliHarness {
   DiskFigures disk{ByteCount{1} << 40, ByteCount{1} << 40};
   std::function<DiskFigures(const Path&)> figures = [this](const Path&) { return disk; };
   std::function<bool(const Path&)> foldsCase = &fileSystemFoldsCase;
+  RecordingFiles files;  // the system's own file-system calls, noted
   int priorityLowered = 0;
 
   CliHarness() {
@@ -80,7 +82,7 @@ struct CliHarness {
     std::ostringstream out, err;
     const tools::CliEnvironment env{
         store,        out,      err, LocaleFormat::fallback(), figures, false, [this] { ++priorityLowered; },
-        std::nullopt, foldsCase};
+        std::nullopt, foldsCase, &files};
     tools::clearInterrupt();
     CliRun result;
     result.status = testBuild ? tools::runTestCli(args, env) : tools::runCli(args, env);

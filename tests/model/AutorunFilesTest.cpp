@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "support/ModelHarness.h"
 
@@ -8,6 +9,12 @@ namespace halvecor::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::set<std::string> namesIn(const Path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(pathText(e.path().filename()));
+  return names;
+}
 
 std::string readAll(const Path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -51,14 +58,15 @@ TEST_F(AutorunFilesTest, NothingToLabelSaysSo) {
   EXPECT_FALSE(h.model.WriteAutorunFiles());
 }
 
-// A folder that cannot take the file: the error names the file and the reason, and the status bar
-// keeps its text. The file's name is a link into a folder that does not exist.
+// A folder that cannot take the file (a failing disk here): the error names the file and the reason,
+// and the status bar keeps its text.
 TEST_F(AutorunFilesTest, AFileThatCannotBeWrittenIsAnErrorNamingIt) {
   fs::create_directories(h.target / "20120101 to 20120131");
-  std::error_code linkError;
-  fs::create_symlink(h.target / "no such folder" / "autorun.inf",
-                     h.target / "20120101 to 20120131" / "autorun.inf", linkError);
-  if (linkError) GTEST_SKIP() << "no symbolic links here: " << linkError.message();
+  h.files.fail = [](const FileCall& call) {
+    return call.kind == FileCall::WriteNewFile && pathText(call.path).find("autorun.inf") != std::string::npos
+               ? kIoError
+               : 0;
+  };
   h.view.setStatusBar("before");
   try {
     h.model.BtnMakeInfClick();
@@ -70,6 +78,24 @@ TEST_F(AutorunFilesTest, AFileThatCannotBeWrittenIsAnErrorNamingIt) {
     EXPECT_GT(std::string(e.what()).size(), prefix.size()) << "the reason follows";
   }
   EXPECT_EQ(h.view.statusBar, "before");
+  EXPECT_EQ(namesIn(h.target / "20120101 to 20120131"), std::set<std::string>{}) << "nothing half written";
+}
+
+// A label is written whole or not at all: under a name of its own, flushed, renamed into place, and
+// the folder flushed after.
+TEST_F(AutorunFilesTest, ALabelIsOnTheDiskBeforeAndAfterItTakesItsName) {
+  const Path disc = h.target / "20120101 to 20120131", label = disc / "autorun.inf";
+  fs::create_directories(disc);
+  h.model.BtnMakeInfClick();
+  std::vector<std::string> seen;
+  for (const auto& call : h.files.calls()) {
+    if (call.kind == FileCall::WriteNewFile && call.path.parent_path() == disc && call.flushed)
+      seen.push_back("flushed");
+    if (call.kind == FileCall::Rename && call.to == label) seen.push_back("renamed");
+    if (call.kind == FileCall::FlushFolder && call.path == disc) seen.push_back("folder");
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"flushed", "renamed", "folder"}));
+  EXPECT_EQ(readAll(label), "[autorun]\r\nlabel=01/01/2012 to 01/31/2012\r\n");
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ class MemoryKey : public SettingsKey {
     for (auto& [name, value] : pending_) store_.values.insert_or_assign(name, value);
     pending_.clear();
     ++store_.commits;
+    if (store_.onCommit) store_.onCommit();
   }
 
  private:

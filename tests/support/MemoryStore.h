@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,7 +25,8 @@ class MemoryStore : public SettingsStore {
   std::string failWriteOf;
   bool failCommit = false;
   int opens = 0;
-  int commits = 0;  // successful commits
+  int commits = 0;                 // successful commits
+  std::function<void()> onCommit;  // called after each successful commit
   bool keyExists = true;
 
   std::unique_ptr<SettingsKey> openKey() override;

@@ -7,13 +7,14 @@
 #include "support/ArchiveBuilder.h"
 #include "support/MemoryStore.h"
 #include "support/RecorderView.h"
+#include "support/RecordingFiles.h"
 #include "support/TempDir.h"
 
 namespace halvecor::test {
 
 // A MainModel on a fresh temporary folder with an in-memory store, a fixed "today", a recording
-// view and drive figures set by the test. source and target are folders under the temporary folder;
-// P.SourcePath and P.TargetPath point at them.
+// view, drive figures set by the test and the system's file-system calls, noted as they are made. source and
+// target are folders under the temporary folder; P.SourcePath and P.TargetPath point at them.
 struct ModelHarness {
   TempDir dir;
   Path source = dir / "archive";
@@ -31,6 +32,7 @@ struct ModelHarness {
   int belowNormalCalls = 0;
   bool belowNormal = false;
   ArchiveBuilder archive{source};
+  RecordingFiles files;
   MainModel model{Services{store, clock, locale, view, [this](std::string_view) { return recorderRunning; },
                            [this](bool below) {
                              ++belowNormalCalls;
@@ -44,7 +46,8 @@ struct ModelHarness {
                              if (error) *error = 0;
                              return false;
                            },
-                           [this](const Path&) { return foldsCase; }}};
+                           [this](const Path&) { return foldsCase; },
+                           &files}};
 
   ModelHarness() : ModelHarness(LocaleFormat::fallback()) {}
   explicit ModelHarness(LocaleFormat l) : locale(std::move(l)) {

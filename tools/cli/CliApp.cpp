@@ -48,8 +48,8 @@ Services services(SettingsStore& store, const CliEnvironment& env, const Clock& 
   // The process priority is the command line's own business (-lp), not the recorder's.
   const auto noRecorder = [](std::string_view) { return false; };
   const auto keepPriority = [](bool) {};
-  return Services{store,        clock,           env.locale,       view,         noRecorder,
-                  keepPriority, env.diskFigures, &isVisibleFolder, env.foldsCase};
+  return Services{store,        clock,           env.locale,       view,          noRecorder,
+                  keepPriority, env.diskFigures, &isVisibleFolder, env.foldsCase, env.fileSystem};
 }
 
 // The model on the user's store as a run sees it (RunStore).
@@ -174,7 +174,8 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
   } catch (const UsageError& e) {
     env.err << "halvecor-cli: " << printableLines(e.what()) << "\n";
     return kExitUsage;
-  } catch (const CopyError& e) {
+  } catch (const FileError& e) {
+    // Out of space is the same stop wherever it happens: a copy, the manifest, a label, the mark.
     env.out.flush();
     env.err << "halvecor-cli: " << printableLines(e.what()) << "\n";
     if (!e.outOfSpace()) return kExitFailed;

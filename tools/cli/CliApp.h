@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "build/FileSystemCalls.h"
 #include "settings/DiskSpace.h"
 #include "settings/SettingsStore.h"
 #include "util/Locale.h"
@@ -28,6 +29,8 @@ struct CliEnvironment {
   std::optional<Day> today;
   // Whether the target's file system takes names that differ only in letter case for one.
   std::function<bool(const Path&)> foldsCase = &fileSystemFoldsCase;
+  // The calls that put the discs on the disk; null for the system's own (model/MainModel.h).
+  FileSystemCalls* fileSystem = nullptr;
 };
 
 // Runs one command line (without the program name) and gives its exit status (cli/ExitStatus.h).

@@ -1,0 +1,221 @@
+// The order in which a run puts its discs on the disk, read off the file-system calls it makes: at
+// every call, what a power cut right then would leave. A disc's mark is on the disk before anything
+// else of the disc changes; every file and folder of the disc is on the disk before the mark goes; the
+// mark's removal is on the disk before a first day past the disc is saved; a label is on the disk
+// before it takes its name. Run with a flush of the whole file system where the system has one, and
+// file by file.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "build/DiscMark.h"
+#include "build/Manifest.h"
+#include "support/ModelHarness.h"
+
+namespace halvecor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What is on the disk after each call: the names changed in each folder and the files whose bytes
+// are not yet flushed, as a power cut would lose them.
+class DiskPicture {
+ public:
+  void apply(const FileCall& call) {
+    switch (call.kind) {
+      case FileCall::MakeFolder:
+        if (call.flushed) nameChanged(call.path);
+        break;
+      case FileCall::WriteNewFile:
+        nameChanged(call.path);
+        (call.flushed ? flushedBytes_ : unflushedBytes_).insert(call.path);
+        break;
+      case FileCall::FlushFile:
+        flushedBytes_.insert(call.path);
+        unflushedBytes_.erase(call.path);
+        break;
+      case FileCall::Rename:
+        nameChanged(call.path);
+        nameChanged(call.to);
+        unflushedBytes_.erase(call.to);
+        if (!flushedBytes_.contains(call.path)) unflushedBytes_.insert(call.to);
+        unflushedBytes_.erase(call.path);
+        break;
+      case FileCall::RemoveFile:
+        nameChanged(call.path);
+        break;
+      case FileCall::FlushFolder:
+        changedNames_.erase(call.path);
+        break;
+      case FileCall::SyncFileSystem:
+        changedNames_.clear();
+        unflushedBytes_.clear();
+        break;
+      case FileCall::Other:
+        break;
+    }
+  }
+  // Whether path's name (its presence or absence) and its bytes would survive a power cut now.
+  bool onDisk(const Path& path) const {
+    const auto folder = changedNames_.find(path.parent_path());
+    return !unflushedBytes_.contains(path) &&
+           (folder == changedNames_.end() || !folder->second.contains(path.filename()));
+  }
+  bool bytesFlushed(const Path& path) const { return flushedBytes_.contains(path); }
+
+ private:
+  void nameChanged(const Path& path) { changedNames_[path.parent_path()].insert(path.filename()); }
+
+  std::map<Path, std::set<Path>> changedNames_;
+  std::set<Path> unflushedBytes_, flushedBytes_;
+};
+
+// One disc folder as the calls shaped it.
+struct DiscSeen {
+  bool marked = false, markRemoved = false;
+  std::set<Path> made;  // its folders and files, the disc folder itself included
+};
+
+// Replays calls and says what a power cut at some call would break; empty when nothing. The test's
+// notes "saved <yyyymmdd>" are the saves of a first day.
+std::vector<std::string> orderFaults(const std::vector<FileCall>& calls, const Path& target) {
+  std::vector<std::string> faults;
+  DiskPicture disk;
+  std::map<std::string, DiscSeen> discs;
+  const auto discOf = [&](const Path& path) -> DiscSeen* {
+    const auto relative = path.lexically_relative(target);
+    if (relative.empty() || *relative.begin() == ".." || *relative.begin() == ".") return nullptr;
+    return &discs[pathText(*relative.begin())];
+  };
+  const auto markOf = [&](const std::string& disc) { return target / disc / Path(kBeingMadeName); };
+  const auto shown = [&](const Path& path) { return pathText(path.lexically_relative(target)); };
+  const auto fault = [&](std::size_t index, const std::string& what) {
+    faults.push_back("call " + std::to_string(index) + ": " + what);
+  };
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const FileCall& call = calls[i];
+    disk.apply(call);
+    if (call.kind == FileCall::Other && call.what.starts_with("saved ")) {
+      const std::string firstDay = call.what.substr(6);
+      for (const auto& [name, disc] : discs)
+        if (name.substr(0, 8) < firstDay && (!disc.markRemoved || !disk.onDisk(markOf(name))))
+          fault(i, "first day " + firstDay + " saved before the disc " + name + " was finished on the disk");
+      continue;
+    }
+    const Path& placed = call.kind == FileCall::Rename ? call.to : call.path;
+    DiscSeen* disc = discOf(placed);
+    if (!disc) continue;
+    const std::string name = pathText(*placed.lexically_relative(target).begin());
+    const bool isMark = placed == markOf(name);
+    const bool isFile = call.kind == FileCall::Rename || (call.kind == FileCall::RemoveFile && !isMark);
+    if (call.kind == FileCall::MakeFolder && call.flushed) disc->made.insert(placed);
+    if (call.kind == FileCall::Rename && isMark) disc->marked = true;
+    if (call.kind == FileCall::Rename && !isMark) disc->made.insert(placed);
+    // A finished disc is changed only by whole files: a label on the disk before it takes its name.
+    if (call.kind == FileCall::Rename && disc->markRemoved && !disk.bytesFlushed(call.path))
+      fault(i, shown(placed) + " took its name before its bytes were on the disk");
+    if (isFile && !isMark && !disc->markRemoved && (!disc->marked || !disk.onDisk(markOf(name))))
+      fault(i, shown(placed) + " changed before the mark of " + name + " was on the disk");
+    if (call.kind == FileCall::RemoveFile && isMark) {
+      for (const Path& part : disc->made)
+        if (!disk.onDisk(part))
+          fault(i, "mark of " + name + " removed before " + shown(part) + " was on the disk");
+      disc->markRemoved = true;
+    }
+  }
+  return faults;
+}
+
+std::size_t countOf(const std::vector<FileCall>& calls, FileCall::Kind kind, std::string_view name) {
+  std::size_t n = 0;
+  for (const auto& call : calls)
+    if (call.kind == kind && pathText(call.path.filename()) == name) ++n;
+  return n;
+}
+
+// Two discs (March and April) of two lines, a large file among small ones, checksums and labels on.
+struct DiscOnDiskOrder : ::testing::TestWithParam<bool> {
+  ModelHarness h;
+  MainModel& m = h.model;
+
+  void SetUp() override {
+    h.files.holdsFileSystem = GetParam();
+    for (unsigned d = 1; d <= 3; ++d)
+      for (const char* line : {"Line01", "Line02"}) {
+        h.archive.file(line, dayName(2012, 3, d), "a.au", 1000 + d)
+            .file(line, dayName(2012, 3, d), "a.xml", 10);
+        h.archive.file(line, dayName(2012, 4, d), "b.au", 2000 + d);
+      }
+    h.archive.file("Line01", dayName(2012, 3, 2), "long.au", 3 * kMegabyte);
+    m.P.MonthCalendar = makeDay(2012, 3, 1);
+    m.P.ImagesToMake = 2;
+    m.P.GbPerImage = 4.3;
+    m.P.BreakAtEndOfMonth = true;
+    m.P.MakeInfFiles = true;
+    m.P.MakeChecksumFiles = true;
+    h.store.onCommit = [this] {
+      if (const auto day = h.store.string("First Day"))
+        h.files.note("saved " + day->substr(6, 4) + day->substr(0, 2) + day->substr(3, 2));
+    };
+  }
+};
+
+TEST_P(DiscOnDiskOrder, EveryStepOfARunIsOnTheDiskBeforeTheNextReliesOnIt) {
+  m.BtnStartClick();
+  ASSERT_EQ(h.view.statusLine, "Operaton Complete");
+  const auto calls = h.files.calls();
+  EXPECT_EQ(orderFaults(calls, h.target), std::vector<std::string>{});
+  // The run did what the order is about: two discs marked and finished, two manifests, two labels.
+  EXPECT_EQ(countOf(calls, FileCall::RemoveFile, std::string(kBeingMadeName)), 2u);
+  EXPECT_EQ(h.store.string("First Day"), "04/04/2012");
+  for (const char* disc : {"20120301 to 20120303", "20120401 to 20120403"})
+    for (const char* file : {"SHA256SUMS", "autorun.inf"}) EXPECT_TRUE(fs::exists(h.target / disc / file));
+}
+
+// A step that fails on its way to the disk ends the run before the mark goes: the disc stays
+// unfinished, no first day is saved past it, and a full disk is told as such.
+TEST_P(DiscOnDiskOrder, AFailureOnTheWayToTheDiskLeavesTheDiscMarked) {
+  struct Case {
+    const char* what;
+    std::function<bool(const FileCall&)> fails;
+    SystemError error;
+  };
+  const std::vector<Case> cases = {
+      {"manifest written to a full disk",
+       [](const FileCall& c) {
+         return c.kind == FileCall::WriteNewFile && pathText(c.path).find("SHA256SUMS") != std::string::npos;
+       },
+       kDiskFull},
+      {"the flush of the disc's files fails",
+       [](const FileCall& c) {
+         return c.kind == FileCall::SyncFileSystem ||
+                (c.kind == FileCall::FlushFolder && c.path.filename() == dayName(2012, 3, 3));
+       },
+       kIoError},
+      {"the flush of the disc's files finds the disk full",
+       [](const FileCall& c) { return c.kind == FileCall::SyncFileSystem || c.kind == FileCall::FlushFile; },
+       kDiskFull},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(h.target);
+    h.files.fail = [&c](const FileCall& call) { return c.fails(call) ? c.error : 0; };
+    const auto before = h.store.values;
+    try {
+      m.BtnStartClick();
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.outOfSpace(), c.error == kDiskFull) << e.what();
+    }
+    EXPECT_TRUE(isBeingMade(h.target / "20120301 to 20120303"));
+    EXPECT_TRUE(h.store.values == before) << "a first day was saved";
+    m.BtnCancelClick();  // the window stays busy after an error until Cancel
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flushes, DiscOnDiskOrder, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "FileSystemAtOnce" : "FileByFile"; });
+
+}  // namespace
+}  // namespace halvecor::test
