@@ -138,9 +138,10 @@ TEST(CliWindowsPaths, ErrorsNameTheErrorMet) {
     const char* what;
     std::function<Path(const CliHarness&)> blocker;  // a file standing where a folder must go
   };
+  // (A file where a line folder goes lies in a disc folder that is there already: a disc made again,
+  // which removes it as a stray.)
   const std::vector<Case> cases = {
       {"a disc folder", [](const CliHarness& h) { return h.discs / "20120220 to 20120220"; }},
-      {"a line folder", [](const CliHarness& h) { return h.discs / "20120220 to 20120220" / "Line01"; }},
   };
   for (const auto& c : cases) {
     WinCliHarness h;
