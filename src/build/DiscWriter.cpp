@@ -19,6 +19,12 @@ constexpr int kNameAttempts = 8;
   throw FileError(std::move(text), isOutOfSpace(error));
 }
 
+// Anything but a folder stands at folder, where a folder for forFile goes.
+std::string notAFolderText(const Path& forFile, const Path& folder) {
+  return cannotCreateText(forFile, "\"" + pathText(folder) + "\": " +
+                                       systemReason(std::make_error_code(std::errc::not_a_directory)));
+}
+
 }  // namespace
 
 DiscWriter::DiscWriter(const Path& target, FileSystemCalls& calls)
@@ -43,6 +49,7 @@ void DiscWriter::makeTarget(const Path& forFile) {
     auto outcome = FileSystemCalls::Folder::Made;
     if (const SystemError error = calls_.makeFolder(*it, outcome))
       fail(cannotCreateText(forFile, systemReason(error)), error);
+    if (outcome == FileSystemCalls::Folder::NotAFolder) throw FileError(notAFolderText(forFile, *it));
     if (outcome == FileSystemCalls::Folder::Made) changed(it->parent_path());
   }
   known_.insert(target_);
@@ -60,6 +67,7 @@ void DiscWriter::makeFolders(const Path& relative, const Path& forFile) {
       fail(cannotCreateText(forFile, systemReason(error)), error);
     if (outcome == FileSystemCalls::Folder::Link)
       throw FileError(cannotCreateText(forFile, "\"" + pathText(folder) + "\": " + kIsALinkReason));
+    if (outcome == FileSystemCalls::Folder::NotAFolder) throw FileError(notAFolderText(forFile, folder));
     if (outcome == FileSystemCalls::Folder::Made) changed(parent);
     known_.insert(folder);
   }

@@ -45,10 +45,11 @@ class FileSystemCalls {
   FileSystemCalls(const FileSystemCalls&) = delete;
   FileSystemCalls& operator=(const FileSystemCalls&) = delete;
 
-  enum class Folder { Made, Existed, Link };
+  enum class Folder { Made, Existed, Link, NotAFolder };
   // Makes folder, whose parent exists. A folder already there is no error (Existed), nor is a link at
-  // its name (Link, even when it leads to a folder: nothing is to be written through it); a file there
-  // is.
+  // its name (Link, even when it leads to a folder: nothing is to be written through it), nor anything
+  // else at its name (NotAFolder): the caller says what stands in the way, in the same words on every
+  // system.
   virtual SystemError makeFolder(const Path& folder, Folder& outcome);
 
   // Creates file with bytes as its whole content; flush puts the bytes on the disk before the file is

@@ -87,8 +87,7 @@ SystemError FileSystemCalls::makeFolder(const Path& folder, Folder& outcome) {
     outcome = Folder::Link;
     return 0;
   }
-  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-  outcome = Folder::Existed;
+  outcome = S_ISDIR(st.st_mode) ? Folder::Existed : Folder::NotAFolder;
   return 0;
 }
 

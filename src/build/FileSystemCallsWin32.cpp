@@ -43,8 +43,7 @@ SystemError FileSystemCalls::makeFolder(const Path& folder, Folder& outcome) {
     outcome = Folder::Link;
     return 0;
   }
-  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return ERROR_ALREADY_EXISTS;
-  outcome = Folder::Existed;
+  outcome = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? Folder::Existed : Folder::NotAFolder;
   return 0;
 }
 

@@ -294,6 +294,7 @@ RunEnd MainModel::BtnStartClick() {
   Run.Cancelled = false;
   const ActiveRun active(Run);
   EnableControls(false);
+  removeLeftoverDeletions();
 
   if (P.DeletePrior && targetExisted) {
     view.setStatusLine("Deleting previous jobs");

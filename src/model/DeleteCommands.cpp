@@ -1,11 +1,15 @@
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "build/CopyJob.h"
 #include "build/DiscMark.h"
+#include "build/DiscNames.h"
 #include "build/TargetLock.h"
 #include "model/MainModel.h"
 #include "util/DirectoryLister.h"
+#include "util/SystemReason.h"
 
 namespace halvecor {
 
@@ -16,7 +20,48 @@ std::string cannotDeleteText(const DeleteResult& result) {
   return "Cannot delete \"" + pathText(result.leftover) + "\". " + result.reason;
 }
 
+// The name a folder of the target takes just before it is deleted: a dot-name, which no disc has and
+// which the labels, plan and verify pass over. A delete cut short (a power cut, a file that cannot go)
+// then never leaves part of a disc under a disc's name, where it would look finished.
+constexpr std::string_view kDeletingPrefix = ".halvecor-deleting-";
+
 }  // namespace
+
+// Deletes folder, an entry of the target, out of sight: renamed to a name of this run's own first (the
+// rename on the disk before anything in it goes), then deleted. A folder that cannot be renamed (one
+// held open, on a system that refuses that) is deleted where it is. What cannot be deleted is named as
+// it was inside folder.
+DeleteResult MainModel::deleteOutOfSight(const Path& folder) {
+  static int deletions = 0;
+  const Path hidden = P.TargetPath / pathFromText(std::string(kDeletingPrefix) + processIdText() + "-" +
+                                                  std::to_string(++deletions));
+  if (files_.rename(folder, hidden) != 0) return AppUtil.DeleteFolder(folder, false);
+  if (const SystemError error = files_.flushFolder(P.TargetPath)) {
+    // Not on the disk, the new name could be undone under a half-deleted disc: nothing is deleted.
+    files_.rename(hidden, folder);
+    DeleteResult result;
+    result.complete = false;
+    result.leftover = folder;
+    result.reason = systemReason(error);
+    return result;
+  }
+  DeleteResult result = AppUtil.DeleteFolder(hidden, false);
+  if (!result) result.leftover = folder / result.leftover.lexically_relative(hidden);
+  return result;
+}
+
+// What an earlier run's deletion left when it was cut short goes before this run makes discs; what
+// still cannot go stays out of sight.
+void MainModel::removeLeftoverDeletions() {
+  std::vector<Path> leftovers;
+  {
+    DirectoryLister lister(P.TargetPath);
+    while (const auto entry = lister.next())
+      if (entry->isDirectory && pathText(entry->name).starts_with(kDeletingPrefix))
+        leftovers.push_back(P.TargetPath / entry->name);
+  }
+  for (const Path& folder : leftovers) AppUtil.DeleteFolder(folder, false);
+}
 
 // A disc folder that an earlier run left unfinished from firstDayName goes before the disc of that
 // first day is made again, whatever its last day was then: otherwise it would stay beside the new one,
@@ -25,7 +70,7 @@ void MainModel::removeUnfinishedDiscs(const std::string& firstDayName) {
   const std::string prefix = firstDayName + " to ";
   for (const Path& name : unfinishedDiscs(P.TargetPath)) {
     if (!pathText(name).starts_with(prefix)) continue;
-    const DeleteResult removed = AppUtil.DeleteFolder(P.TargetPath / name, false);
+    const DeleteResult removed = deleteOutOfSight(P.TargetPath / name);
     if (!removed)
       throw std::runtime_error("Cannot remove the unfinished disc folder \"" + pathText(P.TargetPath / name) +
                                "\" before it is made again. " + cannotDeleteText(removed));
@@ -44,7 +89,7 @@ void MainModel::deletePreviousJobs() {
   }
   PreviousJobs = {};
   for (const Path& entry : entries) {
-    DeleteResult removed = AppUtil.DeleteFolder(entry, false);
+    DeleteResult removed = isRealFolder(entry) ? deleteOutOfSight(entry) : AppUtil.DeleteFolder(entry, false);
     if (!removed && PreviousJobs) PreviousJobs = std::move(removed);
   }
   if (PreviousJobs) return;

@@ -190,6 +190,8 @@ class MainModel {
   // The deletions of a run (model/DeleteCommands.cpp).
   void removeUnfinishedDiscs(const std::string& firstDayName);
   void deletePreviousJobs();
+  DeleteResult deleteOutOfSight(const Path& folder);
+  void removeLeftoverDeletions();
 
   Services s_;
   // The texts the folder edits' exit checks refused last, until a check accepts one.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "util/LongPath.h"
 #include "util/RealPlace.h"
 #include "util/WinHandle.h"
 
@@ -9,30 +10,29 @@ namespace halvecor {
 
 namespace {
 
-// The "\\?\" form of path, so a path of any length opens; made absolute by the system's own rules,
-// so a network path stays one.
-std::wstring extended(const Path& path) {
-  std::wstring text = Path(path).make_preferred().native();
-  if (text.rfind(L"\\\\?\\", 0) == 0) return text;
-  if (const DWORD size = GetFullPathNameW(text.c_str(), 0, nullptr, nullptr); size > 0) {
-    std::wstring full(size, L'\0');
-    const DWORD length = GetFullPathNameW(text.c_str(), size, full.data(), nullptr);
-    if (length > 0 && length < size) text = full.substr(0, length);
-  }
-  if (text.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + text.substr(2);
-  return L"\\\\?\\" + text;
-}
-
 bool sameText(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
                               TRUE) == CSTR_EQUAL;
+}
+
+// Wine names an open folder whose last name ends in spaces or dots without them, as the path rules
+// would rewrite it, although the folder keeps them (Windows names it as it is). Where the final name is
+// just the opened one so cut, it is the opened one: otherwise a folder "L3 " would seem to lie elsewhere
+// than itself, and its neighbour "L3" where it is.
+std::wstring keptLastName(const std::wstring& opened, const std::wstring& final) {
+  std::wstring cut = opened;
+  while (!cut.empty() && (cut.back() == L' ' || cut.back() == L'.')) cut.pop_back();
+  if (cut.size() == opened.size() || cut.empty() || cut.back() == L'\\') return final;
+  return sameText(cut, final) ? opened : final;
 }
 
 }  // namespace
 
 std::optional<Path> realPlace(const Path& path) {
   // No access asked for: only the name of what the handle reaches. Backup semantics open a folder.
-  const WinHandle handle(CreateFileW(extended(path).c_str(), 0,
+  // The long form keeps every name as it is; the system's own rules would cut a trailing space or dot.
+  const std::wstring opened = longPathW(path);
+  const WinHandle handle(CreateFileW(opened.c_str(), 0,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!handle.valid()) return std::nullopt;
@@ -48,7 +48,7 @@ std::optional<Path> realPlace(const Path& path) {
     name.resize(length + 1);
   }
   while (name.size() > 4 && name.back() == L'\\') name.pop_back();
-  return Path(name);
+  return Path(keptLastName(opened, name));
 }
 
 bool isWithin(const Path& inner, const Path& outer) {

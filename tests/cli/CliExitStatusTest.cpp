@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <system_error>
 
 #include "build/DiscMark.h"
 #include "cli/CliHarness.h"
 #include "cli/ExitStatus.h"
+#include "util/SystemReason.h"
 
 namespace halvecor::test {
 namespace {
@@ -183,10 +185,16 @@ TEST(CliExitStatus, AnErrorThatEndsTheRunIsPrintedAndFails) {
   h.smallArchive();
   // A file where the first disc's folder must go: its day folders cannot be made.
   std::filesystem::create_directories(h.discs);
-  { std::ofstream blocker(h.discs / "20120220 to 20120220"); }
+  const Path blocker = h.discs / "20120220 to 20120220";
+  { std::ofstream file(blocker); }
   const auto result = h.run({"make", kToday});
   EXPECT_EQ(result.status, tools::kExitFailed);
   EXPECT_NE(result.err.find("Cannot create file"), std::string::npos) << result.err;
+  // The reason names what stands in the way, in the same words on every system.
+  EXPECT_NE(result.err.find("\"" + pathText(blocker) +
+                            "\": " + systemReason(std::make_error_code(std::errc::not_a_directory))),
+            std::string::npos)
+      << result.err;
   EXPECT_EQ(h.storedFirstDay(), "02/20/2012");
 }
 
