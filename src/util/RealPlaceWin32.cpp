@@ -15,15 +15,21 @@ bool sameText(const std::wstring& a, const std::wstring& b) {
                               TRUE) == CSTR_EQUAL;
 }
 
-// Wine names an open folder whose last name ends in spaces or dots without them, as the path rules
-// would rewrite it, although the folder keeps them (Windows names it as it is). Where the final name is
-// just the opened one so cut, it is the opened one: otherwise a folder "L3 " would seem to lie elsewhere
-// than itself, and its neighbour "L3" where it is.
-std::wstring keptLastName(const std::wstring& opened, const std::wstring& final) {
-  std::wstring cut = opened;
-  while (!cut.empty() && (cut.back() == L' ' || cut.back() == L'.')) cut.pop_back();
-  if (cut.size() == opened.size() || cut.empty() || cut.back() == L'\\') return final;
-  return sameText(cut, final) ? opened : final;
+// path with the spaces and dots that end any of its names taken off. Wine names an open folder as the
+// path rules would rewrite its names ("L3." as "L3"), in some places of the path and not in others;
+// Windows names it as it is. Places are compared in this form, so a folder never seems to lie elsewhere
+// than itself. Two names that differ only so are taken for one: only a link that does not show as one,
+// leading from such a folder to its neighbour, could be misread for that.
+std::wstring withoutEndings(const std::wstring& path) {
+  std::wstring out;
+  out.reserve(path.size());
+  for (const wchar_t c : path) {
+    if (c == L'\\')
+      while (!out.empty() && (out.back() == L' ' || out.back() == L'.') && out.size() > 4) out.pop_back();
+    out += c;
+  }
+  while (out.size() > 4 && (out.back() == L' ' || out.back() == L'.')) out.pop_back();
+  return out;
 }
 
 }  // namespace
@@ -48,12 +54,12 @@ std::optional<Path> realPlace(const Path& path) {
     name.resize(length + 1);
   }
   while (name.size() > 4 && name.back() == L'\\') name.pop_back();
-  return Path(keptLastName(opened, name));
+  return Path(name);
 }
 
 bool isWithin(const Path& inner, const Path& outer) {
-  const std::wstring& in = inner.native();
-  std::wstring out = outer.native();
+  const std::wstring in = withoutEndings(inner.native());
+  std::wstring out = withoutEndings(outer.native());
   if (sameText(in, out)) return true;
   if (out.empty() || out.back() != L'\\') out += L'\\';
   return in.size() > out.size() && sameText(in.substr(0, out.size()), out);
