@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -35,14 +36,14 @@ inline double secondsSince(Stopwatch::time_point start) {
   return std::chrono::duration<double>(Stopwatch::now() - start).count();
 }
 
-// A view that does nothing but watch its pumps while one file (the large one) is copied.
+// A view that does nothing but watch its pumps while files are copied (while the status bar says
+// "Copying ...").
 class PumpWatchView final : public QuietRunView {
  public:
-  std::string watchedFile;  // "Copying <path>" of the file whose pumps are watched
   double longestGapMs = 0;
 
   void setStatusBar(std::string_view text) override {
-    watching_ = !watchedFile.empty() && text == watchedFile;
+    watching_ = text.starts_with("Copying");
     last_ = Stopwatch::now();
   }
   bool askWarningYesNo(std::string_view) override { return true; }
@@ -169,14 +170,15 @@ inline Archive measure(const fs::path& folder) {
   return a;
 }
 
-// Runs a program to its end, its output dropped; throws when it fails.
-inline void run(const std::vector<std::string>& args) {
+// Runs a program to its end, in folder when one is given, its output dropped; throws when it fails.
+inline void run(const std::vector<std::string>& args, const fs::path& folder = {}) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (!folder.empty()) ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t pid = 0;
   const int started = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   ::posix_spawn_file_actions_destroy(&actions);
@@ -225,6 +227,109 @@ struct Pairs {
     std::vector<double> ratios;
     for (std::size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / theirs[i]);
     return median(ratios);
+  }
+};
+
+// Several ways of doing the same work, timed in rounds whose order turns around every other round, so
+// a machine that slows down or speeds up during the run weighs on all of them alike.
+class Rounds {
+ public:
+  // Returns the way's index.
+  std::size_t add(std::string name, std::function<double()> timer) {
+    names_.push_back(std::move(name));
+    timers_.push_back(std::move(timer));
+    times_.emplace_back();
+    return names_.size() - 1;
+  }
+
+  void measure(int rounds) {
+    for (int r = 0; r < rounds; ++r)
+      for (std::size_t k = 0; k < timers_.size(); ++k) {
+        const std::size_t i = r % 2 ? timers_.size() - 1 - k : k;
+        times_[i].push_back(timers_[i]());
+      }
+  }
+
+  double medianOf(std::size_t i) const { return median(times_[i]); }
+
+  // The median of the rounds' ratios a/b: each round shares the load of its moment.
+  double ratio(std::size_t a, std::size_t b) const {
+    std::vector<double> ratios;
+    for (std::size_t r = 0; r < times_[a].size(); ++r) ratios.push_back(times_[a][r] / times_[b][r]);
+    return median(ratios);
+  }
+
+  // Every round's times and each way's median, for a look at the spread.
+  void print() const {
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      std::printf("%s: median %.3f s (", names_[i].c_str(), medianOf(i));
+      for (std::size_t r = 0; r < times_[i].size(); ++r) std::printf(r ? " %.3f" : "%.3f", times_[i][r]);
+      std::printf(")\n");
+    }
+  }
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<std::function<double()>> timers_;
+  std::vector<std::vector<double>> times_;
+};
+
+// Which copies a benchmark times: --checksums on, --checksums off, or both when not told.
+struct ChecksumChoice {
+  bool on = true, off = true;
+};
+
+// Takes --checksums on|off out of argv.
+inline ChecksumChoice takeChecksumChoice(int& argc, char** argv) {
+  ChecksumChoice choice;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--checksums" && i + 1 < argc) {
+      const std::string value = argv[++i];
+      if (value != "on" && value != "off") throw std::runtime_error("--checksums takes on or off");
+      choice.on = value == "on";
+      choice.off = value == "off";
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  return choice;
+}
+
+// openssl dgst -sha256 of every regular file under folder, named relative to it, in as few processes
+// as the command line's length allows: the speed of the hash itself over the same files.
+inline double hashWithOpenssl(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) names.push_back(e.path().lexically_relative(folder).string());
+  std::sort(names.begin(), names.end());
+  constexpr std::size_t kPerProcess = 20000;
+  const auto start = Stopwatch::now();
+  for (std::size_t first = 0; first < names.size(); first += kPerProcess) {
+    std::vector<std::string> args = {"openssl", "dgst", "-sha256"};
+    const std::size_t last = std::min(names.size(), first + kPerProcess);
+    args.insert(args.end(), names.begin() + static_cast<std::ptrdiff_t>(first),
+                names.begin() + static_cast<std::ptrdiff_t>(last));
+    run(args, folder);
+  }
+  return secondsSince(start);
+}
+
+// Prints a benchmark's figures, the ratios last: against cp for each copy timed, and with checksums on
+// against the hash's own speed and against the same copy without them.
+struct CopyWays {
+  std::size_t cp = 0, openssl = 0;
+  std::optional<std::size_t> off, on;
+
+  void printRatios(const Rounds& rounds) const {
+    if (off) std::printf("ratio ours/cp, checksums off: %.2f\n", rounds.ratio(*off, cp));
+    if (on) {
+      std::printf("ratio ours/cp, checksums on: %.2f\n", rounds.ratio(*on, cp));
+      std::printf("ratio ours/openssl dgst -sha256, checksums on: %.2f\n", rounds.ratio(*on, openssl));
+      if (off) std::printf("ratio checksums on/off: %.2f\n", rounds.ratio(*on, *off));
+    }
   }
 };
 

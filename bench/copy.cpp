@@ -1,7 +1,12 @@
 // The image copy against cp: one disc's worth of an archive (about 1 GB, a mix of recording sizes
-// and one file of several hundred MB) copied by the real MainModel and by `cp -r` of the same day
-// folders, alternating, with a warm page cache. Prints the medians, the longest gap between two pumps
-// of the window during the large file, the peak memory, and last the median of the pairs' ratios ours/cp.
+// and one file of several hundred MB) copied by the real MainModel with checksums off and on, by
+// `cp -r` of the same day folders, and hashed by `openssl dgst -sha256` (its files in one process), in
+// rounds whose order alternates, with a warm page cache. Prints the medians, the longest gap between
+// two pumps of the window during the copies, the peak memory, and last the medians of the rounds'
+// ratios.
+// Usage: halvecor_bench_copy [rounds] [--checksums on|off]   (both when not told)
+#include <cstdlib>
+
 #include "CopyBench.h"
 
 using namespace halvecor;
@@ -67,7 +72,10 @@ double copyWithCp(const fs::path& source, const fs::path& image) {
 
 }  // namespace
 
-int main() try {
+int main(int argc, char** argv) try {
+  const ChecksumChoice choice = takeChecksumChoice(argc, argv);
+  const int rounds = argc > 1 ? std::atoi(argv[1]) : kRuns;
+  if (rounds <= 0) throw std::runtime_error("usage: halvecor_bench_copy [rounds] [--checksums on|off]");
   ScratchDir scratch;
   const fs::path source = scratch.path() / "archive", target = scratch.path() / "discs";
   std::string largeStatus;
@@ -76,41 +84,49 @@ int main() try {
   warm(source);
 
   ModelRig rig(source, target);
-  rig.view().watchedFile = largeStatus;
   MainModel& model = rig.model();
-  model.P.MakeChecksumFiles = false;  // the plain copy; bench/run manifest times the copy with its manifest
-
   const fs::path image = target / "20120301 to 20120305";
-  Pairs times;
-  times.measure(
-      kRuns,
-      [&] {
-        rig.plan();
-        const auto start = Stopwatch::now();
-        model.CopyImage();
-        const double seconds = secondsSince(start);
-        const Archive copied = measure(target);
-        if (copied.bytes != archive.bytes || copied.files != archive.files)
-          throw std::runtime_error("the image is not the archive");
-        clean(target);
-        return seconds;
-      },
-      [&] {
-        const double seconds = copyWithCp(source, image);
-        if (measure(target).bytes != archive.bytes) throw std::runtime_error("cp did not copy the archive");
-        clean(target);
-        return seconds;
-      });
+  const auto ours = [&](bool checksums) {
+    model.P.MakeChecksumFiles = checksums;
+    rig.plan();
+    const auto start = Stopwatch::now();
+    model.CopyImage();
+    const double seconds = secondsSince(start);
+    Archive copied;
+    for (int line = 1; line <= kLines; ++line) {
+      char lineName[16];
+      std::snprintf(lineName, sizeof lineName, "Line%02d", line);
+      const Archive lineCopied = measure(image / lineName);
+      copied.bytes += lineCopied.bytes;
+      copied.files += lineCopied.files;
+    }
+    if (copied.bytes != archive.bytes || copied.files != archive.files)
+      throw std::runtime_error("the image is not the archive");
+    clean(target);
+    return seconds;
+  };
 
-  std::printf("archive: %.2f GB in %d files (one of %lld MB), %d pairs, page cache warm\n",
+  Rounds times;
+  CopyWays ways;
+  if (choice.off)
+    ways.off = times.add("ours, checksums off (MainModel::CopyImage)", [&] { return ours(false); });
+  if (choice.on) ways.on = times.add("ours, checksums on (MainModel::CopyImage)", [&] { return ours(true); });
+  ways.cp = times.add("cp -r --preserve=timestamps", [&] {
+    const double seconds = copyWithCp(source, image);
+    if (measure(target).bytes != archive.bytes) throw std::runtime_error("cp did not copy the archive");
+    clean(target);
+    return seconds;
+  });
+  if (choice.on) ways.openssl = times.add("openssl dgst -sha256", [&] { return hashWithOpenssl(source); });
+  times.measure(rounds);
+
+  std::printf("archive: %.2f GB in %d files (one of %lld MB), %d rounds, page cache warm, in %s\n",
               static_cast<double>(archive.bytes) / 1e9, archive.files,
-              static_cast<long long>(kLargeFile >> 20), kRuns);
-  times.print("copies");
-  std::printf("ours (MainModel::CopyImage): median %.3f s\n", median(times.ours));
-  std::printf("cp -r --preserve=timestamps: median %.3f s\n", median(times.theirs));
-  std::printf("longest gap between pumps during the large file: %.1f ms\n", rig.view().longestGapMs);
+              static_cast<long long>(kLargeFile >> 20), rounds, scratch.path().c_str());
+  times.print();
+  std::printf("longest gap between pumps during the copies: %.1f ms\n", rig.view().longestGapMs);
   std::printf("peak RSS: %.1f MB\n", peakRssMegabytes());
-  std::printf("ratio ours/cp: %.2f\n", times.ratio());
+  ways.printRatios(times);
   return 0;
 } catch (const std::exception& e) {
   std::fprintf(stderr, "bench copy: %s\n", e.what());

@@ -13,7 +13,7 @@
 
 namespace halvecor {
 
-class HashPipe;
+class CopyHash;
 
 // What the thread that moves one file's bytes shares with the caller's thread, which raises the
 // events and pumps the window while it waits. The mover writes, the caller reads; the byte count is
@@ -56,7 +56,7 @@ class CopyJob {
 
   // Set by the caller before the copy when it wants the digest: the mover then reads every byte
   // through hash's buffers (no in-kernel copy, no skipped holes) and leaves their digest in digest.
-  HashPipe* hash = nullptr;
+  CopyHash* hash = nullptr;
   Sha256Digest digest{};
 
  private:

@@ -103,13 +103,20 @@ Path partialCopyPath(const Path& destination) {
 FileCopier::FileCopier() = default;
 FileCopier::~FileCopier() = default;
 
-void FileCopier::prepare(CopyJob& job, Sha256Digest* digest) {
+void FileCopier::prepare(CopyJob& job, Sha256Digest* digest, bool onHelper) {
   job.files = files_;
   job.flushBeforeRename = flushEachCopy_;
   if (!digest) return;
-  if (!hash_) hash_ = std::make_unique<HashPipe>();
-  hash_->start();
-  job.hash = hash_.get();
+  CopyHash* hash = nullptr;
+  if (onHelper) {
+    if (!hashPipe_) hashPipe_ = std::make_unique<HashPipe>();
+    hash = hashPipe_.get();
+  } else {
+    if (!hashHere_) hashHere_ = std::make_unique<HashHere>();
+    hash = hashHere_.get();
+  }
+  hash->start();
+  job.hash = hash;
 }
 
 void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events, ByteCount expectedSize,
@@ -141,7 +148,7 @@ void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& e
 void FileCopier::copyHere(const Path& source, const Path& destination, CopyEvents& events,
                           Sha256Digest* digest) {
   CopyJob job;
-  prepare(job, digest);
+  prepare(job, digest, false);
   std::string error;
   try {
     error = copyFileContents(source, destination, job);
@@ -198,7 +205,7 @@ void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyE
     }
   }
   if (!worker_) worker_ = std::make_unique<CopyWorker>();
-  prepare(job, digest);
+  prepare(job, digest, true);
   worker_->run([&] {
     std::string error;
     try {

@@ -33,6 +33,7 @@ class CopyEvents {
 
 class CopyJob;
 class CopyWorker;
+class HashHere;
 class HashPipe;
 
 // Copies one file, synchronously to its caller: an existing destination is replaced, the last-write
@@ -43,7 +44,8 @@ class HashPipe;
 // helper thread, started with the first such copy and kept until the copier goes, while the caller's
 // thread raises the events and pumps; a small file is copied on the caller's thread, its events raised
 // once its bytes are in place. Given digest, the copy also leaves there the SHA-256 of the bytes it
-// read and wrote, hashed on a thread of its own as they pass (no second read); without it the copy
+// read and wrote, hashed as they pass (no second read): a small file's on this thread, a large file's
+// on a thread of its own while the helper writes them; without it the copy
 // takes the fastest way the system offers. A whole copy takes its name through the file-system calls
 // given (the system's own unless told otherwise), flushed to the disk before that when asked: a copy
 // then reported whole is on the disk.
@@ -68,15 +70,16 @@ class FileCopier {
  private:
   void copyHere(const Path& source, const Path& destination, CopyEvents& events, Sha256Digest* digest);
   void copyOnHelper(const Path& source, const Path& destination, CopyEvents& events, Sha256Digest* digest);
-  // Points job at the hash pipe, started for a new file, when a digest is wanted, and at the calls
-  // that put the copy in place.
-  void prepare(CopyJob& job, Sha256Digest* digest);
+  // Points job at a hash started for a new file when a digest is wanted (the pipe for a copy on the
+  // helper, the hash of the copying thread otherwise), and at the calls that put the copy in place.
+  void prepare(CopyJob& job, Sha256Digest* digest, bool onHelper);
 
   FileSystemCalls systemFiles_;
   FileSystemCalls* files_ = &systemFiles_;
   bool flushEachCopy_ = false;
   std::unique_ptr<CopyWorker> worker_;
-  std::unique_ptr<HashPipe> hash_;
+  std::unique_ptr<HashPipe> hashPipe_;
+  std::unique_ptr<HashHere> hashHere_;
   // Small copies on this thread in a row that kept the window waiting, and the small files still to
   // go to the helper after enough of those.
   int slowInARow_ = 0;

@@ -6,8 +6,8 @@
 #include <limits>
 #include <memory>
 
+#include "build/CopyHash.h"
 #include "build/CopyJob.h"
-#include "build/HashPipe.h"
 #include "util/SystemReason.h"
 
 namespace halvecor {
@@ -166,7 +166,7 @@ class ByteMover {
     char* buffer = nullptr;
     if (job_.hash) {
       buffer = job_.hash->buffer();
-      want = std::min(want, HashPipe::kBufferSize);
+      want = std::min(want, CopyHash::kBufferSize);
     } else {
       if (!buffer_) buffer_ = std::make_unique<char[]>(static_cast<std::size_t>(kCopyChunk));
       buffer = buffer_.get();

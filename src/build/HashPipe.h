@@ -8,32 +8,28 @@
 #include <string>
 #include <thread>
 
+#include "build/CopyHash.h"
 #include "util/Sha256.h"
 
 namespace halvecor {
 
 // Hashes a file's bytes on a thread of its own while they are copied, so the copy reads them once and
-// the hash costs the copy no time where a second core is free. The copier reads into buffer(), hands
-// the bytes over with submit() and writes them out while they are hashed; a ring of a few buffers
-// keeps memory flat whatever the file's size. One producer at a time.
-class HashPipe {
+// the hash costs the copy no time where a second core is free: the bytes are written out while they
+// are hashed, and a ring of a few buffers keeps memory flat whatever the file's size.
+class HashPipe final : public CopyHash {
  public:
-  static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
-
   HashPipe();
   // Waits for the bytes in hand and ends the thread.
-  ~HashPipe();
+  ~HashPipe() override;
   HashPipe(const HashPipe&) = delete;
   HashPipe& operator=(const HashPipe&) = delete;
 
-  // A new file: drops whatever an earlier file left unfinished.
-  void start();
-  // The buffer to read the next bytes into (kBufferSize bytes); waits while every buffer is in use.
-  char* buffer();
-  // The next bytes of the file are the first `bytes` of the last buffer().
-  void submit(std::size_t bytes);
-  // Waits for the bytes submitted and gives their digest. Throws HashError.
-  Sha256Digest finish();
+  void start() override;
+  // Waits while every buffer is in use.
+  char* buffer() override;
+  void submit(std::size_t bytes) override;
+  // Waits for the bytes submitted.
+  Sha256Digest finish() override;
 
  private:
   static constexpr std::size_t kBuffers = 4;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -137,6 +139,57 @@ TEST_F(FileCopierPosix, AWriteThatFailsPartWayLeavesNoPartialFile) {
   EXPECT_EQ(report, "Cannot write file \"" + pathText(to) + "\". File too large|after");
   EXPECT_EQ(namesIn(dst), std::set<std::string>{"d.au"});
   EXPECT_TRUE(ArchiveBuilder::hasPattern(to, 777));
+}
+
+// A small file is hashed on the caller's thread: a copy whose write fails after its bytes were hashed
+// must leave nothing of them in the digest of the next file. The file-size limit is set in a child.
+TEST_F(FileCopierPosix, ADigestAfterAFailedSmallCopyIsTheNextFilesOwn) {
+  ArchiveBuilder::writePatternFile(src / "a.au", 5000);
+  ArchiveBuilder::writePatternFile(src / "b.au", 3000);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit low{1000, limit.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &low);
+    std::string report;
+    Sha256Digest digest{};
+    EventLog childLog;
+    try {
+      copier.copy(src / "a.au", dst / "a.au", childLog, 5000, &digest);
+      report = "no error|";
+    } catch (const CopyError&) {
+    }
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      copier.copy(src / "b.au", dst / "b.au", childLog, 3000, &digest);
+      report += hexText(digest);
+    } catch (const CopyError& e) {
+      report += e.what();
+    }
+    (void)!::write(fds[1], report.data(), report.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string report;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+
+  std::ifstream in(src / "b.au", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Sha256 hash;
+  hash.update(bytes);
+  EXPECT_EQ(report, hexText(hash.finish()));
+  EXPECT_EQ(namesIn(dst), std::set<std::string>{"b.au"});
 }
 
 // A source that gives other bytes than its size promised (a file written to while it is copied; here

@@ -47,6 +47,18 @@ TEST(CliRun, PlanListsDiscForDiscWhatMakeThenMakes) {
   EXPECT_EQ(h.storedFirstDay(), "04/19/2012");
 }
 
+// The plan's header tells when every file will be hashed as it is copied, the default, and only then.
+TEST(CliRun, PlanHeaderSaysWhenChecksumsAreOn) {
+  CliHarness h;
+  h.generateArchive();
+  const auto on = h.run({"plan", kToday});
+  ASSERT_EQ(on.status, 0) << on.err;
+  EXPECT_NE(on.out.find("; files .au\n  Make checksum files: on\n"), std::string::npos) << on.out;
+  const auto off = h.run({"plan", kToday, "--checksums", "off"});
+  ASSERT_EQ(off.status, 0) << off.err;
+  EXPECT_EQ(off.out.find("checksum"), std::string::npos) << off.out;
+}
+
 // plan and verify only look: neither the stored target, nor the default target taken when none is
 // stored, nor a target given for the run, nor the settings are created. make and label create the
 // target they use and no other; label saves nothing, make the first day after its disc.

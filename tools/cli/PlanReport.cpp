@@ -1,7 +1,7 @@
 #include "cli/PlanReport.h"
 
-#include "model/PlanText.h"
 #include "cli/Printable.h"
+#include "model/PlanText.h"
 #include "util/Formats.h"
 
 namespace halvecor::tools {
@@ -34,8 +34,10 @@ void writePlanReport(std::ostream& out, const JobParameters& p, const DiscPlan& 
       << "; Delete Old Files First: " << (p.DeletePrior ? "on" : "off")
       << "; Make autorun.inf file: " << (p.MakeInfFiles ? "on" : "off") << "; files " << p.FileExtension
       << "\n";
+  if (p.MakeChecksumFiles) out << "  Make checksum files: on\n";
   for (const auto& name : plan.unfinished)
-    out << "  Unfinished: " << printable(name) << " (a run was cut short while making it; the next run from its first "
+    out << "  Unfinished: " << printable(name)
+        << " (a run was cut short while making it; the next run from its first "
         << "day makes it again)\n";
 
   if (!plan.refusal.empty()) {
