@@ -56,6 +56,9 @@ Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$xdir/display" >"$xdir/
 xvfb=$!
 for _ in $(seq 100); do [ -s "$xdir/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$xdir/display")"
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w
+wineserver -p
 
 echo "== halvecor_win32app_tests.exe (Windows, under Wine and Xvfb)"
 (cd "$scratch" && timeout 600 wine "$root/$build/tests/halvecor_win32app_tests.exe" --gtest_brief=1 \
