@@ -43,7 +43,8 @@ TEST(VerifyWindow, ThreeMadeDiscsAreWholeAndADamagedOneListsItsFindings) {
   auto* verify = w.findChild<QPushButton*>("BtnVerify");
   ASSERT_NE(verify, nullptr);
   EXPECT_EQ(verify->text(), "&Verify Disc...");
-  const std::string settings = h.settingsText();
+  // Whatever the run saved goes: anything the check saved would be found again.
+  fs::remove(h.settingsFile);
 
   // The browser cancelled: nothing is checked.
   verify->click();
@@ -82,7 +83,7 @@ TEST(VerifyWindow, ThreeMadeDiscsAreWholeAndADamagedOneListsItsFindings) {
                                          "The disc is NOT WHOLE");
   EXPECT_EQ(w.statusBarText(), "The disc is NOT WHOLE");
   EXPECT_EQ(snapshot(h.target), damaged) << "the check changes nothing on disk";
-  EXPECT_EQ(h.settingsText(), settings) << "the check saves nothing";
+  EXPECT_FALSE(fs::exists(h.settingsFile)) << "the check saves nothing";
 }
 
 // Cancel pressed while the second disc is named: idle at once, "Cancelled" once the check has

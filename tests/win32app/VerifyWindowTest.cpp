@@ -37,11 +37,23 @@ win32app::TFrmMain& startWithThreeDiscs(WindowHarness& h) {
   return w;
 }
 
+// The values stored under the harness's settings key.
+DWORD savedValues(const WindowHarness& h) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, h.keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
+  DWORD values = 0;
+  RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                   nullptr, nullptr);
+  RegCloseKey(key);
+  return values;
+}
+
 TEST(VerifyWindow, ThreeMadeDiscsAreWholeAndADamagedOneListsItsFindings) {
   WindowHarness h;
   auto& w = startWithThreeDiscs(h);
   EXPECT_EQ(h.text("BtnVerify"), "&Verify Disc...");
-  const std::string firstDay = h.saved("First Day");
+  // Whatever the run saved goes: anything the check saved would be found again.
+  RegDeleteTreeW(HKEY_CURRENT_USER, h.keyPath.c_str());
 
   // Alt+V, the button's access key, through the window's dialog keys.
   h.dialogs.browseAnswers = {h.target};
@@ -82,7 +94,7 @@ TEST(VerifyWindow, ThreeMadeDiscsAreWholeAndADamagedOneListsItsFindings) {
   EXPECT_EQ(w.statusBarText(), "The disc is NOT WHOLE");
   EXPECT_EQ(h.taskbar.states(), (Calls{"Normal", "Paused", "Normal", "Error"}));
   EXPECT_EQ(snapshot(h.target), damaged) << "the check changes nothing on disk";
-  EXPECT_EQ(h.saved("First Day"), firstDay) << "the check saves nothing";
+  EXPECT_EQ(savedValues(h), 0u) << "the check saves nothing";
 }
 
 // Cancel pressed while the second disc is named: idle at once, "Cancelled" once the check has
