@@ -33,7 +33,12 @@ void QtDialogs::showMessage(QWidget* parent, const QString& text) {
 }
 
 void QtDialogs::showPlanPreview(QWidget* parent, const QStringList& lines) {
-  PreviewDialog dialog(lines, parent);
+  PreviewDialog dialog(PreviewDialog::Kind::Preview, lines, parent);
+  dialog.exec();
+}
+
+void QtDialogs::showVerifyResult(QWidget* parent, const QStringList& lines) {
+  PreviewDialog dialog(PreviewDialog::Kind::Verify, lines, parent);
   dialog.exec();
 }
 

@@ -22,6 +22,8 @@ class Dialogs {
   virtual void showMessage(QWidget* parent, const QString& text) = 0;
   // The preview of a run: its lines in a dialog of their own (PreviewDialog).
   virtual void showPlanPreview(QWidget* parent, const QStringList& lines) = 0;
+  // The result of a disc check: each disc's verdict in the preview's kind of dialog.
+  virtual void showVerifyResult(QWidget* parent, const QStringList& lines) = 0;
   // The folder browser: the confirmed folder, or nullopt when the operator cancelled.
   virtual std::optional<QString> browseFolder(QWidget* parent, const QString& title, const QString& label,
                                               const QString& startFolder) = 0;
@@ -35,6 +37,7 @@ class QtDialogs final : public Dialogs {
   void showWarning(QWidget* parent, const QString& text) override;
   void showMessage(QWidget* parent, const QString& text) override;
   void showPlanPreview(QWidget* parent, const QStringList& lines) override;
+  void showVerifyResult(QWidget* parent, const QStringList& lines) override;
   std::optional<QString> browseFolder(QWidget* parent, const QString& title, const QString& label,
                                       const QString& startFolder) override;
 };

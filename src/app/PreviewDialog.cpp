@@ -12,11 +12,12 @@
 
 namespace halvecor::app {
 
-PreviewDialog::PreviewDialog(const QStringList& lines, QWidget* parent) : QDialog(parent) {
-  setObjectName("DlgPreview");
-  setWindowTitle("Halvecor - Preview");
+PreviewDialog::PreviewDialog(Kind kind, const QStringList& lines, QWidget* parent) : QDialog(parent) {
+  const bool preview = kind == Kind::Preview;
+  setObjectName(preview ? "DlgPreview" : "DlgVerify");
+  setWindowTitle(preview ? "Halvecor - Preview" : "Halvecor - Verify Disc");
   auto* text = new QPlainTextEdit(lines.join('\n'), this);
-  text->setObjectName("MemPreview");
+  text->setObjectName(preview ? "MemPreview" : "MemVerify");
   text->setReadOnly(true);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   text->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -194,6 +194,7 @@ void TFrmMain::buildControls() {
   BtnExit = button(br, "BtnExit", "E&xit");
   BtnMakeInf = button(br, "BtnMakeInf", "Make Inf Only");
   BtnPreview = button(br, "BtnPreview", "&Preview");
+  BtnVerify = button(br, "BtnVerify", "&Verify Disc...");
 
   Label13 = label(br, "Label13", "File extension");
   CbxFileType = make<QComboBox>(br, "CbxFileType");
@@ -283,8 +284,9 @@ void TFrmMain::placeControls() {
   place(BtnStart, 57, 243, 74, 25);
   place(BtnCancel, 142, 243, 75, 25);
   place(BtnExit, 226, 243, 75, 25);
-  place(BtnMakeInf, 124, 273, 110, 22);
-  place(BtnPreview, 240, 273, 74, 22);
+  place(BtnMakeInf, 34, 273, 110, 22);
+  place(BtnPreview, 152, 273, 74, 22);
+  place(BtnVerify, 234, 273, 90, 22);
   place(Label13, 42, 337, 66, 14);
   place(CbxFileType, 114, 332, 121, 22);
   place(CbxLimitDays, 101, 361, 56, 17);

@@ -29,9 +29,10 @@ namespace halvecor::app {
 // The main window. Thin: it builds the controls, forwards their events to the model and renders the
 // model's state; every rule lives in MainModel. Controls carry their names as object names.
 //
-// Re-entry: during a run the model pumps this window's events. Only Cancel, the close box and
-// "Make Inf Only" can act then; everything else is disabled by the busy state, and Start stays
-// disabled until the running Start command has returned, even when a Cancel made the window idle.
+// Re-entry: during a run, and during Verify Disc's check, the model pumps this window's events. Only
+// Cancel, the close box and "Make Inf Only" can act then; everything else is disabled by the busy
+// state, and Start, Preview and Verify Disc stay disabled until the running command has returned, even
+// when a Cancel made the window idle.
 class TFrmMain final : public QWidget, private RunView {
   Q_OBJECT
  public:
@@ -69,6 +70,7 @@ class TFrmMain final : public QWidget, private RunView {
   void showWarning(std::string_view text) override;
   void showMessage(std::string_view text) override;
   void showPlanPreview(const std::vector<std::string>& lines) override;
+  void showVerifyResult(const std::vector<std::string>& lines) override;
   std::optional<FolderEditTexts> folderEdits() const override;
   void refocusFolderEdit(FolderEdit edit) override;
   void pump() override;
@@ -102,6 +104,7 @@ class TFrmMain final : public QWidget, private RunView {
   void BtnStartClick();
   void BtnSourceClick();
   void BtnTargetClick();
+  void BtnVerifyClick();
   void SEdtNumberChange();
   void EdtMaxGBChange();
   void EdtSourceExit();
@@ -122,6 +125,7 @@ class TFrmMain final : public QWidget, private RunView {
   // text the exit check rejected stays in the edit.
   std::optional<Path> shownSource_, shownTarget_;
   QString browserPath_;  // the folder browser's own path: the folder last confirmed with either button
+  QString verifyPath_;   // the folder last checked with Verify Disc, where its browser opens next
 
  public:
   // Controls, named as the window's controls are named.
@@ -152,6 +156,7 @@ class TFrmMain final : public QWidget, private RunView {
   QPushButton* BtnExit = nullptr;
   QPushButton* BtnMakeInf = nullptr;
   QPushButton* BtnPreview = nullptr;
+  QPushButton* BtnVerify = nullptr;
   QLabel* Label13 = nullptr;
   QComboBox* CbxFileType = nullptr;
   QCheckBox* CbxLimitDays = nullptr;

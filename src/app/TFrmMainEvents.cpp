@@ -42,6 +42,7 @@ void TFrmMain::connectControls() {
           [this] { guarded([this] { model_->BtnMakeInfClick(); }); });
   connect(BtnPreview, &QPushButton::clicked, this,
           [this] { guarded([this] { model_->BtnPreviewClick(); }); });
+  connect(BtnVerify, &QPushButton::clicked, this, [this] { BtnVerifyClick(); });
   connect(BtnSource, &QToolButton::clicked, this, [this] { BtnSourceClick(); });
   connect(BtnTarget, &QToolButton::clicked, this, [this] { BtnTargetClick(); });
 
@@ -127,8 +128,8 @@ void TFrmMain::WMStartup() {
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
   guarded([this] { model_->FormCloseQuery(); });
-  // Closing in the middle of a run cancels it: the file being copied is finished, nothing after it
-  // starts, and the program ends once the run has unwound.
+  // Closing in the middle of a run (or of a disc check) cancels it: the file being copied is finished,
+  // nothing after it starts, and the program ends once the run has unwound.
   if (model_->Run.RunActive) guarded([this] { model_->BtnCancelClick(); });
   event->accept();
 }
@@ -211,6 +212,25 @@ void TFrmMain::BtnTargetClick() {
     model_->BtnTargetClick(chosen && !chosen->isEmpty() ? std::optional<Path>(pathFromQ(*chosen))
                                                         : std::nullopt);
   });
+}
+
+// The browser opens on the folder last checked, at first on the target; what it confirms is checked.
+void TFrmMain::BtnVerifyClick() {
+  if (model_->Run.RunActive) return;
+  std::optional<QString> chosen;
+  {
+    const BoxScope browser(*this);
+    const QString start = verifyPath_.isEmpty() ? pathToQ(model_->P.TargetPath) : verifyPath_;
+    chosen = env_.dialogs.browseFolder(this, "Select a Disc, or a Folder of Discs, to Verify", "Disc Folder",
+                                       start);
+  }
+  if (chosen && !chosen->isEmpty()) verifyPath_ = *chosen;
+  guarded([&] {
+    model_->BtnVerifyClick(chosen && !chosen->isEmpty() ? std::optional<Path>(pathFromQ(*chosen))
+                                                        : std::nullopt);
+  });
+  // The check has unwound: Start, Preview and Verify Disc may be used again once the window is idle.
+  applyEnabledStates();
 }
 
 void TFrmMain::MonthCalendarCloseUp(const QDate& picked) {

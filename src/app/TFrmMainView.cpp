@@ -80,6 +80,7 @@ void TFrmMain::applyEnabledStates() {
   const bool idle = !busy_;
   BtnStart->setEnabled(idle && !model_->Run.RunActive);
   BtnPreview->setEnabled(idle && !model_->Run.RunActive);
+  BtnVerify->setEnabled(idle && !model_->Run.RunActive);
   BtnExit->setEnabled(idle);
   BtnCancel->setEnabled(!idle);
   for (QWidget* w : std::initializer_list<QWidget*>{
@@ -154,6 +155,13 @@ void TFrmMain::showPlanPreview(const std::vector<std::string>& lines) {
   for (const auto& line : lines) shown << toQ(line);
   const BoxScope box(*this);
   env_.dialogs.showPlanPreview(this, shown);
+}
+
+void TFrmMain::showVerifyResult(const std::vector<std::string>& lines) {
+  QStringList shown;
+  for (const auto& line : lines) shown << toQ(line);
+  const BoxScope box(*this);
+  env_.dialogs.showVerifyResult(this, shown);
 }
 
 void TFrmMain::pump() {

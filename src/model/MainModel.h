@@ -30,6 +30,14 @@ enum class RunEnd {
   Cancelled,
 };
 
+// How a Verify Disc command ended. One that an error ended throws it instead.
+enum class VerifyEnd {
+  NotStarted,  // no folder chosen, or another command is running
+  Whole,       // every disc checked is whole
+  NotWhole,    // at least one is not
+  Cancelled,
+};
+
 // What the model needs from outside; tests pass fakes.
 struct Services {
   SettingsStore& store;
@@ -184,6 +192,14 @@ class MainModel {
   void VrCopyFileBeforeOpen(ByteCount Size);
   void VrCopyFileProgress(ByteCount BytesCopied);
   void VrCopyFileAfterCopy();
+
+  // --- checking discs (model/VerifyCommands.cpp) -------------------------------------------------
+  // The window's "Verify Disc...": checks the discs in chosen (a disc, a drive holding one, or a folder
+  // of discs) against their manifests, busy as a run is busy, with the file bar on the file being read,
+  // the total bar on the bytes of every disc, the disc on the status line and Cancel as for a run.
+  // At the end the status bar says whether every disc is whole and the view lists each disc's
+  // verdict. Writes nothing, saves nothing; does nothing for no folder or while a command is running.
+  VerifyEnd BtnVerifyClick(const std::optional<Path>& chosen);
 
  private:
   bool folderEditHolds(FolderEdit edit, const std::string& text);

@@ -1,5 +1,6 @@
 #include "model/VerifyText.h"
 
+#include "build/DiscSurvey.h"
 #include "build/Manifest.h"
 
 namespace halvecor {
@@ -44,6 +45,31 @@ std::string findingText(const VerifyFinding& f) {
       return "cannot list folder \"" + f.subject + "\": " + f.detail;
   }
   return {};
+}
+
+std::vector<std::string> verdictLines(const DiscVerdict& verdict) {
+  const std::string folder = pathText(verdict.folder);
+  if (verdict.whole()) {
+    const auto files = verdict.filesChecked;
+    return {folder + ": OK (" + std::to_string(files) + (files == 1 ? " file)" : " files)")};
+  }
+  std::vector<std::string> lines{folder + ": NOT WHOLE"};
+  for (const auto& finding : verdict.findings) lines.push_back("  " + findingText(finding));
+  return lines;
+}
+
+std::string verifyStatusText(const VerifyProgress& progress) {
+  // A drive's root has no name of its own: it is named in full (D:\).
+  const Path name = lastName(progress.folder);
+  return "Checking disc " + std::to_string(progress.disc) + " of " + std::to_string(progress.discs) + ": " +
+         pathText(name.empty() ? progress.folder : name);
+}
+
+std::string verifySummaryText(std::size_t discs, std::size_t notWhole) {
+  if (discs == 1) return notWhole == 0 ? "The disc is whole" : "The disc is NOT WHOLE";
+  if (notWhole == 0) return "All " + std::to_string(discs) + " discs are whole";
+  return std::to_string(notWhole) + " of " + std::to_string(discs) +
+         (notWhole == 1 ? " discs is" : " discs are") + " NOT WHOLE";
 }
 
 }  // namespace halvecor

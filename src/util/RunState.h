@@ -10,9 +10,12 @@ struct RunState {
   bool Cancelled = false;
   // True from a file copy's open event to its end event.
   bool CopyInProgress = false;
-  // True from Start going busy until its command has unwound, whatever the window shows meanwhile:
-  // no second run may begin inside the first.
+  // True from Start (or Verify Disc) going busy until its command has unwound, whatever the window
+  // shows meanwhile: no second run or check may begin inside the first.
   bool RunActive = false;
+  // True while the command RunActive stands for is Verify Disc's check, which writes nothing: no disc
+  // is being made, and nothing is lost when the session ends in the middle of it.
+  bool Verifying = false;
   // The size the copier reported when it opened the current file.
   long long CurrentFileSize = 0;
 };

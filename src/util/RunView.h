@@ -55,6 +55,14 @@ class RunView {
     showMessage(text);
   }
 
+  // The result of a disc check: each disc's verdict and, last, whether every disc is whole, in a
+  // dialog of the preview's kind. A window without its own dialog shows the lines in a plain box.
+  virtual void showVerifyResult(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    showMessage(text);
+  }
+
   // What the folder edits show now; nullopt for a front end without them (the command line).
   virtual std::optional<FolderEditTexts> folderEdits() const { return std::nullopt; }
   // An edit's exit check refused its text: the focus goes back to that edit, once the box is gone.
@@ -88,6 +96,7 @@ class QuietRunView : public RunView {
   void showWarning(std::string_view) override {}
   void showMessage(std::string_view) override {}
   void showPlanPreview(const std::vector<std::string>&) override {}
+  void showVerifyResult(const std::vector<std::string>&) override {}
   void pump() override {}
 };
 

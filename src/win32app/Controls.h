@@ -39,6 +39,7 @@ enum class ControlId : int {
   BtnExit,
   BtnMakeInf,
   BtnPreview,
+  BtnVerify,
   Label13,
   CbxFileType,
   CbxLimitDays,

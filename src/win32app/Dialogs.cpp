@@ -55,6 +55,10 @@ void SystemDialogs::showPlanPreview(HWND owner, const std::vector<std::string>& 
   showPreviewDialog(owner, lines);
 }
 
+void SystemDialogs::showVerifyResult(HWND owner, const std::vector<std::string>& lines) {
+  showVerifyDialog(owner, lines);
+}
+
 std::optional<Path> SystemDialogs::browseFolder(HWND owner, std::string_view title, std::string_view label,
                                                 const Path& startFolder) {
   ComPtr<IFileOpenDialog> dialog;

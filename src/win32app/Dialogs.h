@@ -25,6 +25,8 @@ class Dialogs {
   virtual void showMessage(HWND owner, std::string_view text) = 0;
   // The preview of a run: its lines in a dialog of their own (PreviewDialog.h).
   virtual void showPlanPreview(HWND owner, const std::vector<std::string>& lines) = 0;
+  // The result of a disc check: each disc's verdict in the preview's kind of dialog.
+  virtual void showVerifyResult(HWND owner, const std::vector<std::string>& lines) = 0;
   // The folder picker: the confirmed folder, or nullopt when the operator cancelled.
   virtual std::optional<Path> browseFolder(HWND owner, std::string_view title, std::string_view label,
                                            const Path& startFolder) = 0;
@@ -38,6 +40,7 @@ class SystemDialogs final : public Dialogs {
   void showWarning(HWND owner, std::string_view text) override;
   void showMessage(HWND owner, std::string_view text) override;
   void showPlanPreview(HWND owner, const std::vector<std::string>& lines) override;
+  void showVerifyResult(HWND owner, const std::vector<std::string>& lines) override;
   std::optional<Path> browseFolder(HWND owner, std::string_view title, std::string_view label,
                                    const Path& startFolder) override;
 };

@@ -14,7 +14,6 @@ namespace {
 
 constexpr DWORD kStyle = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
-constexpr const wchar_t* kTitle = L"Halvecor - Preview";
 // Design sizes at 96 dots per inch.
 constexpr int kMargin = 8;
 constexpr int kButtonWidth = 75;
@@ -32,7 +31,7 @@ struct Preview {
 };
 
 // A dialog template without controls: they are made in WM_INITDIALOG, in pixels of the monitor.
-std::vector<DWORD> dialogTemplate() {
+std::vector<DWORD> dialogTemplate(const wchar_t* title) {
   DLGTEMPLATE head{};
   head.style = kStyle;
   head.dwExtendedStyle = kExStyle;
@@ -40,7 +39,7 @@ std::vector<DWORD> dialogTemplate() {
   std::memcpy(words.data(), &head, sizeof head);
   words.push_back(0);  // no menu
   words.push_back(0);  // the dialog class
-  for (const wchar_t* c = kTitle; *c; ++c) words.push_back(static_cast<WORD>(*c));
+  for (const wchar_t* c = title; *c; ++c) words.push_back(static_cast<WORD>(*c));
   words.push_back(0);
   std::vector<DWORD> aligned((words.size() + 1) / 2);
   std::memcpy(aligned.data(), words.data(), words.size() * sizeof(WORD));
@@ -167,18 +166,26 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
-}  // namespace
-
-void showPreviewDialog(HWND owner, const std::vector<std::string>& lines) {
+void showListing(HWND owner, const wchar_t* title, const std::vector<std::string>& lines) {
   Preview p;
   for (const auto& line : lines) {
     p.lines.push_back(win::toWide(line));
     if (!p.text.empty()) p.text += L"\r\n";
     p.text += p.lines.back();
   }
-  const std::vector<DWORD> form = dialogTemplate();
+  const std::vector<DWORD> form = dialogTemplate(title);
   DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(form.data()), owner,
                           &dialogProc, reinterpret_cast<LPARAM>(&p));
+}
+
+}  // namespace
+
+void showPreviewDialog(HWND owner, const std::vector<std::string>& lines) {
+  showListing(owner, L"Halvecor - Preview", lines);
+}
+
+void showVerifyDialog(HWND owner, const std::vector<std::string>& lines) {
+  showListing(owner, L"Halvecor - Verify Disc", lines);
 }
 
 }  // namespace halvecor::win32app

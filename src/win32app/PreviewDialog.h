@@ -16,5 +16,8 @@ inline constexpr int kPreviewCloseId = IDOK;
 // end as the last line. It opens sized to its lines within the owner's monitor; Close, Enter and
 // Escape close it.
 void showPreviewDialog(HWND owner, const std::vector<std::string>& lines);
+// The result of a disc check in the same kind of dialog, "Halvecor - Verify Disc": each disc's verdict,
+// and whether every disc is whole as the last line.
+void showVerifyDialog(HWND owner, const std::vector<std::string>& lines);
 
 }  // namespace halvecor::win32app

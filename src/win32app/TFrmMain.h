@@ -25,11 +25,11 @@ inline constexpr UINT WM_STARTUP = WM_USER + 1;
 // events to the model and renders the model's state; every rule lives in MainModel. It owns its HWND;
 // the child controls die with it.
 //
-// Re-entry: during a run the model pumps this window's messages. Only Cancel, the close box and
-// "Make Inf Only" can act then; everything else is disabled by the busy state (the pop-up menus of the
-// default buttons included), and Start stays disabled until the running Start command has returned,
-// even when a Cancel made the window idle. Closing during a run saves, cancels, hides the window and
-// destroys it once the run has unwound.
+// Re-entry: during a run, and during Verify Disc's check, the model pumps this window's messages. Only
+// Cancel, the close box and "Make Inf Only" can act then; everything else is disabled by the busy state
+// (the pop-up menus of the default buttons included), and Start, Preview and Verify Disc stay disabled
+// until the running command has returned, even when a Cancel made the window idle. Closing during a
+// run or a check saves, cancels, hides the window and destroys it once the command has unwound.
 class TFrmMain final : private RunView {
  public:
   // Creates the window, hidden, and posts WM_STARTUP to it.
@@ -79,6 +79,7 @@ class TFrmMain final : private RunView {
   void showWarning(std::string_view text) override;
   void showMessage(std::string_view text) override;
   void showPlanPreview(const std::vector<std::string>& lines) override;
+  void showVerifyResult(const std::vector<std::string>& lines) override;
   std::optional<FolderEditTexts> folderEdits() const override;
   void refocusFolderEdit(FolderEdit edit) override;
   void pump() override;
@@ -128,6 +129,7 @@ class TFrmMain final : private RunView {
   void onEndSession(bool ending);
   // Registers the reason the session should wait while a run makes discs, and withdraws it after.
   void updateShutdownBlock();
+  bool makingDiscs() const;  // a Start command is running (not a disc check)
   // The taskbar button: a run's progress, paused while a box waits, an error from a failed run or
   // one that stopped out of space until the next command, nothing while idle.
   void showTaskbar(TaskbarState state);
@@ -163,6 +165,8 @@ class TFrmMain final : private RunView {
   void MonthCalendarCloseUp();
   void MonthCalendarChange();
   void CbxFileTypeChange();
+  // Verify Disc (TFrmMainVerify.cpp).
+  void BtnVerifyClick();
 
   Environment env_;
   HWND hwnd_ = nullptr;
@@ -191,6 +195,7 @@ class TFrmMain final : private RunView {
   std::optional<Path> shownSource_;
   std::optional<Path> shownTarget_;
   Path browserPath_;  // the folder picker's own path: the folder last confirmed with either button
+  Path verifyPath_;   // the folder last checked with Verify Disc, where its picker opens next
 };
 
 // Runs a command; an error that escapes it goes to the standard error box, after failed (when given)

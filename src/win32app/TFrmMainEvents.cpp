@@ -25,6 +25,7 @@ bool isCommand(ControlId id) {
     case ControlId::BtnExit:
     case ControlId::BtnMakeInf:
     case ControlId::BtnPreview:
+    case ControlId::BtnVerify:
     case ControlId::BtnSource:
     case ControlId::BtnTarget:
     case ControlId::DvdDefault:
@@ -59,6 +60,9 @@ void TFrmMain::onCommand(ControlId id, WORD code, HWND) {
       return;
     case ControlId::BtnPreview:
       if (code == BN_CLICKED) guarded([&] { m.BtnPreviewClick(); });
+      return;
+    case ControlId::BtnVerify:
+      if (code == BN_CLICKED) BtnVerifyClick();
       return;
     case ControlId::BtnSource:
       if (code == BN_CLICKED) BtnSourceClick();

@@ -13,10 +13,11 @@ constexpr const wchar_t* kShutdownReason = L"Discs are being made.";
 }  // namespace
 
 // The session is about to end: the settings are saved as closing saves them. A run asks the system
-// to wait (it shows the reason registered for it); the operator may still end the session.
+// to wait (it shows the reason registered for it); the operator may still end the session. A disc
+// check, which writes nothing, lets it end.
 LRESULT TFrmMain::onQueryEndSession() {
   guarded([this] { model_->FormCloseQuery(); });
-  return model_->Run.RunActive ? FALSE : TRUE;
+  return makingDiscs() ? FALSE : TRUE;
 }
 
 // The session ends, and the program with it once this returns. Saved once more (something may have
@@ -28,8 +29,12 @@ void TFrmMain::onEndSession(bool ending) {
   if (model_->Run.RunActive) guarded([this] { model_->BtnCancelClick(); });
 }
 
+bool TFrmMain::makingDiscs() const {
+  return model_->Run.RunActive && !model_->Run.Verifying;
+}
+
 void TFrmMain::updateShutdownBlock() {
-  const bool block = hwnd_ && busy_ && model_->Run.RunActive;
+  const bool block = hwnd_ && busy_ && makingDiscs();
   if (block == shutdownBlocked_) return;
   shutdownBlocked_ = block;
   if (block)

@@ -108,6 +108,7 @@ void TFrmMain::applyEnabledStates() {
   const bool idle = !busy_;
   EnableWindow(item(ControlId::BtnStart), idle && !model_->Run.RunActive);
   EnableWindow(item(ControlId::BtnPreview), idle && !model_->Run.RunActive);
+  EnableWindow(item(ControlId::BtnVerify), idle && !model_->Run.RunActive);
   EnableWindow(item(ControlId::BtnExit), idle);
   EnableWindow(item(ControlId::BtnCancel), !idle);
   for (ControlId id :
@@ -190,6 +191,11 @@ void TFrmMain::showMessage(std::string_view text) {
 void TFrmMain::showPlanPreview(const std::vector<std::string>& lines) {
   const BoxScope box(*this);
   env_.dialogs.showPlanPreview(hwnd_, lines);
+}
+
+void TFrmMain::showVerifyResult(const std::vector<std::string>& lines) {
+  const BoxScope box(*this);
+  env_.dialogs.showVerifyResult(hwnd_, lines);
 }
 
 void TFrmMain::pump() {

@@ -21,7 +21,8 @@ namespace {
 
 const char* const kRunControls[] = {"MonthCalendar",   "EdtSource",  "EdtTarget",     "BtnSource",
                                     "BtnTarget",       "SEdtNumber", "EdtMaxGB",      "CbxMonthBreak",
-                                    "CbxMakeInfFiles", "DvdDefault", "BluRayDefault", "CbxMakeChecksumFiles"};
+                                    "CbxMakeInfFiles", "DvdDefault", "BluRayDefault", "CbxMakeChecksumFiles",
+                                    "BtnPreview",      "BtnVerify"};
 
 std::map<std::string, bool> enabledStates(app::TFrmMain& w) {
   std::map<std::string, bool> out;

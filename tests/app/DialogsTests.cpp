@@ -116,5 +116,27 @@ TEST(Dialogs, ThePreviewListsItsLinesAndClosesByEscapeEnterOrClose) {
   }
 }
 
+// Verify Disc's listing is the same dialog under its own title and names.
+TEST(Dialogs, TheDiscCheckListsItsVerdictsUnderItsOwnTitle) {
+  const QStringList lines{"/media/disc: NOT WHOLE", "  missing: Line01/20120301/0001.au",
+                          "The disc is NOT WHOLE"};
+  std::optional<QString> title;
+  QStringList shown;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || title) return;
+    title = dialog->windowTitle();
+    if (auto* text = dialog->findChild<QPlainTextEdit*>("MemVerify")) shown = text->toPlainText().split('\n');
+    dialog->reject();
+  });
+  poll.start();
+  app::QtDialogs().showVerifyResult(nullptr, lines);
+  poll.stop();
+  EXPECT_EQ(title, "Halvecor - Verify Disc");
+  EXPECT_EQ(shown, lines);
+}
+
 }  // namespace
 }  // namespace halvecor::test

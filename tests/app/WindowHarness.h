@@ -65,6 +65,9 @@ class FakeDialogs : public app::Dialogs {
   void showPlanPreview(QWidget* parent, const QStringList& lines) override {
     record(parent, "preview", lines.join('\n'));
   }
+  void showVerifyResult(QWidget* parent, const QStringList& lines) override {
+    record(parent, "verify", lines.join('\n'));
+  }
   std::optional<QString> browseFolder(QWidget* parent, const QString& title, const QString&,
                                       const QString&) override {
     if (likeRealBoxes) comeAndGo(parent);

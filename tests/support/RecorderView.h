@@ -32,8 +32,9 @@ class RecorderView : public RunView {
   std::deque<bool> yesAnswers;
   int pumps = 0;
   std::function<void(int)> onPump;
-  std::optional<FolderEditTexts> edits;  // what the folder edits show; none by default
-  std::vector<FolderEdit> refocused;     // every edit the focus was sent back to, in order
+  std::optional<FolderEditTexts> edits;                 // what the folder edits show; none by default
+  std::vector<FolderEdit> refocused;                    // every edit the focus was sent back to, in order
+  std::vector<std::vector<std::string>> verifyResults;  // the lines of each disc check's listing
 
   void setStatusLine(std::string_view text) override {
     statusLine = text;
@@ -64,6 +65,7 @@ class RecorderView : public RunView {
   void showError(std::string_view text) override { boxes.push_back({Box::Error, std::string(text)}); }
   void showMessage(std::string_view text) override { boxes.push_back({Box::Message, std::string(text)}); }
   void showWarning(std::string_view text) override { boxes.push_back({Box::WarningOk, std::string(text)}); }
+  void showVerifyResult(const std::vector<std::string>& lines) override { verifyResults.push_back(lines); }
   std::optional<FolderEditTexts> folderEdits() const override { return edits; }
   void refocusFolderEdit(FolderEdit edit) override { refocused.push_back(edit); }
   void pump() override {

@@ -23,6 +23,7 @@ TEST(PreviewWindow, ShowsThePlanInItsOwnDialogWithTheEndLast) {
 // The dialog itself, found and worked from a timer of the thread while its modal loop runs.
 struct DialogAtWork {
   std::function<void(HWND dialog, HWND text)> work;
+  std::string title = "Halvecor - Preview";
   bool seen = false;
   bool stuck = false;  // still open three seconds after it was to close
   static DialogAtWork* current;
@@ -33,7 +34,7 @@ struct DialogAtWork {
   }
 
   static BOOL CALLBACK findPreview(HWND hwnd, LPARAM found) {
-    if (win32app::windowText(hwnd) != "Halvecor - Preview") return TRUE;
+    if (win32app::windowText(hwnd) != current->title) return TRUE;
     *reinterpret_cast<HWND*>(found) = hwnd;
     return FALSE;
   }
@@ -124,6 +125,24 @@ TEST(PreviewDialog, ListsItsLinesAndClosesByEscapeEnterOrClose) {
     EXPECT_LE(frame.right, work.right) << c.closer;
     EXPECT_EQ(clipboardText(), shown) << c.closer << ": Ctrl+A, Ctrl+C copied every line";
   }
+}
+
+// Verify Disc's listing is the same dialog under its own title.
+TEST(PreviewDialog, TheDiscCheckListsItsVerdictsUnderItsOwnTitle) {
+  const std::vector<std::string> lines{"D:\\: NOT WHOLE", "  missing: Line01/20120301/0001.au",
+                                       "The disc is NOT WHOLE"};
+  std::string shown;
+  DialogAtWork atWork{[&](HWND, HWND text) {
+                        shown = win32app::windowText(text);
+                        PostMessageW(text, WM_KEYDOWN, VK_ESCAPE, 1);
+                      },
+                      "Halvecor - Verify Disc"};
+  DialogAtWork::current = &atWork;
+  SetTimer(nullptr, 0, 20, &DialogAtWork::tick);
+  win32app::showVerifyDialog(nullptr, lines);
+  ASSERT_TRUE(atWork.seen);
+  EXPECT_FALSE(atWork.stuck);
+  EXPECT_EQ(shown, lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2]);
 }
 
 }  // namespace

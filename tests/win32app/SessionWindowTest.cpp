@@ -53,13 +53,13 @@ TEST(SessionWindow, EndingTheSessionInsideARunCancelsItAndLeavesTheDiscMarked) {
   auto& w = h.start();
 
   std::optional<LRESULT> answer;
-  WhenStatusBarSays inApril(h.control("StatusBar"), "Copying " + pathText(h.source / "Line01" / "20120410"),
-                            [&] {
-                              // Whatever was saved before, the session's end saves it again.
-                              RegDeleteTreeW(HKEY_CURRENT_USER, h.keyPath.c_str());
-                              answer = queryEndSession(w.handle());
-                              endSession(w.handle());
-                            });
+  WhenControlSays inApril(h.control("StatusBar"), "Copying " + pathText(h.source / "Line01" / "20120410"),
+                          [&] {
+                            // Whatever was saved before, the session's end saves it again.
+                            RegDeleteTreeW(HKEY_CURRENT_USER, h.keyPath.c_str());
+                            answer = queryEndSession(w.handle());
+                            endSession(w.handle());
+                          });
   h.click("BtnStart");
 
   ASSERT_TRUE(inApril.ran());

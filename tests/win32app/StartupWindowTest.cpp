@@ -29,10 +29,13 @@ TEST(StartupWindow, CaptionCarriesTheVersionCutToThreeNumbers) {
 TEST(StartupWindow, TabOrder) {
   WindowHarness h;
   auto& w = h.start();
+  // clang-format off
   const std::vector<std::string> expected = {
       "MonthCalendar",        "EdtSource", "EdtTarget",     "SEdtNumber",    "CbxDelete",
       "DvdDefault",           "EdtMaxGB",  "BluRayDefault", "CbxMonthBreak", "CbxMakeInfFiles",
-      "CbxMakeChecksumFiles", "BtnStart",  "BtnExit",       "BtnMakeInf",    "BtnPreview"};
+      "CbxMakeChecksumFiles", "BtnStart",  "BtnExit",       "BtnMakeInf",    "BtnPreview",
+      "BtnVerify"};
+  // clang-format on
   std::vector<std::string> walked;
   HWND at = h.control("MonthCalendar");
   do {

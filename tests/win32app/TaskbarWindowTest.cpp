@@ -70,8 +70,8 @@ TEST(TaskbarWindow, AFailedOrStoppedRunShowsAnErrorUntilTheNextCommand) {
     h.start();
     Calls whileBoxShown;
     h.dialogs.onBox = [&](const FakeDialogs::Box&) { whileBoxShown = h.taskbar.states(); };
-    WhenStatusBarSays atFirstCopy(h.control("StatusBar"), "Copying " + pathText(firstFile),
-                                  [&] { c.atFirstCopy(h, firstFile); });
+    WhenControlSays atFirstCopy(h.control("StatusBar"), "Copying " + pathText(firstFile),
+                                [&] { c.atFirstCopy(h, firstFile); });
     h.click("BtnStart");
     ASSERT_TRUE(atFirstCopy.ran()) << c.what;
     EXPECT_EQ(h.text("LblStatus"), c.status) << c.what;

@@ -73,6 +73,11 @@ class FakeDialogs : public win32app::Dialogs {
     for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
     record(owner, "preview", text);
   }
+  void showVerifyResult(HWND owner, const std::vector<std::string>& lines) override {
+    std::string text;
+    for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
+    record(owner, "verify", text);
+  }
   std::optional<Path> browseFolder(HWND owner, std::string_view title, std::string_view,
                                    const Path&) override {
     if (likeRealBoxes) comeAndGo(owner);
@@ -114,25 +119,25 @@ class AtNextPump {
   std::function<void()> f_;
 };
 
-// Runs a function from inside the run, at the pump right after the status bar is first given a text
-// that begins with prefix (the run says "Copying " and the file's path before it copies a file, then
-// pumps).
-class WhenStatusBarSays {
+// Runs a function from inside the run, at the pump right after the status bar (or a label) is first
+// given a text that begins with prefix (the run says "Copying " and the file's path before it copies a
+// file, then pumps; a disc check names the disc on the status line, then pumps).
+class WhenControlSays {
  public:
-  WhenStatusBarSays(HWND statusBar, std::string prefix, std::function<void()> f)
-      : bar_(statusBar), prefix_(win::toWide(prefix)), f_(std::move(f)) {
-    SetWindowSubclass(bar_, &WhenStatusBarSays::proc, 1, reinterpret_cast<DWORD_PTR>(this));
+  WhenControlSays(HWND control, std::string prefix, std::function<void()> f)
+      : control_(control), prefix_(win::toWide(prefix)), f_(std::move(f)) {
+    SetWindowSubclass(control_, &WhenControlSays::proc, 1, reinterpret_cast<DWORD_PTR>(this));
   }
-  ~WhenStatusBarSays() { RemoveWindowSubclass(bar_, &WhenStatusBarSays::proc, 1); }
-  WhenStatusBarSays(const WhenStatusBarSays&) = delete;
-  WhenStatusBarSays& operator=(const WhenStatusBarSays&) = delete;
+  ~WhenControlSays() { RemoveWindowSubclass(control_, &WhenControlSays::proc, 1); }
+  WhenControlSays(const WhenControlSays&) = delete;
+  WhenControlSays& operator=(const WhenControlSays&) = delete;
   bool ran() const { return ran_; }
 
  private:
   static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                DWORD_PTR self) {
-    auto& me = *reinterpret_cast<WhenStatusBarSays*>(self);
-    if (message == SB_SETTEXTW && !me.next_ &&
+    auto& me = *reinterpret_cast<WhenControlSays*>(self);
+    if ((message == SB_SETTEXTW || message == WM_SETTEXT) && lParam && !me.next_ &&
         std::wstring_view(reinterpret_cast<const wchar_t*>(lParam)).starts_with(me.prefix_))
       me.next_ = std::make_unique<AtNextPump>([&me] {
         me.ran_ = true;
@@ -140,7 +145,7 @@ class WhenStatusBarSays {
       });
     return DefSubclassProc(hwnd, message, wParam, lParam);
   }
-  HWND bar_;
+  HWND control_;
   std::wstring prefix_;
   std::function<void()> f_;
   std::unique_ptr<AtNextPump> next_;

@@ -60,13 +60,7 @@ int verifyCommand(const std::vector<Path>& paths, const CliEnvironment& env, con
       return;
     }
     allWhole = allWhole && verdict.whole();
-    env.out << printable(pathText(verdict.folder)) << ": ";
-    if (verdict.whole()) {
-      env.out << "OK (" << verdict.filesChecked << (verdict.filesChecked == 1 ? " file)\n" : " files)\n");
-      return;
-    }
-    env.out << "NOT WHOLE\n";
-    for (const auto& finding : verdict.findings) env.out << "  " << printable(findingText(finding)) << "\n";
+    for (const auto& line : verdictLines(verdict)) env.out << printable(line) << "\n";
   };
   verifyDiscs(discs, hooks, files);
   env.out.flush();
