@@ -31,28 +31,25 @@ DiscDigests::~DiscDigests() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
-    for (auto& entry : entries_) entry->stop = true;
+    for (auto& later : later_) later->stop = true;
   }
   changed_.notify_all();
   for (auto& thread : threads_) thread.join();
 }
 
 void DiscDigests::add(const Sha256Digest& digest) {
-  auto entry = std::make_unique<Entry>();
-  entry->hashedHere = entry->copied = entry->done = true;
-  entry->hash.digest = digest;
-  const std::lock_guard lock(mutex_);
-  entries_.push_back(std::move(entry));
+  slots_.push_back({digest, nullptr});
 }
 
 void DiscDigests::hashLater(const Path& source, ByteCount size) {
-  auto entry = std::make_unique<Entry>();
-  entry->source = source;
-  entry->size = std::max<ByteCount>(size, 0);
+  auto later = std::make_unique<Later>();
+  later->source = source;
+  later->size = std::max<ByteCount>(size, 0);
+  slots_.push_back({{}, later.get()});
   {
     const std::lock_guard lock(mutex_);
-    pendingBytes_ += entry->size;
-    entries_.push_back(std::move(entry));
+    pendingBytes_ += later->size;
+    later_.push_back(std::move(later));
     // The threads start with the first file that needs them: a disc of small files starts none.
     while (threads_.size() < threadCount_) threads_.emplace_back([this] { loop(); });
   }
@@ -61,18 +58,19 @@ void DiscDigests::hashLater(const Path& source, ByteCount size) {
 
 void DiscDigests::copied(const FileStamp& stamp) {
   const std::lock_guard lock(mutex_);
-  Entry& entry = *entries_.back();
-  entry.copyStamp = stamp;
-  entry.copied = true;
+  Later& later = *later_.back();
+  later.copyStamp = stamp;
+  later.copied = true;
 }
 
 void DiscDigests::withdrawLast() {
+  slots_.pop_back();
   const std::lock_guard lock(mutex_);
-  Entry& entry = *entries_.back();
-  entry.withdrawn = true;
-  entry.stop = true;
+  Later& later = *later_.back();
+  later.withdrawn = true;
+  later.stop = true;
   // A file no thread took is never hashed; one being hashed counts until its thread lets it go.
-  if (!entry.taken) pendingBytes_ -= entry.size;
+  if (!later.taken) pendingBytes_ -= later.size;
 }
 
 bool DiscDigests::hasRoom() const {
@@ -89,34 +87,33 @@ void DiscDigests::loop() {
   const auto buffer = std::make_unique<char[]>(kReadSize);
   std::unique_lock lock(mutex_);
   const auto nextFile = [&] {
-    while (nextToHash_ < entries_.size() &&
-           (entries_[nextToHash_]->hashedHere || entries_[nextToHash_]->withdrawn))
-      ++nextToHash_;
-    return nextToHash_ < entries_.size();
+    while (nextToHash_ < later_.size() && later_[nextToHash_]->withdrawn) ++nextToHash_;
+    return nextToHash_ < later_.size();
   };
   for (;;) {
     changed_.wait(lock, [&] { return stopping_ || nextFile(); });
     if (stopping_) return;
-    Entry& entry = *entries_[nextToHash_++];
-    entry.taken = true;
+    Later& later = *later_[nextToHash_++];
+    later.taken = true;
     lock.unlock();
-    // The entry stays where it is until done is set: entries are only dropped once none is in hand.
-    SourceHash hash = hashSourceFile(entry.source, buffer.get(), kReadSize, entry.stop);
+    // The file stays where it is until done is set: files are only dropped once none is in hand.
+    SourceHash hash = hashSourceFile(later.source, buffer.get(), kReadSize, later.stop);
     lock.lock();
-    entry.hash = std::move(hash);
-    entry.done = true;
-    pendingBytes_ -= entry.size;
+    later.hash = std::move(hash);
+    later.done = true;
+    pendingBytes_ -= later.size;
     changed_.notify_all();
   }
 }
 
-// Every file in hand is let go, and the list starts afresh.
+// Every file in hand is let go, and the disc's list starts afresh.
 void DiscDigests::clear(std::unique_lock<std::mutex>& lock) {
-  for (auto& entry : entries_) entry->stop = true;
+  for (auto& later : later_) later->stop = true;
   changed_.wait(lock, [&] {
-    return std::all_of(entries_.begin(), entries_.end(), [](const auto& e) { return !e->taken || e->done; });
+    return std::all_of(later_.begin(), later_.end(), [](const auto& l) { return !l->taken || l->done; });
   });
-  entries_.clear();
+  slots_.clear();
+  later_.clear();
   nextToHash_ = 0;
   pendingBytes_ = 0;
 }
@@ -124,7 +121,7 @@ void DiscDigests::clear(std::unique_lock<std::mutex>& lock) {
 std::optional<std::vector<Sha256Digest>> DiscDigests::finish(const std::function<bool()>& keepWaiting) {
   std::unique_lock lock(mutex_);
   const auto allDone = [&] {
-    return std::all_of(entries_.begin(), entries_.end(), [](const auto& e) { return e->done || e->withdrawn; });
+    return std::all_of(later_.begin(), later_.end(), [](const auto& l) { return l->done || l->withdrawn; });
   };
   while (!changed_.wait_for(lock, kWaitSlice, allDone)) {
     lock.unlock();
@@ -136,18 +133,21 @@ std::optional<std::vector<Sha256Digest>> DiscDigests::finish(const std::function
     }
   }
   std::vector<Sha256Digest> digests;
-  digests.reserve(entries_.size());
+  digests.reserve(slots_.size());
   std::string failure;
-  for (const auto& entry : entries_) {
-    if (entry->withdrawn) continue;
-    if (!entry->hash.error.empty()) {
-      failure = entry->hash.error;
-    } else if (!entry->copied || !(entry->copyStamp == entry->hash.stamp)) {
-      // The hash read other bytes than the copy: the source changed between the two.
-      failure = changedWhileCopiedText(entry->source);
+  for (const Slot& slot : slots_) {
+    if (const Later* later = slot.later) {
+      if (!later->hash.error.empty()) {
+        failure = later->hash.error;
+      } else if (!later->copied || !(later->copyStamp == later->hash.stamp)) {
+        // The hash read other bytes than the copy: the source changed between the two.
+        failure = changedWhileCopiedText(later->source);
+      }
+      if (!failure.empty()) break;
+      digests.push_back(later->hash.digest);
+    } else {
+      digests.push_back(slot.digest);
     }
-    if (!failure.empty()) break;
-    digests.push_back(entry->hash.digest);
   }
   clear(lock);
   if (!failure.empty()) throw CopyError(failure, false);

@@ -55,10 +55,10 @@ class DiscDigests {
   std::optional<std::vector<Sha256Digest>> finish(const std::function<bool()>& keepWaiting);
 
  private:
-  struct Entry {
+  // A file hashed by a thread of this object's.
+  struct Later {
     Path source;
     ByteCount size = 0;
-    bool hashedHere = false;  // the digest came with the copy
     bool copied = false;
     bool taken = false;  // a thread has it, or had it
     bool done = false;
@@ -66,6 +66,11 @@ class DiscDigests {
     std::atomic<bool> stop{false};
     FileStamp copyStamp;
     SourceHash hash;
+  };
+  // A file of the disc, in the order given: its digest, or where it is being made.
+  struct Slot {
+    Sha256Digest digest{};
+    Later* later = nullptr;
   };
 
   void loop();
@@ -75,9 +80,10 @@ class DiscDigests {
   const ByteCount aheadBytes_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<std::unique_ptr<Entry>> entries_;
-  std::size_t nextToHash_ = 0;  // the first entry no thread took yet
-  ByteCount pendingBytes_ = 0;  // bytes of files given to hashLater whose hash has not ended
+  std::vector<Slot> slots_;                    // touched by the caller's thread alone
+  std::vector<std::unique_ptr<Later>> later_;  // shared with the threads, under the mutex
+  std::size_t nextToHash_ = 0;                 // the first of later_ no thread took yet
+  ByteCount pendingBytes_ = 0;                 // bytes of files in later_ whose hash has not ended
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

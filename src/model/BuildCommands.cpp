@@ -119,8 +119,9 @@ void MainModel::CopyImage() {
   if (!Days.empty()) removeUnfinishedDiscs(firstDayName);
   const bool remade = !Days.empty() && isRealFolder(imageFolder);
   const bool checksums = P.MakeChecksumFiles;
-  // The manifest's names, in the order of the copies, whose digests come from digests.
-  std::vector<std::string> manifestNames;
+  // The manifest's lines in the order of the copies, each waiting for its digest from digests.
+  std::string manifestText;
+  std::vector<std::size_t> manifestLines;
   DiscDigests digests;
   DiscNames names(s_.foldsCase(P.TargetPath), remade);
 
@@ -177,8 +178,11 @@ void MainModel::CopyImage() {
         found[d].files += 1;
         found[d].bytes += Run.CurrentFileSize;
         if (bytesOnDisc > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
-        if (checksums)
-          manifestNames.push_back(manifest::relativeName(line / pathFromText(day.DayName) / entry.name));
+        if (checksums) {
+          manifestLines.push_back(manifestText.size());
+          manifestText +=
+              manifest::line({}, manifest::relativeName(line / pathFromText(day.DayName) / entry.name));
+        }
         view.pump();
       });
     }
@@ -195,7 +199,6 @@ void MainModel::CopyImage() {
     }
     // The last large files may still be hashed: the window stays live, and a Cancel there leaves the
     // disc marked, as a Cancel during its last copy would.
-    std::string manifestText;
     if (checksums) {
       const auto made = digests.finish([&] {
         view.pump();
@@ -205,8 +208,7 @@ void MainModel::CopyImage() {
         view.setStatusBar("");
         return;
       }
-      for (std::size_t i = 0; i < manifestNames.size(); ++i)
-        manifestText += manifest::line((*made)[i], manifestNames[i]);
+      for (std::size_t i = 0; i < manifestLines.size(); ++i) manifest::setDigest(manifestText, manifestLines[i], (*made)[i]);
     }
     // A folder made again keeps the disc's files alone, and goes when it has none.
     const bool kept = !remade || removeStrays(imageFolder, names, AppUtil);
