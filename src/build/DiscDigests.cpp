@@ -84,6 +84,7 @@ void DiscDigests::waitForChange(std::chrono::milliseconds timeout) {
 }
 
 void DiscDigests::loop() {
+  yieldToTheCopy();
   const auto buffer = std::make_unique<char[]>(kReadSize);
   std::unique_lock lock(mutex_);
   const auto nextFile = [&] {

@@ -76,7 +76,12 @@ std::string ownerTag() {
     const auto now = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
     char random[17];
     std::snprintf(random, sizeof random, "%08x%08x", entropy() ^ now, entropy());
-    return "." + processIdText() + "-" + random + "-";
+    std::string part = ".";
+    part += processIdText();
+    part += '-';
+    part += random;
+    part += '-';
+    return part;
   }();
   static std::atomic<unsigned long long> calls{0};
   return processPart + std::to_string(calls.fetch_add(1, std::memory_order_relaxed));

@@ -30,4 +30,8 @@ struct SourceHash {
 // error, when stop is set between two reads. Does not throw.
 SourceHash hashSourceFile(const Path& file, char* buffer, std::size_t bufferSize, const std::atomic<bool>& stop);
 
+// Makes the calling thread yield to the copy: where the cores are all busy, the copy, which the
+// hashes follow, goes first, and the hashes take the time it leaves.
+void yieldToTheCopy();
+
 }  // namespace halvecor

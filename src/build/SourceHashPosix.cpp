@@ -1,7 +1,9 @@
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "build/FileErrors.h"
@@ -77,6 +79,13 @@ SourceHash hashSourceFile(const Path& file, char* buffer, std::size_t bufferSize
     result.error = cannotReadText(file, e.what());
   }
   return result;
+}
+
+void yieldToTheCopy() {
+  // On Linux a thread has a nice value of its own: a few steps down from the process's.
+  errno = 0;
+  const int now = ::getpriority(PRIO_PROCESS, 0);
+  if (errno == 0) ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), std::min(now + 5, 19));
 }
 
 }  // namespace halvecor

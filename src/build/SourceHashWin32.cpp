@@ -73,4 +73,8 @@ SourceHash hashSourceFile(const Path& file, char* buffer, std::size_t bufferSize
   return result;
 }
 
+void yieldToTheCopy() {
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+}
+
 }  // namespace halvecor
