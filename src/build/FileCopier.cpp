@@ -22,11 +22,6 @@ namespace {
 // 50 ms at which a window starts to feel sticky, and long enough that pumping costs nothing.
 constexpr std::chrono::milliseconds kPumpInterval{15};
 
-// Files up to this size are copied on the caller's thread. Handing a file to the helper and waking
-// the caller again costs two thread switches, on a busy machine two waits for a turn, which is more
-// than the copy of a small file from the page cache; and a disk reads this much in well under a pump
-// interval, even cold.
-constexpr ByteCount kCopyHereLimit = ByteCount{256} << 10;
 // A small copy that takes longer than this kept the window waiting too long.
 constexpr std::chrono::milliseconds kSlowCopy{50};
 constexpr int kSlowCopiesInARow = 3;
@@ -120,8 +115,7 @@ void FileCopier::prepare(CopyJob& job, bool hashHere) {
 
 void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events, ByteCount expectedSize,
                       DiscDigests* digests) {
-  const bool small = expectedSize != kSizeUnknown && expectedSize <= kCopyHereLimit;
-  if (!small) {
+  if (!hashedByItsCopy(expectedSize)) {
     copyOnHelper(source, destination, events, digests, false);
     return;
   }

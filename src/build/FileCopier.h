@@ -63,12 +63,22 @@ class FileCopier {
   // The size the caller expects (the folder listing's), or kSizeUnknown. A file expected to be
   // small is copied on this thread; the copy is whole and correct whatever the size turns out to be.
   static constexpr ByteCount kSizeUnknown = -1;
-  // A file of this size or less is hashed by its copy, one larger by digests.
-  static constexpr ByteCount kHashHereLimit = ByteCount{256} << 10;
+  // Whether a file of the size expected, copied with digests, has its digest made from the bytes its
+  // copy holds: that copy reads and writes every byte, holes too. A larger file is copied the fastest
+  // way the system offers, holes kept, and hashed from its source.
+  static bool hashedByItsCopy(ByteCount expectedSize) {
+    return expectedSize != kSizeUnknown && expectedSize <= kCopyHereLimit;
+  }
   void copy(const Path& source, const Path& destination, CopyEvents& events,
             ByteCount expectedSize = kSizeUnknown, DiscDigests* digests = nullptr);
 
  private:
+  // Files up to this size are copied on the caller's thread. Handing a file to the helper and waking
+  // the caller again costs two thread switches, on a busy machine two waits for a turn, which is more
+  // than the copy of a small file from the page cache; and a disk reads this much in well under a pump
+  // interval, even cold. Their digests are made from the bytes the copy holds, as they pass.
+  static constexpr ByteCount kCopyHereLimit = ByteCount{256} << 10;
+
   void copyHere(const Path& source, const Path& destination, CopyEvents& events, DiscDigests* digests);
   // hashHere: the copy makes the digest itself.
   void copyOnHelper(const Path& source, const Path& destination, CopyEvents& events, DiscDigests* digests,
