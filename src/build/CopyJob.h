@@ -8,6 +8,7 @@
 
 #include "build/FileErrors.h"
 #include "build/FileSystemCalls.h"
+#include "build/SourceHash.h"
 #include "util/Sha256.h"
 #include "util/Types.h"
 
@@ -35,7 +36,8 @@ class CopyJob {
   FileSystemCalls* files = nullptr;
   bool flushBeforeRename = false;
 
-  // Mover's side.
+  // Mover's side. The source's stamp as the mover opened it, which held to the end of a whole copy.
+  FileStamp sourceStamp;
   void opened(ByteCount size);
   void setBytesCopied(ByteCount bytes) { bytes_.store(bytes, std::memory_order_relaxed); }
   ByteCount bytesCopied() const { return bytes_.load(std::memory_order_relaxed); }

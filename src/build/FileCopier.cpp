@@ -11,7 +11,8 @@
 
 #include "build/CopyJob.h"
 #include "build/CopyWorker.h"
-#include "build/HashPipe.h"
+#include "build/CopyHash.h"
+#include "build/DiscDigests.h"
 
 namespace halvecor {
 
@@ -21,11 +22,6 @@ namespace {
 // 50 ms at which a window starts to feel sticky, and long enough that pumping costs nothing.
 constexpr std::chrono::milliseconds kPumpInterval{15};
 
-// Files up to this size are copied on the caller's thread. Handing a file to the helper and waking
-// the caller again costs two thread switches, on a busy machine two waits for a turn, which is more
-// than the copy of a small file from the page cache; and a disk reads this much in well under a pump
-// interval, even cold.
-constexpr ByteCount kCopyHereLimit = ByteCount{256} << 10;
 // A small copy that takes longer than this kept the window waiting too long.
 constexpr std::chrono::milliseconds kSlowCopy{50};
 constexpr int kSlowCopiesInARow = 3;
@@ -75,7 +71,12 @@ std::string ownerTag() {
     const auto now = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
     char random[17];
     std::snprintf(random, sizeof random, "%08x%08x", entropy() ^ now, entropy());
-    return "." + processIdText() + "-" + random + "-";
+    std::string part = ".";
+    part += processIdText();
+    part += '-';
+    part += random;
+    part += '-';
+    return part;
   }();
   static std::atomic<unsigned long long> calls{0};
   return processPart + std::to_string(calls.fetch_add(1, std::memory_order_relaxed));
@@ -103,35 +104,28 @@ Path partialCopyPath(const Path& destination) {
 FileCopier::FileCopier() = default;
 FileCopier::~FileCopier() = default;
 
-void FileCopier::prepare(CopyJob& job, Sha256Digest* digest, bool onHelper) {
+void FileCopier::prepare(CopyJob& job, bool hashHere) {
   job.files = files_;
   job.flushBeforeRename = flushEachCopy_;
-  if (!digest) return;
-  CopyHash* hash = nullptr;
-  if (onHelper) {
-    if (!hashPipe_) hashPipe_ = std::make_unique<HashPipe>();
-    hash = hashPipe_.get();
-  } else {
-    if (!hashHere_) hashHere_ = std::make_unique<HashHere>();
-    hash = hashHere_.get();
-  }
-  hash->start();
-  job.hash = hash;
+  if (!hashHere) return;
+  if (!hashHere_) hashHere_ = std::make_unique<HashHere>();
+  hashHere_->start();
+  job.hash = hashHere_.get();
 }
 
 void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events, ByteCount expectedSize,
-                      Sha256Digest* digest) {
-  if (expectedSize == kSizeUnknown || expectedSize > kCopyHereLimit) {
-    copyOnHelper(source, destination, events, digest);
+                      DiscDigests* digests) {
+  if (!hashedByItsCopy(expectedSize)) {
+    copyOnHelper(source, destination, events, digests, false);
     return;
   }
   if (helperTurns_ > 0) {
     --helperTurns_;
-    copyOnHelper(source, destination, events, digest);
+    copyOnHelper(source, destination, events, digests, digests != nullptr);
     return;
   }
   const auto start = std::chrono::steady_clock::now();
-  copyHere(source, destination, events, digest);
+  copyHere(source, destination, events, digests);
   // One slow copy may be a busy machine that gave the thread no turn; several in a row are a slow
   // medium (a network share, a disk waking up), whose waits the window must not share.
   if (std::chrono::steady_clock::now() - start <= kSlowCopy) {
@@ -146,9 +140,9 @@ void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& e
 // with the one pump between the open event and the end event where the operator's Cancel sees a
 // copy in progress.
 void FileCopier::copyHere(const Path& source, const Path& destination, CopyEvents& events,
-                          Sha256Digest* digest) {
+                          DiscDigests* digests) {
   CopyJob job;
-  prepare(job, digest, false);
+  prepare(job, digests != nullptr);
   std::string error;
   try {
     error = copyFileContents(source, destination, job);
@@ -172,14 +166,15 @@ void FileCopier::copyHere(const Path& source, const Path& destination, CopyEvent
   }
   events.afterCopy();
   if (!job.error().empty()) throw CopyError(job.error(), job.outOfSpace());
-  if (digest) *digest = job.digest;
+  if (digests) digests->add(job.digest);
 }
 
 // The bytes move on a helper thread; this thread raises the events and pumps the window at least
-// every kPumpInterval, also while a read or a write blocks. Every file gets at least one pump
-// between its open event and its end event, where the operator's Cancel sees a copy in progress.
+// every kPumpInterval, also while a read or a write blocks, or while the copy waits for the hashes to
+// catch up. Every file gets at least one pump between its open event and its end event, where the
+// operator's Cancel sees a copy in progress.
 void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyEvents& events,
-                              Sha256Digest* digest) {
+                              DiscDigests* digests, bool hashHere) {
   // A source that is there is announced before the helper opens it and before the first pump, so a
   // Cancel in that pump finds the copy in progress however long the open takes. One the size cannot
   // be had of here is announced when the helper has opened it.
@@ -204,20 +199,43 @@ void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyE
       }
     }
   }
+  DiscDigests* const hashLater = hashHere ? nullptr : digests;
+  // Until the copy is whole, the file's digest is no digest.
+  bool hashing = false;
+  const auto endHashing = [&](bool whole) {
+    if (!hashing) return;
+    hashing = false;
+    if (whole)
+      hashLater->copied(job.sourceStamp);
+    else
+      hashLater->withdrawLast();
+  };
   if (!worker_) worker_ = std::make_unique<CopyWorker>();
-  prepare(job, digest, true);
-  worker_->run([&] {
-    std::string error;
-    try {
-      error = copyFileContents(source, destination, job);
-    } catch (const std::exception& e) {
-      error = cannotWriteText(destination, e.what());
-    }
-    job.finish(std::move(error));
-  });
-
+  prepare(job, hashHere && digests);
+  bool started = false;
   ByteCount reported = -1;
   try {
+    if (hashLater) {
+      // The copy runs ahead of the hashes no further than they allow, so their reads still find the
+      // bytes in the page cache.
+      while (!hashLater->hasRoom()) {
+        hashLater->waitForChange(kPumpInterval);
+        events.pump();
+      }
+      // A size not known here counts as nothing ahead.
+      hashLater->hashLater(source, job.announcedSize);
+      hashing = true;
+    }
+    worker_->run([&] {
+      std::string error;
+      try {
+        error = copyFileContents(source, destination, job);
+      } catch (const std::exception& e) {
+        error = cannotWriteText(destination, e.what());
+      }
+      job.finish(std::move(error));
+    });
+    started = true;
     for (;;) {
       const auto now = job.wait(kPumpInterval);
       if (now.opened && !openSeen) {
@@ -234,17 +252,21 @@ void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyE
   } catch (...) {
     // An event of the caller failed: give the copy up (the mover removes its partial file), still
     // end the copy as its contract says, and let the caller's error go on.
-    job.abandon();
-    job.waitUntilDone();
+    if (started) {
+      job.abandon();
+      job.waitUntilDone();
+    }
+    endHashing(false);
     try {
       events.afterCopy();
     } catch (...) {
     }
     throw;
   }
+  endHashing(job.error().empty());
   events.afterCopy();
   if (!job.error().empty()) throw CopyError(job.error(), job.outOfSpace());
-  if (digest) *digest = job.digest;
+  if (hashHere && digests) digests->add(job.digest);
 }
 
 }  // namespace halvecor

@@ -4,7 +4,6 @@
 
 #include "build/FileErrors.h"
 #include "build/FileSystemCalls.h"
-#include "util/Sha256.h"
 #include "util/Types.h"
 
 namespace halvecor {
@@ -33,8 +32,8 @@ class CopyEvents {
 
 class CopyJob;
 class CopyWorker;
+class DiscDigests;
 class HashHere;
-class HashPipe;
 
 // Copies one file, synchronously to its caller: an existing destination is replaced, the last-write
 // time is carried over, and a copy that fails leaves no partial file behind (an existing destination
@@ -43,12 +42,12 @@ class HashPipe;
 // destination never touch each other's file. Throws CopyError. The bytes of a large file move on a
 // helper thread, started with the first such copy and kept until the copier goes, while the caller's
 // thread raises the events and pumps; a small file is copied on the caller's thread, its events raised
-// once its bytes are in place. Given digest, the copy also leaves there the SHA-256 of the bytes it
-// read and wrote, hashed as they pass (no second read): a small file's on this thread, a large file's
-// on a thread of its own while the helper writes them; without it the copy
-// takes the fastest way the system offers. A whole copy takes its name through the file-system calls
-// given (the system's own unless told otherwise), flushed to the disk before that when asked: a copy
-// then reported whole is on the disk.
+// once its bytes are in place. Given digests, each whole copy also gives its digest there, in the
+// order of the copies: a small file's is made from the bytes the copy holds, on the thread that holds
+// them; a large file is copied the fastest way the system offers and hashed by digests from its
+// source, beside the copy and after it (build/DiscDigests.h). A whole copy takes its name through the
+// file-system calls given (the system's own unless told otherwise), flushed to the disk before that
+// when asked: a copy then reported whole is on the disk.
 class FileCopier {
  public:
   FileCopier();
@@ -64,21 +63,34 @@ class FileCopier {
   // The size the caller expects (the folder listing's), or kSizeUnknown. A file expected to be
   // small is copied on this thread; the copy is whole and correct whatever the size turns out to be.
   static constexpr ByteCount kSizeUnknown = -1;
+  // Whether a file of the size expected, copied with digests, has its digest made from the bytes its
+  // copy holds: that copy reads and writes every byte, holes too. A larger file is copied the fastest
+  // way the system offers, holes kept, and hashed from its source.
+  static bool hashedByItsCopy(ByteCount expectedSize) {
+    return expectedSize != kSizeUnknown && expectedSize <= kCopyHereLimit;
+  }
   void copy(const Path& source, const Path& destination, CopyEvents& events,
-            ByteCount expectedSize = kSizeUnknown, Sha256Digest* digest = nullptr);
+            ByteCount expectedSize = kSizeUnknown, DiscDigests* digests = nullptr);
 
  private:
-  void copyHere(const Path& source, const Path& destination, CopyEvents& events, Sha256Digest* digest);
-  void copyOnHelper(const Path& source, const Path& destination, CopyEvents& events, Sha256Digest* digest);
-  // Points job at a hash started for a new file when a digest is wanted (the pipe for a copy on the
-  // helper, the hash of the copying thread otherwise), and at the calls that put the copy in place.
-  void prepare(CopyJob& job, Sha256Digest* digest, bool onHelper);
+  // Files up to this size are copied on the caller's thread. Handing a file to the helper and waking
+  // the caller again costs two thread switches, on a busy machine two waits for a turn, which is more
+  // than the copy of a small file from the page cache; and a disk reads this much in well under a pump
+  // interval, even cold. Their digests are made from the bytes the copy holds, as they pass.
+  static constexpr ByteCount kCopyHereLimit = ByteCount{256} << 10;
+
+  void copyHere(const Path& source, const Path& destination, CopyEvents& events, DiscDigests* digests);
+  // hashHere: the copy makes the digest itself.
+  void copyOnHelper(const Path& source, const Path& destination, CopyEvents& events, DiscDigests* digests,
+                    bool hashHere);
+  // Points job at the calls that put the copy in place and, when the copy makes the digest, at a hash
+  // started for a new file.
+  void prepare(CopyJob& job, bool hashHere);
 
   FileSystemCalls systemFiles_;
   FileSystemCalls* files_ = &systemFiles_;
   bool flushEachCopy_ = false;
   std::unique_ptr<CopyWorker> worker_;
-  std::unique_ptr<HashPipe> hashPipe_;
   std::unique_ptr<HashHere> hashHere_;
   // Small copies on this thread in a row that kept the window waiting, and the small files still to
   // go to the helper after enough of those.

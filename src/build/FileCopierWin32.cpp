@@ -4,7 +4,7 @@
 #include <string>
 
 #include "build/CopyJob.h"
-#include "build/HashPipe.h"
+#include "build/CopyHash.h"
 #include "build/LongPath.h"
 #include "util/SystemReason.h"
 #include "util/WinHandle.h"
@@ -60,6 +60,10 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   FILETIME lastWrite{};
   if (!GetFileSizeEx(in.get(), &size) || !GetFileTime(in.get(), nullptr, nullptr, &lastWrite))
     return cannotOpenText(source, lastReason());
+  // Stamped as hashSourceFile stamps a source (SourceHashWin32.cpp).
+  job.sourceStamp = {size.QuadPart, static_cast<std::int64_t>(
+                                        (static_cast<std::uint64_t>(lastWrite.dwHighDateTime) << 32) |
+                                        lastWrite.dwLowDateTime)};
   job.opened(size.QuadPart);
   if (job.announcedSize >= 0 && size.QuadPart != job.announcedSize) return changedWhileCopiedText(source);
 
@@ -86,7 +90,7 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
 
   // With a digest wanted, the bytes go through the hash's buffers and are hashed while written.
   const auto own = job.hash ? nullptr : std::make_unique<char[]>(static_cast<std::size_t>(kCopyChunk));
-  const DWORD chunk = job.hash ? static_cast<DWORD>(HashPipe::kBufferSize) : static_cast<DWORD>(kCopyChunk);
+  const DWORD chunk = job.hash ? static_cast<DWORD>(CopyHash::kBufferSize) : static_cast<DWORD>(kCopyChunk);
   ByteCount copied = 0;
   for (;;) {
     if (job.abandoned()) return kAbandoned;

@@ -96,7 +96,19 @@ std::string line(const Sha256Digest& digest, std::string_view relativeName) {
         name += c;
     }
   }
-  return (escaped ? "\\" : "") + hexText(digest) + "  " + name + "\n";
+  std::string text;
+  text.reserve(name.size() + kDigestDigits + 4);
+  if (escaped) text += '\\';
+  text += hexText(digest);
+  text += "  ";
+  text += name;
+  text += '\n';
+  return text;
+}
+
+void setDigest(std::string& text, std::size_t lineStart, const Sha256Digest& digest) {
+  const std::size_t at = lineStart + (text[lineStart] == '\\' ? 1 : 0);
+  text.replace(at, kDigestDigits, hexText(digest));
 }
 
 std::string relativeName(const Path& relative) {

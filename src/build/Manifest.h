@@ -24,6 +24,9 @@ inline constexpr ByteCount kMaxBytes = ByteCount{64} << 20;
 // The line of one file, its line end included. relativeName is UTF-8 with '/' separators.
 std::string line(const Sha256Digest& digest, std::string_view relativeName);
 
+// Gives the line of text starting at lineStart, made by line() with a digest still to come, its digest.
+void setDigest(std::string& text, std::size_t lineStart, const Sha256Digest& digest);
+
 // The manifest's name for a file at relative (under the disc folder): UTF-8, '/' separators.
 std::string relativeName(const Path& relative);
 

@@ -8,6 +8,7 @@
 
 #include "build/Autorun.h"
 #include "build/DeleteGuard.h"
+#include "build/DiscDigests.h"
 #include "build/DiscMark.h"
 #include "build/DiscNames.h"
 #include "build/DiscWriter.h"
@@ -118,8 +119,10 @@ void MainModel::CopyImage() {
   if (!Days.empty()) removeUnfinishedDiscs(firstDayName);
   const bool remade = !Days.empty() && isRealFolder(imageFolder);
   const bool checksums = P.MakeChecksumFiles;
+  // The manifest's lines in the order of the copies, each waiting for its digest from digests.
   std::string manifestText;
-  Sha256Digest digest{};
+  std::vector<std::size_t> manifestLines;
+  DiscDigests digests;
   DiscNames names(s_.foldsCase(P.TargetPath), remade);
 
   // Made with the image folder, before its first file, or at once for a folder made again.
@@ -168,16 +171,18 @@ void MainModel::CopyImage() {
         // In progress from here on: the copier may pump before its helper has opened the source, and a
         // Cancel there must wait for this file like any other. Its end event clears the mark.
         Run.CopyInProgress = true;
-        VrCopyFile.copy(source, destination, VrCopyFileEvents, entry.size, checksums ? &digest : nullptr);
+        VrCopyFile.copy(source, destination, VrCopyFileEvents, entry.size, checksums ? &digests : nullptr);
         disc->copiedInto(dayFolder);
         // The size the copy opened, which the copier held to the end: what the disc now holds.
         bytesOnDisc += Run.CurrentFileSize;
         found[d].files += 1;
         found[d].bytes += Run.CurrentFileSize;
         if (bytesOnDisc > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
-        if (checksums)
+        if (checksums) {
+          manifestLines.push_back(manifestText.size());
           manifestText +=
-              manifest::line(digest, manifest::relativeName(line / pathFromText(day.DayName) / entry.name));
+              manifest::line({}, manifest::relativeName(line / pathFromText(day.DayName) / entry.name));
+        }
         view.pump();
       });
     }
@@ -191,6 +196,19 @@ void MainModel::CopyImage() {
             " changed while they were being copied: " + std::to_string(day.FileCount) + " files of " +
             std::to_string(day.ByteCount) + " bytes were planned, " + std::to_string(found[d].files) +
             " files of " + std::to_string(found[d].bytes) + " bytes were copied.");
+    }
+    // The last large files may still be hashed: the window stays live, and a Cancel there leaves the
+    // disc marked, as a Cancel during its last copy would.
+    if (checksums) {
+      const auto made = digests.finish([&] {
+        view.pump();
+        return !Run.Cancelled;
+      });
+      if (!made) {
+        view.setStatusBar("");
+        return;
+      }
+      for (std::size_t i = 0; i < manifestLines.size(); ++i) manifest::setDigest(manifestText, manifestLines[i], (*made)[i]);
     }
     // A folder made again keeps the disc's files alone, and goes when it has none.
     const bool kept = !remade || removeStrays(imageFolder, names, AppUtil);

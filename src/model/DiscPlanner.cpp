@@ -7,6 +7,7 @@
 #include "build/DeleteGuard.h"
 #include "build/DiscMark.h"
 #include "build/DiscNames.h"
+#include "build/FileCopier.h"
 #include "build/Manifest.h"
 #include "model/DiscSpace.h"
 #include "settings/DefaultFolders.h"
@@ -130,7 +131,7 @@ Candidate describeDisc(const MainModel& model, const PlanView& view, const Count
         if (checksums)
           manifestBytes +=
               static_cast<ByteCount>(manifest::line(Sha256Digest{}, manifest::relativeName(inDisc)).size());
-        const SpaceRange copy = copyTakes(file, unit, checksums);
+        const SpaceRange copy = copyTakes(file, unit, checksums && FileCopier::hashedByItsCopy(file.size));
         space.written.least += copy.least;
         space.written.most += copy.most;
         if (!remade) continue;

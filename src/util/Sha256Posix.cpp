@@ -14,6 +14,13 @@ namespace {
   throw HashError(std::string("SHA-256 ") + step + " failed: " + reason);
 }
 
+// The algorithm, looked up once: a digest started with EVP_sha256() looks it up in the library's
+// tables every time, which costs a small file more than hashing its bytes.
+const EVP_MD* sha256Algorithm() {
+  static const EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return fetched ? fetched : EVP_sha256();
+}
+
 }  // namespace
 
 struct Sha256::Impl {
@@ -26,7 +33,7 @@ struct Sha256::Impl {
   Impl& operator=(const Impl&) = delete;
 
   void start() {
-    if (EVP_DigestInit_ex(context, EVP_sha256(), nullptr) != 1) fail("start");
+    if (EVP_DigestInit_ex(context, sha256Algorithm(), nullptr) != 1) fail("start");
   }
 
   EVP_MD_CTX* context;

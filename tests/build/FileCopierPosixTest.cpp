@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CopierFixture.h"
+#include "build/DiscDigests.h"
 #include "support/ArchiveBuilder.h"
 
 namespace halvecor::test {
@@ -158,17 +159,18 @@ TEST_F(FileCopierPosix, ADigestAfterAFailedSmallCopyIsTheNextFilesOwn) {
     const rlimit low{1000, limit.rlim_max};
     ::setrlimit(RLIMIT_FSIZE, &low);
     std::string report;
-    Sha256Digest digest{};
+    DiscDigests digests;
     EventLog childLog;
     try {
-      copier.copy(src / "a.au", dst / "a.au", childLog, 5000, &digest);
+      copier.copy(src / "a.au", dst / "a.au", childLog, 5000, &digests);
       report = "no error|";
     } catch (const CopyError&) {
     }
     ::setrlimit(RLIMIT_FSIZE, &limit);
     try {
-      copier.copy(src / "b.au", dst / "b.au", childLog, 3000, &digest);
-      report += hexText(digest);
+      copier.copy(src / "b.au", dst / "b.au", childLog, 3000, &digests);
+      const auto made = digests.finish([] { return true; });
+      for (const auto& digest : made.value()) report += hexText(digest);
     } catch (const CopyError& e) {
       report += e.what();
     }

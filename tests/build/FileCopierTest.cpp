@@ -11,6 +11,7 @@
 
 #include "CopierFixture.h"
 #include "build/CopyJob.h"
+#include "build/DiscDigests.h"
 #include "support/ArchiveBuilder.h"
 
 namespace halvecor::test {
@@ -193,13 +194,21 @@ Sha256Digest digestOfFile(const Path& file) {
 class FileCopierDigest : public FileCopierTest,
                          public ::testing::WithParamInterface<std::tuple<ByteCount, bool>> {};
 
+// The digests of the copies made, in their order.
+std::vector<std::string> digestsMade(DiscDigests& digests) {
+  const auto made = digests.finish([] { return true; });
+  std::vector<std::string> texts;
+  for (const auto& digest : made.value()) texts.push_back(hexText(digest));
+  return texts;
+}
+
 TEST_P(FileCopierDigest, IsTheDigestOfTheBytesCopied) {
   const auto [size, sizeGiven] = GetParam();
   ArchiveBuilder::writePatternFile(src / "a.au", size);
-  Sha256Digest digest{};
-  copier.copy(src / "a.au", dst / "a.au", log, sizeGiven ? size : FileCopier::kSizeUnknown, &digest);
+  DiscDigests digests;
+  copier.copy(src / "a.au", dst / "a.au", log, sizeGiven ? size : FileCopier::kSizeUnknown, &digests);
   EXPECT_TRUE(ArchiveBuilder::hasPattern(dst / "a.au", size));
-  EXPECT_EQ(hexText(digest), hexText(digestOfFile(src / "a.au")));
+  EXPECT_EQ(digestsMade(digests), std::vector{hexText(digestOfFile(src / "a.au"))});
   EXPECT_TRUE(log.inOrder("open " + std::to_string(size)));
 }
 
@@ -211,17 +220,23 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FileCopierDigest,
 TEST_F(FileCopierTest, DigestOfOneFileDoesNotLeakIntoTheNextAfterAFailedCopy) {
   ArchiveBuilder::writePatternFile(src / "big.au", (ByteCount{24} << 20) + 1);
   ArchiveBuilder::writePatternFile(src / "a.au", 5000);
-  Sha256Digest digest{};
-  // Given up half-way by the caller, then failed at the create.
+  DiscDigests digests;
+  // Given up half-way by the caller, then failed at the create, the large file and the small one
+  // each on its own way of hashing.
   bool thrown = false;
   log.onPump = [&] {
     if (!std::exchange(thrown, true)) throw std::runtime_error("window closed");
   };
-  EXPECT_THROW(copier.copy(src / "big.au", dst / "big.au", log, FileCopier::kSizeUnknown, &digest),
+  EXPECT_THROW(copier.copy(src / "big.au", dst / "big.au", log, FileCopier::kSizeUnknown, &digests),
                std::runtime_error);
-  EXPECT_THROW(copier.copy(src / "a.au", dir / "no such folder" / "a.au", log, 5000, &digest), CopyError);
-  copier.copy(src / "a.au", dst / "a.au", log, 5000, &digest);
-  EXPECT_EQ(hexText(digest), hexText(digestOfFile(src / "a.au")));
+  EXPECT_THROW(copier.copy(src / "big.au", dir / "no such folder" / "big.au", log, FileCopier::kSizeUnknown,
+                           &digests),
+               CopyError);
+  EXPECT_THROW(copier.copy(src / "a.au", dir / "no such folder" / "a.au", log, 5000, &digests), CopyError);
+  copier.copy(src / "a.au", dst / "a.au", log, 5000, &digests);
+  copier.copy(src / "big.au", dst / "big.au", log, FileCopier::kSizeUnknown, &digests);
+  EXPECT_EQ(digestsMade(digests),
+            (std::vector{hexText(digestOfFile(src / "a.au")), hexText(digestOfFile(src / "big.au"))}));
 }
 
 }  // namespace

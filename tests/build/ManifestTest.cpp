@@ -38,6 +38,10 @@ TEST_P(ManifestNames, AreWrittenAsTheStockToolWritesThemAndReadBack) {
   ASSERT_EQ(parsed.entries.size(), 1u);
   EXPECT_EQ(parsed.entries[0].name, n.name);
   EXPECT_EQ(parsed.entries[0].digest, kAbc);
+  // A line written before its digest is known, behind another, gets it in place.
+  std::string text = "x\n" + manifest::line({}, n.name);
+  manifest::setDigest(text, 2, digestOf("abc"));
+  EXPECT_EQ(text, "x\n" + n.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(

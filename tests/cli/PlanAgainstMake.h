@@ -71,6 +71,20 @@ inline std::vector<std::string> withCommon(const std::string& command, const Pat
   return args;
 }
 
+// The monthly archive with one recording of 64 MiB that holds 64 KiB of data, the rest a hole.
+inline std::optional<std::string> sparseArchive(CliHarness& h, const Path&) {
+  monthlyArchive(h);
+  const Path sparse = h.archive / "Line01" / "20120220" / "long.au";
+  {
+    std::ofstream out(sparse, std::ios::binary);
+    out << std::string(64 * 1024, 'x');
+  }
+  std::filesystem::resize_file(sparse, static_cast<std::uintmax_t>(64 * kMegabyte));
+  const auto space = fileSpace(sparse);
+  if (!space || space->allocated >= space->size) return "the temporary folder keeps no sparse files";
+  return std::nullopt;
+}
+
 inline std::vector<Case> cases() {
   const auto plain = [](CliHarness& h, const Path&) -> std::optional<std::string> {
     monthlyArchive(h);
@@ -169,20 +183,16 @@ inline std::vector<Case> cases() {
        0},
       {"SparseSources",
        3 * kDisc + kMegabyte,
-       [](CliHarness& h, const Path&) -> std::optional<std::string> {
-         monthlyArchive(h);
-         const Path sparse = h.archive / "Line01" / "20120220" / "long.au";
-         {
-           std::ofstream out(sparse, std::ios::binary);
-           out << std::string(64 * 1024, 'x');
-         }
-         std::filesystem::resize_file(sparse, static_cast<std::uintmax_t>(64 * kMegabyte));
-         const auto space = fileSpace(sparse);
-         if (!space || space->allocated >= space->size) return "the temporary folder keeps no sparse files";
-         return std::nullopt;
-       },
-       // A copy that hashes its bytes writes the holes out: with manifests the file takes its size.
+       sparseArchive,
+       // The copy keeps the holes: the file takes its data.
        {"--discs", "4", "--adjust", "--checksums", "off"},
+       copyKeepsHoles() ? 3u : 2u,
+       0},
+      {"SparseSourcesHashed",
+       3 * kDisc + kMegabyte,
+       sparseArchive,
+       // A large file is hashed from its source beside a copy that keeps its holes, manifests or not.
+       {"--discs", "4", "--adjust"},
        copyKeepsHoles() ? 3u : 2u,
        0},
   };

@@ -141,7 +141,10 @@ std::string textOf(const Path& file) {
 
 TEST_F(CopyImageTest, AFinishedImageListsEveryCopiedFileInCopyOrderInItsManifest) {
   const auto d1 = dayName(2012, 3, 15), d2 = dayName(2012, 3, 16);
-  h.archive.file("Line02", d1, "c.au", 30).file("Line01", d2, "b.au", 20).file("Line01", d1, "a.au", 10);
+  // Small files hashed by their copies, large ones beside them, the largest copied first.
+  h.archive.file("Line02", d1, "c.au", 30)
+      .file("Line01", d2, "b.au", 400000)
+      .file("Line01", d1, "a.au", (ByteCount{3} << 20) + 5);
   planAndCopy(makeDay(2012, 3, 15));
   const Path image = h.target / "20120315 to 20120316";
   std::string expected;
