@@ -72,10 +72,13 @@ void MainModel::FindDays() {
   // cannot hold (it would be renamed or refused there) ends the plan once the day is known to be on
   // the disc, before anything of the disc is copied.
   std::map<std::string, std::string> nameFaults;
+  // Read once: a plan is of the days before the day it was made on, and asking the system for the
+  // day rereads the zone each time.
+  const Day today = s_.clock.today();
 
   for (;;) {
     if (Totals.ImageBytes >= bytesPerImage(P.GbPerImage)) break;
-    if (current >= s_.clock.today()) break;  // today's folders are still being written
+    if (current >= today) break;  // today's folders are still being written
     if (P.BreakAtEndOfMonth && current >= monthEnd) {
       if (!Days.empty()) break;
       monthEnd = monthEndOf(current);  // nothing recorded yet: the plan starts in this month
