@@ -140,7 +140,6 @@ void MainModel::FindDays() {
   }
   Totals.ImageFirstDay = Days.empty() ? kZeroDay : Days.records().front().DayDate;
   Totals.ImageLastDay = Days.empty() ? kZeroDay : Days.last().DayDate;
-  const Day today = s_.clock.today();
   if (Totals.ImageFirstDay < kEarliestDay) Totals.ImageFirstDay = today;
   if (Totals.ImageLastDay < kEarliestDay) Totals.ImageLastDay = today;
 
