@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "build/FileCopier.h"
+#include "util/Process.h"
 
 namespace halvecor {
 
@@ -84,7 +85,7 @@ void DiscDigests::waitForChange(std::chrono::milliseconds timeout) {
 }
 
 void DiscDigests::loop() {
-  yieldToTheCopy();
+  lowerThisThreadsPriority();
   const auto buffer = std::make_unique<char[]>(kReadSize);
   std::unique_lock lock(mutex_);
   const auto nextFile = [&] {

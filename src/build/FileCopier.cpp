@@ -101,6 +101,22 @@ Path partialCopyPath(const Path& destination) {
   return destination.parent_path() / partial;
 }
 
+namespace {
+
+// The mover's part of a copy, on whichever thread moves the bytes: the job ends with the copy's error,
+// empty on success, whatever happens.
+void moveBytes(const Path& source, const Path& destination, CopyJob& job) {
+  std::string error;
+  try {
+    error = copyFileContents(source, destination, job);
+  } catch (const std::exception& e) {
+    error = cannotWriteText(destination, e.what());
+  }
+  job.finish(std::move(error));
+}
+
+}  // namespace
+
 FileCopier::FileCopier() = default;
 FileCopier::~FileCopier() = default;
 
@@ -143,13 +159,7 @@ void FileCopier::copyHere(const Path& source, const Path& destination, CopyEvent
                           DiscDigests* digests) {
   CopyJob job;
   prepare(job, digests != nullptr);
-  std::string error;
-  try {
-    error = copyFileContents(source, destination, job);
-  } catch (const std::exception& e) {
-    error = cannotWriteText(destination, e.what());
-  }
-  job.finish(std::move(error));
+  moveBytes(source, destination, job);
   const auto now = job.wait(std::chrono::milliseconds{0});
   try {
     if (now.opened) {
@@ -226,15 +236,7 @@ void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyE
       hashLater->hashLater(source, job.announcedSize);
       hashing = true;
     }
-    worker_->run([&] {
-      std::string error;
-      try {
-        error = copyFileContents(source, destination, job);
-      } catch (const std::exception& e) {
-        error = cannotWriteText(destination, e.what());
-      }
-      job.finish(std::move(error));
-    });
+    worker_->run([&] { moveBytes(source, destination, job); });
     started = true;
     for (;;) {
       const auto now = job.wait(kPumpInterval);

@@ -60,7 +60,7 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   FILETIME lastWrite{};
   if (!GetFileSizeEx(in.get(), &size) || !GetFileTime(in.get(), nullptr, nullptr, &lastWrite))
     return cannotOpenText(source, lastReason());
-  // Stamped as hashSourceFile stamps a source (SourceHashWin32.cpp).
+  // Stamped as ReadOnlyFile::stamp stamps a file (ReadOnlyFileWin32.cpp).
   job.sourceStamp = {size.QuadPart, static_cast<std::int64_t>(
                                         (static_cast<std::uint64_t>(lastWrite.dwHighDateTime) << 32) |
                                         lastWrite.dwLowDateTime)};

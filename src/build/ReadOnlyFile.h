@@ -1,21 +1,33 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "util/Types.h"
 
 namespace halvecor {
 
+// What a file's size and last-write time were at a moment: two reads of a file that saw the same
+// stamp, and no change while each read, read the same bytes.
+struct FileStamp {
+  ByteCount size = -1;
+  std::int64_t lastWrite = 0;  // in the system's own units
+  bool operator==(const FileStamp&) const = default;
+};
+
 // A file opened for reading only, shared with writers, read from start to end: what a check of a
-// disc needs, which must never change what it checks. A link at the path is not followed: it opens
-// as State::Link. Closes itself. Tests derive from it to fail a read where they choose.
+// disc needs, which must never change what it checks. A link at the path is not followed unless
+// asked: it opens as State::Link. Closes itself. Tests derive from it to fail a read where they choose.
 class ReadOnlyFile {
  public:
   enum class State { Open, Missing, Link, Failed };
+  // Follow: a link is opened as what it leads to, as a copy of the archive takes it.
+  enum class Links { Refuse, Follow };
 
-  explicit ReadOnlyFile(const Path& path);
+  explicit ReadOnlyFile(const Path& path, Links links = Links::Refuse);
   virtual ~ReadOnlyFile();
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
@@ -27,6 +39,8 @@ class ReadOnlyFile {
   ByteCount size() const { return size_; }
   // Reads the next bytes into buffer: how many, 0 at the end, -1 on an error (reason() tells).
   virtual std::ptrdiff_t read(void* buffer, std::size_t bytes);
+  // The open file's size and last-write time now; none when the system cannot tell (reason() tells).
+  std::optional<FileStamp> stamp();
 
  private:
   struct Impl;

@@ -16,10 +16,11 @@ struct ReadOnlyFile::Impl {
   }
 };
 
-ReadOnlyFile::ReadOnlyFile(const Path& path) : impl_(std::make_unique<Impl>()) {
+ReadOnlyFile::ReadOnlyFile(const Path& path, Links links) : impl_(std::make_unique<Impl>()) {
   // Non-blocking, so a pipe of that name cannot hang the open; nothing changes for a regular file.
   // O_NOFOLLOW: a link there fails with ELOOP instead of reading what it points at.
-  impl_->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  impl_->fd = ::open(path.c_str(),
+                     O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0));
   const auto failed = [&](int error) {
     state_ = error == ENOENT ? State::Missing : error == ELOOP ? State::Link : State::Failed;
     reason_ = systemReason(static_cast<unsigned long>(error));
@@ -56,6 +57,15 @@ std::ptrdiff_t ReadOnlyFile::read(void* buffer, std::size_t bytes) {
     reason_ = systemReason(static_cast<unsigned long>(errno));
     return -1;
   }
+}
+
+std::optional<FileStamp> ReadOnlyFile::stamp() {
+  struct stat st {};
+  if (::fstat(impl_->fd, &st) != 0) {
+    reason_ = systemReason(static_cast<unsigned long>(errno));
+    return std::nullopt;
+  }
+  return FileStamp{st.st_size, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 }  // namespace halvecor

@@ -28,8 +28,9 @@ struct ReadOnlyFile::Impl {
 // Opened as a reparse point itself, so a symbolic link or a junction is seen and never followed; a
 // reparse point that only stores the file's data elsewhere (deduplication, cloud files) is opened
 // again as the file it is.
-ReadOnlyFile::ReadOnlyFile(const Path& path)
-    : impl_(std::make_unique<Impl>(openForReading(longPathW(path), FILE_FLAG_OPEN_REPARSE_POINT))) {
+ReadOnlyFile::ReadOnlyFile(const Path& path, Links links)
+    : impl_(std::make_unique<Impl>(
+          openForReading(longPathW(path), links == Links::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0))) {
   const auto failed = [&](DWORD error) {
     state_ = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? State::Missing : State::Failed;
     reason_ = systemReason(error);
@@ -78,6 +79,18 @@ std::ptrdiff_t ReadOnlyFile::read(void* buffer, std::size_t bytes) {
     return -1;
   }
   return static_cast<std::ptrdiff_t>(got);
+}
+
+std::optional<FileStamp> ReadOnlyFile::stamp() {
+  LARGE_INTEGER size{};
+  FILETIME lastWrite{};
+  if (!GetFileSizeEx(impl_->handle.get(), &size) || !GetFileTime(impl_->handle.get(), nullptr, nullptr, &lastWrite)) {
+    reason_ = systemReason(GetLastError());
+    return std::nullopt;
+  }
+  return FileStamp{size.QuadPart,
+                   static_cast<std::int64_t>((static_cast<std::uint64_t>(lastWrite.dwHighDateTime) << 32) |
+                                             lastWrite.dwLowDateTime)};
 }
 
 }  // namespace halvecor

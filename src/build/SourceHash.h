@@ -2,21 +2,13 @@
 
 #include <atomic>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
+#include "build/ReadOnlyFile.h"
 #include "util/Sha256.h"
 #include "util/Types.h"
 
 namespace halvecor {
-
-// What a file's size and last-write time were when it was read: two reads of a file that saw the
-// same stamp, and no change while each read, read the same bytes.
-struct FileStamp {
-  ByteCount size = -1;
-  std::int64_t lastWrite = 0;  // in the system's own units
-  bool operator==(const FileStamp&) const = default;
-};
 
 struct SourceHash {
   Sha256Digest digest{};
@@ -29,9 +21,5 @@ struct SourceHash {
 // cannot be opened or read, or when its size or last-write time moved while it was read. Stops, with an
 // error, when stop is set between two reads. Does not throw.
 SourceHash hashSourceFile(const Path& file, char* buffer, std::size_t bufferSize, const std::atomic<bool>& stop);
-
-// Makes the calling thread yield to the copy: where the cores are all busy, the copy, which the
-// hashes follow, goes first, and the hashes take the time it leaves.
-void yieldToTheCopy();
 
 }  // namespace halvecor

@@ -18,6 +18,11 @@ bool IsProcessRunning(std::string_view exeName);
 // priority class; elsewhere a positive nice value. A refused change is ignored.
 void setBelowNormalPriority(bool below);
 
+// Lowers the calling thread a few steps below the process's priority: a helper thread whose work
+// follows the main work then takes the time the main work leaves, where the cores are all busy.
+// A refused change is ignored.
+void lowerThisThreadsPriority();
+
 // Whether one argument is the switch "lp" introduced by "-" or "/", in any letter case.
 bool hasLowPrioritySwitch(const std::vector<std::string>& args);
 

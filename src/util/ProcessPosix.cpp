@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -102,6 +103,13 @@ void setBelowNormalPriority(bool below) {
   // The nice value belongs to each thread here; the priority of the process means all of them.
   if (!forEachThread([nice](id_t tid) { setpriority(PRIO_PROCESS, tid, nice); }))
     setpriority(PRIO_PROCESS, 0, nice);
+}
+
+void lowerThisThreadsPriority() {
+  // PRIO_PROCESS with 0 names the calling thread here.
+  errno = 0;
+  const int now = getpriority(PRIO_PROCESS, 0);
+  if (errno == 0) setpriority(PRIO_PROCESS, 0, std::min(now + 5, 19));
 }
 
 }  // namespace halvecor

@@ -52,4 +52,8 @@ void setBelowNormalPriority(bool below) {
   SetPriorityClass(GetCurrentProcess(), below ? BELOW_NORMAL_PRIORITY_CLASS : NORMAL_PRIORITY_CLASS);
 }
 
+void lowerThisThreadsPriority() {
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+}
+
 }  // namespace halvecor
