@@ -108,16 +108,28 @@ void DiscDigests::loop() {
   }
 }
 
-// Every file in hand is let go, and the disc's list starts afresh.
-void DiscDigests::clear(std::unique_lock<std::mutex>& lock) {
+// Every file in hand is let go, and the disc's list starts afresh. A read of a file in hand may take
+// its time (a network share that stopped answering): pump, when given, is called while it ends.
+void DiscDigests::clear(std::unique_lock<std::mutex>& lock, const std::function<void()>& pump) {
   for (auto& later : later_) later->stop = true;
-  changed_.wait(lock, [&] {
+  const auto noneInHand = [&] {
     return std::all_of(later_.begin(), later_.end(), [](const auto& l) { return !l->taken || l->done; });
-  });
+  };
+  while (!changed_.wait_for(lock, kWaitSlice, noneInHand)) {
+    if (!pump) continue;
+    lock.unlock();
+    pump();
+    lock.lock();
+  }
   slots_.clear();
   later_.clear();
   nextToHash_ = 0;
   pendingBytes_ = 0;
+}
+
+void DiscDigests::stop(const std::function<void()>& pump) {
+  std::unique_lock lock(mutex_);
+  clear(lock, pump);
 }
 
 std::optional<std::vector<Sha256Digest>> DiscDigests::finish(const std::function<bool()>& keepWaiting) {
@@ -130,7 +142,7 @@ std::optional<std::vector<Sha256Digest>> DiscDigests::finish(const std::function
     const bool keep = keepWaiting();
     lock.lock();
     if (!keep) {
-      clear(lock);
+      clear(lock, [&] { keepWaiting(); });
       return std::nullopt;
     }
   }
@@ -151,7 +163,7 @@ std::optional<std::vector<Sha256Digest>> DiscDigests::finish(const std::function
       digests.push_back(slot.digest);
     }
   }
-  clear(lock);
+  clear(lock, nullptr);
   if (!failure.empty()) throw CopyError(failure, false);
   return digests;
 }

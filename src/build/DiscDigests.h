@@ -50,9 +50,13 @@ class DiscDigests {
 
   // Every digest, in the order the files were given, once all are made; then starts afresh. Calls
   // keepWaiting at least every 15 ms while it waits; when that returns false, the hashing stops, the
-  // digests are dropped and the answer is empty. Throws CopyError naming a file that could not be
-  // read, or that was not the same file for the copy and the hash.
+  // digests are dropped and the answer is empty (keepWaiting is still called until no file is in
+  // hand, its answer aside). Throws CopyError naming a file that could not be read, or that was not
+  // the same file for the copy and the hash.
   std::optional<std::vector<Sha256Digest>> finish(const std::function<bool()>& keepWaiting);
+  // Stops the hashing and drops the digests, calling pump at least every 15 ms until no file is in
+  // hand; then starts afresh.
+  void stop(const std::function<void()>& pump);
 
  private:
   // A file hashed by a thread of this object's.
@@ -74,7 +78,7 @@ class DiscDigests {
   };
 
   void loop();
-  void clear(std::unique_lock<std::mutex>& lock);
+  void clear(std::unique_lock<std::mutex>& lock, const std::function<void()>& pump);
 
   const unsigned threadCount_;
   const ByteCount aheadBytes_;

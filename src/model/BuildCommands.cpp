@@ -187,6 +187,8 @@ void MainModel::CopyImage() {
       });
     }
   }
+  // A cancelled disc's hashes stop; the window stays live while a read in hand ends.
+  if (Run.Cancelled) digests.stop([&] { view.pump(); });
   if (disc && !Run.Cancelled) {
     for (std::size_t d = 0; d < Days.recordCount(); ++d) {
       const DayRecord& day = Days.records()[d];

@@ -121,9 +121,9 @@ TEST_F(DiscDigestsTest, ASourceTheHashSawOtherwiseThanTheCopyFailsTheDiscNamingI
   }
 }
 
-// A wait the caller ends drops the digests at once, also of a file being hashed; the next disc's are
-// its own. The large file is sparse: long to hash, quick to make.
-TEST_F(DiscDigestsTest, AWaitGivenUpDropsTheDigests) {
+// A wait the caller ends, or a stop, drops the digests at once, also of a file being hashed; the next
+// disc's are its own. The large file is sparse: long to hash, quick to make.
+TEST_F(DiscDigestsTest, AWaitGivenUpOrAStopDropsTheDigests) {
   const Path large = dir / "large";
   { std::ofstream create(large, std::ios::binary); }
   std::filesystem::resize_file(large, ByteCount{64} << 30);
@@ -131,7 +131,9 @@ TEST_F(DiscDigestsTest, AWaitGivenUpDropsTheDigests) {
   copiedWhole(digests, large);
   int asked = 0;
   EXPECT_FALSE(digests.finish([&] { return ++asked < 2; }));
-  EXPECT_EQ(asked, 2);
+  EXPECT_GE(asked, 2);
+  copiedWhole(digests, large);
+  digests.stop([] {});
   const Path small = file("small", 300000);
   copiedWhole(digests, small);
   const auto made = digests.finish(keepWaiting);

@@ -166,7 +166,9 @@ TEST_F(CopyImageTest, WithoutChecksumFilesNoManifestAndAnOldOneIsRemoved) {
 
 TEST_F(CopyImageTest, ACancelledImageHasNoManifestNotEvenAnOldOne) {
   const auto d = dayName(2012, 3, 15);
-  for (const auto* name : {"a.au", "b.au", "c.au", "d.au"}) h.archive.file("L", d, name, 5000);
+  // Small files hashed by their copies and large ones beside them: the hashes stop with the run.
+  for (const auto* name : {"a.au", "b.au"}) h.archive.file("L", d, name, 5000);
+  for (const auto* name : {"c.au", "d.au"}) h.archive.file("L", d, name, (ByteCount{3} << 20) + 1);
   ArchiveBuilder(h.target / "20120315 to 20120315").any("SHA256SUMS", 100);
   // Cancel while the first file is being copied.
   h.view.onPump = [&](int) {
