@@ -11,7 +11,7 @@
 #include "WindowHarness.h"
 #include "cli/CliApp.h"
 #include "cli/Interrupt.h"
-#include "cli/TestOptions.h"
+#include "cliprogram/TestOptions.h"
 
 namespace halvecor::test {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/Interrupt.h"
-#include "cli/TestOptions.h"
+#include "cliprogram/TestOptions.h"
 #include "sample/SampleArchive.h"
 #include "support/ArchiveBuilder.h"
 #include "support/MemoryStore.h"

@@ -13,8 +13,8 @@
 #include "util/Process.h"
 
 #ifdef HALVECOR_CLI_TEST_BUILD
-#include "cli/TestDiskFigures.h"
-#include "cli/TestOptions.h"
+#include "cliprogram/TestDiskFigures.h"
+#include "cliprogram/TestOptions.h"
 #endif
 
 int main(int argc, char* argv[]) {

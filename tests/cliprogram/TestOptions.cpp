@@ -1,4 +1,4 @@
-#include "cli/TestOptions.h"
+#include "cliprogram/TestOptions.h"
 
 #include "common/IsoDate.h"
 #include "common/UsageError.h"

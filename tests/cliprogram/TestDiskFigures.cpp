@@ -1,4 +1,4 @@
-#include "cli/TestDiskFigures.h"
+#include "cliprogram/TestDiskFigures.h"
 
 #include <charconv>
 #include <cstdlib>
