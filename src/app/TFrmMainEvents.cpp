@@ -86,8 +86,8 @@ void TFrmMain::connectControls() {
     if (!syncing_) model_->P.MonthCalendar = fromQDate(date);
   });
 
-  // The desktop session is ending: the session manager asks for the data to be saved, as closing
-  // saves it.
+  // The user is logging off or the computer is shutting down: the desktop asks for the data to be
+  // saved, as closing saves it.
   if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     connect(application, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager&) { guarded([this] { model_->FormCloseQuery(); }); });

@@ -14,7 +14,7 @@ struct RunState {
   // shows meanwhile: no second run or check may begin inside the first.
   bool RunActive = false;
   // True while the command RunActive stands for is Verify Disc's check, which writes nothing: no disc
-  // is being made, and nothing is lost when the session ends in the middle of it.
+  // is being made, and nothing is lost at a log-off or shut-down in the middle of it.
   bool Verifying = false;
   // The size the copier reported when it opened the current file.
   long long CurrentFileSize = 0;

@@ -123,11 +123,12 @@ class TFrmMain final : private RunView {
     TaskbarState before_;
   };
 
-  // The end of the Windows session (TFrmMainSession.cpp): saved as closing saves; a run asks the
-  // system to wait and is cancelled when the session ends all the same.
+  // Log-off and shut-down (TFrmMainSession.cpp): saved as closing saves; a run asks Windows to wait
+  // and is cancelled when Windows goes on all the same.
   LRESULT onQueryEndSession();
   void onEndSession(bool ending);
-  // Registers the reason the session should wait while a run makes discs, and withdraws it after.
+  // Registers the reason Windows should wait with a log-off or shut-down while a run makes discs,
+  // and withdraws it after.
   void updateShutdownBlock();
   bool makingDiscs() const;  // a Start command is running (not a disc check)
   // The taskbar button: a run's progress, paused while a box waits, an error from a failed run or

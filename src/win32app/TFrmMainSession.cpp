@@ -1,5 +1,4 @@
-// The window and the shell: the end of the Windows session (log-off, shut-down, restart), and the
-// program's button on the taskbar.
+// The window and the shell: log-off, shut-down and restart, and the program's button on the taskbar.
 #include <windows.h>
 
 #include "win32app/TFrmMain.h"
@@ -12,17 +11,17 @@ constexpr const wchar_t* kShutdownReason = L"Discs are being made.";
 
 }  // namespace
 
-// The session is about to end: the settings are saved as closing saves them. A run asks the system
-// to wait (it shows the reason registered for it); the operator may still end the session. A disc
-// check, which writes nothing, lets it end.
+// Windows is about to log the user off or shut down: the settings are saved as closing saves them. A
+// run asks Windows to wait (it shows the reason registered for it); the operator may still go on. A
+// disc check, which writes nothing, lets it go on.
 LRESULT TFrmMain::onQueryEndSession() {
   guarded([this] { model_->FormCloseQuery(); });
   return makingDiscs() ? FALSE : TRUE;
 }
 
-// The session ends, and the program with it once this returns. Saved once more (something may have
-// changed since the question); a run is cancelled as Cancel cancels it, so a disc cut short keeps its
-// "being made" mark and "First Day" stays at the day after the last whole disc.
+// The log-off or shut-down goes on, and the program ends once this returns. Saved once more
+// (something may have changed since the question); a run is cancelled as Cancel cancels it, so a disc
+// cut short keeps its "being made" mark and "First Day" stays at the day after the last whole disc.
 void TFrmMain::onEndSession(bool ending) {
   if (!ending) return;
   guarded([this] { model_->FormCloseQuery(); });

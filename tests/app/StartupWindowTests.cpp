@@ -193,7 +193,7 @@ TEST(StartupWindow, ExitSavesTheSettingsWithTheFirstDay) {
   EXPECT_NE(text.find("\"SourcePath\"=\"" + pathText(h.source) + "\""), std::string::npos) << text;
 }
 
-// The desktop session ending: the session manager asks the program to save its data.
+// A log-off or shut-down: the desktop asks the program to save its data.
 TEST(StartupWindow, TheSessionManagersCommitRequestSavesWhatClosingSaves) {
   WindowHarness h;
   h.writeSettings(everySetting(h, "03/15/2012", pathText(h.target), false));

@@ -1,5 +1,5 @@
-// The end of the Windows session: log-off and shut-down save what closing saves, and a run in
-// progress is cancelled so the disc being made stays marked unfinished.
+// Log-off and shut-down save what closing saves, and a run in progress is cancelled so the disc
+// being made stays marked unfinished.
 #include <gtest/gtest.h>
 
 #include "WindowHarness.h"
@@ -39,7 +39,7 @@ TEST(SessionWindow, EndingTheSessionSavesWhatClosingSaves) {
   EXPECT_TRUE(w.isOpen());
 }
 
-// Two discs, March's recording on the first and April's on the second; the session ends as the first
+// Two discs, March's recording on the first and April's on the second; Windows logs off as the first
 // recording of April is about to be copied.
 TEST(SessionWindow, EndingTheSessionInsideARunCancelsItAndLeavesTheDiscMarked) {
   WindowHarness h;
@@ -55,7 +55,7 @@ TEST(SessionWindow, EndingTheSessionInsideARunCancelsItAndLeavesTheDiscMarked) {
   std::optional<LRESULT> answer;
   WhenControlSays inApril(h.control("StatusBar"), "Copying " + pathText(h.source / "Line01" / "20120410"),
                           [&] {
-                            // Whatever was saved before, the session's end saves it again.
+                            // Whatever was saved before, the log-off saves it again.
                             RegDeleteTreeW(HKEY_CURRENT_USER, h.keyPath.c_str());
                             answer = queryEndSession(w.handle());
                             endSession(w.handle());
@@ -63,7 +63,7 @@ TEST(SessionWindow, EndingTheSessionInsideARunCancelsItAndLeavesTheDiscMarked) {
   h.click("BtnStart");
 
   ASSERT_TRUE(inApril.ran());
-  EXPECT_EQ(answer, FALSE) << "a run asks the session to wait";
+  EXPECT_EQ(answer, FALSE) << "a run asks Windows to wait";
   EXPECT_EQ(h.saved("First Day"), "03/06/2012") << "the day after the last whole disc";
   EXPECT_EQ(h.savedNumber("DVD's To Make"), 2u);
   EXPECT_EQ(h.text("LblStatus"), "Cancelled");

@@ -98,7 +98,7 @@ TEST(VerifyWindow, ThreeMadeDiscsAreWholeAndADamagedOneListsItsFindings) {
 }
 
 // Cancel pressed while the second disc is named: idle at once, "Cancelled" once the check has
-// unwound, no listing; the session may end meanwhile, since no disc is being made.
+// unwound, no listing; Windows may log off meanwhile, since no disc is being made.
 TEST(VerifyWindow, CancelMidwayLeavesTheWindowIdleAndCancelled) {
   WindowHarness h;
   auto& w = startWithThreeDiscs(h);
