@@ -2,7 +2,7 @@
 
 namespace halvecor {
 
-void HashHere::start() {
+void CopyHash::start() {
   // A digest that was finished starts afresh by itself; a new one is made only where a file was left
   // unfinished, which spares a small file the making of one.
   if (unfinished_) hash_ = std::make_unique<Sha256>();
@@ -10,12 +10,12 @@ void HashHere::start() {
   error_.clear();
 }
 
-char* HashHere::buffer() {
+char* CopyHash::buffer() {
   if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
   return buffer_.get();
 }
 
-void HashHere::submit(std::size_t bytes) {
+void CopyHash::submit(std::size_t bytes) {
   unfinished_ = true;
   if (!error_.empty()) return;
   try {
@@ -25,7 +25,7 @@ void HashHere::submit(std::size_t bytes) {
   }
 }
 
-Sha256Digest HashHere::finish() {
+Sha256Digest CopyHash::finish() {
   if (!error_.empty()) {
     const std::string error = std::move(error_);
     start();

@@ -10,30 +10,21 @@ namespace halvecor {
 
 // How a copy hashes the bytes it moves, so it reads them once: it reads into buffer(), hands the bytes
 // over with submit() and writes them out; finish() gives the digest of every byte submitted since
-// start(). One producer at a time.
+// start(). The bytes are hashed in submit(), on the thread that holds them: for a small file, handing
+// its few bytes to another thread and waiting for the digest costs more than hashing them. One
+// thread at a time.
 class CopyHash {
  public:
   static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
-  virtual ~CopyHash() = default;
   // A new file: drops whatever an earlier file left unfinished.
-  virtual void start() = 0;
+  void start();
   // The buffer to read the next bytes into (kBufferSize bytes).
-  virtual char* buffer() = 0;
+  char* buffer();
   // The next bytes of the file are the first `bytes` of the last buffer().
-  virtual void submit(std::size_t bytes) = 0;
+  void submit(std::size_t bytes);
   // The digest of the bytes submitted. Throws HashError.
-  virtual Sha256Digest finish() = 0;
-};
-
-// Hashes the bytes in submit(), on the thread that holds them: for a small file, handing its few
-// bytes to another thread and waiting for the digest costs more than hashing them.
-class HashHere final : public CopyHash {
- public:
-  void start() override;
-  char* buffer() override;
-  void submit(std::size_t bytes) override;
-  Sha256Digest finish() override;
+  Sha256Digest finish();
 
  private:
   std::unique_ptr<char[]> buffer_;

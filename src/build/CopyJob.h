@@ -8,7 +8,7 @@
 
 #include "build/FileErrors.h"
 #include "build/FileSystemCalls.h"
-#include "build/SourceHash.h"
+#include "build/ReadOnlyFile.h"
 #include "util/Sha256.h"
 #include "util/Types.h"
 

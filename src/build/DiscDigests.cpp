@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "build/FileCopier.h"
+#include "build/FileErrors.h"
 #include "util/Process.h"
 
 namespace halvecor {
@@ -84,6 +85,53 @@ void DiscDigests::waitForChange(std::chrono::milliseconds timeout) {
   changed_.wait_for(lock, timeout);
 }
 
+// Reads file from its start to its end and hashes it, opened as the copy opens a source (a link in the
+// archive is followed, writers may share it). Fails, with the copy's texts, when the file cannot be
+// opened or read, or when its size or last-write time moved while it was read; stops, with an error,
+// when stop is set between two reads.
+DiscDigests::Hash DiscDigests::hashSource(const Path& file, char* buffer, std::size_t bufferSize,
+                                          const std::atomic<bool>& stop) {
+  Hash result;
+  ReadOnlyFile in(file, ReadOnlyFile::Links::Follow);
+  const auto before = in.state() == ReadOnlyFile::State::Open ? in.stamp() : std::nullopt;
+  if (!before) {
+    result.error = cannotOpenText(file, in.reason());
+    return result;
+  }
+  result.stamp = *before;
+  try {
+    Sha256 hash;
+    ByteCount read = 0;
+    for (;;) {
+      if (stop.load(std::memory_order_relaxed)) {
+        result.error = cannotReadText(file, "The check was stopped.");
+        return result;
+      }
+      const auto n = in.read(buffer, bufferSize);
+      if (n < 0) {
+        result.error = cannotReadText(file, in.reason());
+        return result;
+      }
+      if (n == 0) break;
+      hash.update(buffer, static_cast<std::size_t>(n));
+      read += n;
+    }
+    const auto after = in.stamp();
+    if (!after) {
+      result.error = cannotReadText(file, in.reason());
+      return result;
+    }
+    if (read != before->size || !(*after == *before)) {
+      result.error = changedWhileCopiedText(file);
+      return result;
+    }
+    result.digest = hash.finish();
+  } catch (const HashError& e) {
+    result.error = cannotReadText(file, e.what());
+  }
+  return result;
+}
+
 void DiscDigests::loop() {
   lowerThisThreadsPriority();
   const auto buffer = std::make_unique<char[]>(kReadSize);
@@ -99,7 +147,7 @@ void DiscDigests::loop() {
     later.taken = true;
     lock.unlock();
     // The file stays where it is until done is set: files are only dropped once none is in hand.
-    SourceHash hash = hashSourceFile(later.source, buffer.get(), kReadSize, later.stop);
+    Hash hash = hashSource(later.source, buffer.get(), kReadSize, later.stop);
     lock.lock();
     later.hash = std::move(hash);
     later.done = true;

@@ -7,10 +7,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
-#include "build/SourceHash.h"
+#include "build/ReadOnlyFile.h"
 #include "util/Sha256.h"
 #include "util/Types.h"
 
@@ -59,6 +60,12 @@ class DiscDigests {
   void stop(const std::function<void()>& pump);
 
  private:
+  // What a thread made of a file: its digest, and its stamp as it was opened.
+  struct Hash {
+    Sha256Digest digest{};
+    FileStamp stamp;
+    std::string error;  // empty on success: names the file and the reason
+  };
   // A file hashed by a thread of this object's.
   struct Later {
     Path source;
@@ -69,7 +76,7 @@ class DiscDigests {
     bool withdrawn = false;
     std::atomic<bool> stop{false};
     FileStamp copyStamp;
-    SourceHash hash;
+    Hash hash;
   };
   // A file of the disc, in the order given: its digest, or where it is being made.
   struct Slot {
@@ -77,6 +84,7 @@ class DiscDigests {
     Later* later = nullptr;
   };
 
+  static Hash hashSource(const Path& file, char* buffer, std::size_t bufferSize, const std::atomic<bool>& stop);
   void loop();
   void clear(std::unique_lock<std::mutex>& lock, const std::function<void()>& pump);
 

@@ -124,9 +124,9 @@ void FileCopier::prepare(CopyJob& job, bool hashHere) {
   job.files = files_;
   job.flushBeforeRename = flushEachCopy_;
   if (!hashHere) return;
-  if (!hashHere_) hashHere_ = std::make_unique<HashHere>();
-  hashHere_->start();
-  job.hash = hashHere_.get();
+  if (!hash_) hash_ = std::make_unique<CopyHash>();
+  hash_->start();
+  job.hash = hash_.get();
 }
 
 void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events, ByteCount expectedSize,

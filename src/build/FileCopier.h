@@ -30,10 +30,10 @@ class CopyEvents {
   virtual void pump() = 0;
 };
 
+class CopyHash;
 class CopyJob;
 class CopyWorker;
 class DiscDigests;
-class HashHere;
 
 // Copies one file, synchronously to its caller: an existing destination is replaced, the last-write
 // time is carried over, and a copy that fails leaves no partial file behind (an existing destination
@@ -91,7 +91,7 @@ class FileCopier {
   FileSystemCalls* files_ = &systemFiles_;
   bool flushEachCopy_ = false;
   std::unique_ptr<CopyWorker> worker_;
-  std::unique_ptr<HashHere> hashHere_;
+  std::unique_ptr<CopyHash> hash_;
   // Small copies on this thread in a row that kept the window waiting, and the small files still to
   // go to the helper after enough of those.
   int slowInARow_ = 0;

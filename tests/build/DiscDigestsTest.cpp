@@ -14,18 +14,16 @@ namespace halvecor::test {
 namespace {
 
 std::string digestOf(const Path& file) {
-  std::atomic<bool> stop{false};
-  std::vector<char> buffer(4096);
-  const SourceHash hash = hashSourceFile(file, buffer.data(), buffer.size(), stop);
-  EXPECT_EQ(hash.error, "");
-  return hexText(hash.digest);
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> buffer(65536);
+  Sha256 hash;
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+    hash.update(buffer.data(), static_cast<std::size_t>(in.gcount()));
+  return hexText(hash.finish());
 }
 
-// The stamp as a read would see it, without the read.
 FileStamp stampOf(const Path& file) {
-  std::atomic<bool> stop{true};
-  std::vector<char> buffer(4096);
-  return hashSourceFile(file, buffer.data(), buffer.size(), stop).stamp;
+  return ReadOnlyFile(file, ReadOnlyFile::Links::Follow).stamp().value();
 }
 
 std::vector<std::string> texts(const std::vector<Sha256Digest>& digests) {
