@@ -84,7 +84,8 @@ class DiscDigests {
     Later* later = nullptr;
   };
 
-  static Hash hashSource(const Path& file, char* buffer, std::size_t bufferSize, const std::atomic<bool>& stop);
+  static Hash hashSource(const Path& file, char* buffer, std::size_t bufferSize,
+                         const std::atomic<bool>& stop);
   void loop();
   void clear(std::unique_lock<std::mutex>& lock, const std::function<void()>& pump);
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "build/CopyHash.h"
 #include "build/CopyJob.h"
 #include "build/CopyWorker.h"
-#include "build/CopyHash.h"
 #include "build/DiscDigests.h"
 
 namespace halvecor {

@@ -221,7 +221,8 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   if (S_ISDIR(st.st_mode)) return cannotOpenText(source, reasonOf(EISDIR));
   if (!S_ISREG(st.st_mode)) return cannotOpenText(source, reasonOf(EINVAL));
   // Stamped as ReadOnlyFile::stamp stamps a file (ReadOnlyFilePosix.cpp).
-  job.sourceStamp = {st.st_size, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  job.sourceStamp = {st.st_size,
+                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
   job.opened(st.st_size);
   if (job.announcedSize >= 0 && st.st_size != job.announcedSize) return changedWhileCopiedText(source);
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "build/CopyJob.h"
 #include "build/CopyHash.h"
+#include "build/CopyJob.h"
 #include "build/LongPath.h"
 #include "util/SystemReason.h"
 #include "util/WinHandle.h"
@@ -61,9 +61,9 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   if (!GetFileSizeEx(in.get(), &size) || !GetFileTime(in.get(), nullptr, nullptr, &lastWrite))
     return cannotOpenText(source, lastReason());
   // Stamped as ReadOnlyFile::stamp stamps a file (ReadOnlyFileWin32.cpp).
-  job.sourceStamp = {size.QuadPart, static_cast<std::int64_t>(
-                                        (static_cast<std::uint64_t>(lastWrite.dwHighDateTime) << 32) |
-                                        lastWrite.dwLowDateTime)};
+  job.sourceStamp = {size.QuadPart,
+                     static_cast<std::int64_t>((static_cast<std::uint64_t>(lastWrite.dwHighDateTime) << 32) |
+                                               lastWrite.dwLowDateTime)};
   job.opened(size.QuadPart);
   if (job.announcedSize >= 0 && size.QuadPart != job.announcedSize) return changedWhileCopiedText(source);
 

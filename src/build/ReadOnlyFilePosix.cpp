@@ -19,8 +19,8 @@ struct ReadOnlyFile::Impl {
 ReadOnlyFile::ReadOnlyFile(const Path& path, Links links) : impl_(std::make_unique<Impl>()) {
   // Non-blocking, so a pipe of that name cannot hang the open; nothing changes for a regular file.
   // O_NOFOLLOW: a link there fails with ELOOP instead of reading what it points at.
-  impl_->fd = ::open(path.c_str(),
-                     O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0));
+  impl_->fd = ::open(
+      path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0));
   const auto failed = [&](int error) {
     state_ = error == ENOENT ? State::Missing : error == ELOOP ? State::Link : State::Failed;
     reason_ = systemReason(static_cast<unsigned long>(error));
@@ -65,7 +65,8 @@ std::optional<FileStamp> ReadOnlyFile::stamp() {
     reason_ = systemReason(static_cast<unsigned long>(errno));
     return std::nullopt;
   }
-  return FileStamp{st.st_size, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  return FileStamp{st.st_size,
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 }  // namespace halvecor

@@ -84,7 +84,8 @@ std::ptrdiff_t ReadOnlyFile::read(void* buffer, std::size_t bytes) {
 std::optional<FileStamp> ReadOnlyFile::stamp() {
   LARGE_INTEGER size{};
   FILETIME lastWrite{};
-  if (!GetFileSizeEx(impl_->handle.get(), &size) || !GetFileTime(impl_->handle.get(), nullptr, nullptr, &lastWrite)) {
+  if (!GetFileSizeEx(impl_->handle.get(), &size) ||
+      !GetFileTime(impl_->handle.get(), nullptr, nullptr, &lastWrite)) {
     reason_ = systemReason(GetLastError());
     return std::nullopt;
   }

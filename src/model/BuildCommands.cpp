@@ -210,7 +210,8 @@ void MainModel::CopyImage() {
         view.setStatusBar("");
         return;
       }
-      for (std::size_t i = 0; i < manifestLines.size(); ++i) manifest::setDigest(manifestText, manifestLines[i], (*made)[i]);
+      for (std::size_t i = 0; i < manifestLines.size(); ++i)
+        manifest::setDigest(manifestText, manifestLines[i], (*made)[i]);
     }
     // A folder made again keeps the disc's files alone, and goes when it has none.
     const bool kept = !remade || removeStrays(imageFolder, names, AppUtil);

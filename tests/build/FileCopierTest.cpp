@@ -229,9 +229,9 @@ TEST_F(FileCopierTest, DigestOfOneFileDoesNotLeakIntoTheNextAfterAFailedCopy) {
   };
   EXPECT_THROW(copier.copy(src / "big.au", dst / "big.au", log, FileCopier::kSizeUnknown, &digests),
                std::runtime_error);
-  EXPECT_THROW(copier.copy(src / "big.au", dir / "no such folder" / "big.au", log, FileCopier::kSizeUnknown,
-                           &digests),
-               CopyError);
+  EXPECT_THROW(
+      copier.copy(src / "big.au", dir / "no such folder" / "big.au", log, FileCopier::kSizeUnknown, &digests),
+      CopyError);
   EXPECT_THROW(copier.copy(src / "a.au", dir / "no such folder" / "a.au", log, 5000, &digests), CopyError);
   copier.copy(src / "a.au", dst / "a.au", log, 5000, &digests);
   copier.copy(src / "big.au", dst / "big.au", log, FileCopier::kSizeUnknown, &digests);

@@ -25,7 +25,8 @@ struct CliEnvironment {
   bool terminal = false;  // out is a terminal: one progress line redrawn in place
   // Below-normal priority for the process; called only for -lp.
   std::function<void()> lowerPriority;
-  // The day taken for today instead of the system's; only the tests' build sets it (tests/cliprogram/TestOptions.h).
+  // The day taken for today instead of the system's; only the tests' build sets it
+  // (tests/cliprogram/TestOptions.h).
   std::optional<Day> today;
   // Whether the target's file system takes names that differ only in letter case for one.
   std::function<bool(const Path&)> foldsCase = &fileSystemFoldsCase;
