@@ -19,7 +19,7 @@ namespace halvecor {
 // Small files (the mark, the manifest, the labels) are written under a name of this process's own,
 // flushed, and renamed over whatever stands at their name, so a crash never leaves one half written and
 // a link at the name is replaced, never written through. The copies are the copier's: it flushes each
-// before its rename when flushesEachCopy() says so; otherwise flush() puts all of them on the disk at
+// before it is closed when flushesEachCopy() says so; otherwise flush() puts all of them on the disk at
 // once, with one flush of the whole file system (where the system has one: measured faster than a
 // flush per file, bench/run durable). Nothing here is written through a link: a link where a folder
 // is to be made is an error.
@@ -35,14 +35,14 @@ class DiscWriter {
 
   const Path& target() const { return target_; }
 
-  // Whether each copy is to be flushed before it takes its name (FileCopier::setFlushEachCopy).
+  // Whether each copy is to be flushed before it is closed (FileCopier::setFlushEachCopy).
   bool flushesEachCopy() const { return fileSystem_ == nullptr; }
 
   // Makes target / relative, and each folder on the way there that is missing, the target's own
   // included; forFile, the file that is to go into it, is the one an error names.
   void makeFolders(const Path& relative, const Path& forFile);
 
-  // A copy was renamed into folder.
+  // A copy was made in folder (created there, or renamed into it).
   void copiedInto(const Path& folder);
 
   // Writes bytes as the whole content of file (see above).

@@ -101,6 +101,18 @@ Path partialCopyPath(const Path& destination) {
   return destination.parent_path() / partial;
 }
 
+SystemError createCopyFile(const Path& destination, const CopyJob& job, Path& written, NativeFile& file) {
+  written = destination;
+  SystemError error = job.files->createFile(destination, file);
+  // A partial name taken all the same belongs to another copy, living or dead, and is neither opened
+  // nor removed: another one is drawn.
+  for (int attempt = 0; attempt < 8 && isAlreadyThere(error); ++attempt) {
+    written = partialCopyPath(destination);
+    error = job.files->createFile(written, file);
+  }
+  return error;
+}
+
 namespace {
 
 // The mover's part of a copy, on whichever thread moves the bytes: the job ends with the copy's error,
@@ -122,7 +134,7 @@ FileCopier::~FileCopier() = default;
 
 void FileCopier::prepare(CopyJob& job, bool hashHere) {
   job.files = files_;
-  job.flushBeforeRename = flushEachCopy_;
+  job.flushEachCopy = flushEachCopy_;
   if (!hashHere) return;
   if (!hash_) hash_ = std::make_unique<CopyHash>();
   hash_->start();

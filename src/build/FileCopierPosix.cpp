@@ -38,7 +38,7 @@ class FileDescriptor {
   int fd_;
 };
 
-// Removes the partial copy unless the copy was renamed into place.
+// Removes the file a copy created unless the copy was kept.
 class PartialFile {
  public:
   explicit PartialFile(Path path) : path_(std::move(path)) {}
@@ -226,21 +226,14 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   job.opened(st.st_size);
   if (job.announcedSize >= 0 && st.st_size != job.announcedSize) return changedWhileCopiedText(source);
 
-  // Created exclusively under a name of this process's own: a file of that name belongs to another
-  // copy, living or dead, and is neither opened nor removed; another name is drawn instead.
-  Path partial;
-  FileDescriptor out(-1);
-  for (int attempt = 0; attempt < 8 && !out.valid(); ++attempt) {
-    partial = partialCopyPath(destination);
-    out.reset(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
-    if (!out.valid() && errno != EEXIST) break;
+  Path written;
+  NativeFile created = -1;
+  if (const auto error = createCopyFile(destination, job, written, created)) {
+    if (isOutOfSpace(error)) job.ranOutOfSpace();
+    return cannotCreateText(destination, reasonOf(static_cast<int>(error)));
   }
-  if (!out.valid()) {
-    const int error = errno;
-    if (isOutOfSpace(static_cast<SystemError>(error))) job.ranOutOfSpace();
-    return cannotCreateText(destination, reasonOf(error));
-  }
-  PartialFile guard(partial);
+  FileDescriptor out(static_cast<int>(created));
+  PartialFile guard(written);
 
   if (auto error = ByteMover(in.get(), out.get(), st.st_size, source, destination, job).run(); !error.empty())
     return error;
@@ -259,14 +252,15 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   // The last-write time to the nanosecond; the access time is left to the system.
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
   if (::futimens(out.get(), times) != 0) return cannotWriteText(destination, reasonOf(errno));
-  // On the disk, bytes and time, before it takes its name (build/DiscWriter.h).
-  if (job.flushBeforeRename)
-    if (const auto error = job.files->flushFile(out.get(), partial))
+  // On the disk, bytes and time, before it is closed and takes its name (build/DiscWriter.h).
+  if (job.flushEachCopy)
+    if (const auto error = job.files->flushFile(out.get(), written))
       return writeFailure(destination, static_cast<int>(error), job);
   if (const int error = out.close(); error != 0) return writeFailure(destination, error, job);
   if (job.abandoned()) return kAbandoned;
-  if (const auto error = job.files->rename(partial, destination))
-    return cannotCreateText(destination, reasonOf(static_cast<int>(error)));
+  if (written != destination)
+    if (const auto error = job.files->rename(written, destination))
+      return cannotCreateText(destination, reasonOf(static_cast<int>(error)));
   guard.keep();
   return {};
 }

@@ -13,8 +13,8 @@ namespace halvecor {
 
 namespace {
 
-// Removes the partial copy unless the copy was renamed into place. Its handle is closed first: a
-// file open without sharing cannot be deleted.
+// Removes the file a copy created unless the copy was kept. Its handle is closed first: a file open
+// without sharing cannot be deleted.
 class PartialFile {
  public:
   PartialFile(std::wstring path, WinHandle& handle) : path_(std::move(path)), handle_(handle) {}
@@ -67,26 +67,14 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   job.opened(size.QuadPart);
   if (job.announcedSize >= 0 && size.QuadPart != job.announcedSize) return changedWhileCopiedText(source);
 
-  // Created exclusively under a name of this process's own: a file of that name belongs to another
-  // copy, living or dead, and is neither opened nor removed; another name is drawn instead.
-  Path partial;
-  std::wstring partialW;
-  WinHandle out(INVALID_HANDLE_VALUE);
-  DWORD createError = 0;
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    partial = partialCopyPath(destination);
-    partialW = longPathW(partial);
-    out.reset(CreateFileW(partialW.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (out.valid()) break;
-    createError = GetLastError();
-    if (createError != ERROR_FILE_EXISTS && createError != ERROR_ALREADY_EXISTS) break;
+  Path written;
+  NativeFile created = 0;
+  if (const SystemError error = createCopyFile(destination, job, written, created)) {
+    if (isOutOfSpace(error)) job.ranOutOfSpace();
+    return cannotCreateText(destination, systemReason(error));
   }
-  if (!out.valid()) {
-    if (isOutOfSpace(createError)) job.ranOutOfSpace();
-    return cannotCreateText(destination, systemReason(createError));
-  }
-  PartialFile guard(partialW, out);
+  WinHandle out(reinterpret_cast<HANDLE>(created));
+  PartialFile guard(longPathW(written), out);
 
   // With a digest wanted, the bytes go through the hash's buffers and are hashed while written.
   const auto own = job.hash ? nullptr : std::make_unique<char[]>(static_cast<std::size_t>(kCopyChunk));
@@ -126,14 +114,15 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   }
   if (!SetFileTime(out.get(), nullptr, nullptr, &lastWrite))
     return cannotWriteText(destination, lastReason());
-  // On the disk, bytes and time, before it takes its name (build/DiscWriter.h).
-  if (job.flushBeforeRename)
-    if (const DWORD error = job.files->flushFile(reinterpret_cast<NativeFile>(out.get()), partial))
+  // On the disk, bytes and time, before it is closed and takes its name (build/DiscWriter.h).
+  if (job.flushEachCopy)
+    if (const DWORD error = job.files->flushFile(reinterpret_cast<NativeFile>(out.get()), written))
       return writeFailure(destination, error, job);
   if (const DWORD error = out.close(); error != 0) return writeFailure(destination, error, job);
   if (job.abandoned()) return kAbandoned;
-  if (const DWORD error = job.files->rename(partial, destination))
-    return cannotCreateText(destination, systemReason(error));
+  if (written != destination)
+    if (const DWORD error = job.files->rename(written, destination))
+      return cannotCreateText(destination, systemReason(error));
   guard.keep();
   return {};
 }

@@ -57,6 +57,10 @@ class FileSystemCalls {
   // failed call created is removed again.
   virtual SystemError writeNewFile(const Path& file, std::string_view bytes, bool flush);
 
+  // Creates file, empty, and opens it for writing in created, which the caller closes. Nothing may
+  // stand at its name (isAlreadyThere tells): a link there is neither followed nor replaced.
+  virtual SystemError createFile(const Path& file, NativeFile& created);
+
   // Puts an open file's bytes and times on the disk.
   virtual SystemError flushFile(NativeFile file, const Path& path);
 

@@ -111,6 +111,13 @@ SystemError FileSystemCalls::writeNewFile(const Path& file, std::string_view byt
   return static_cast<SystemError>(error);
 }
 
+SystemError FileSystemCalls::createFile(const Path& file, NativeFile& created) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return lastError();
+  created = fd;
+  return 0;
+}
+
 SystemError FileSystemCalls::flushFile(NativeFile file, const Path&) {
   return flushDescriptor(static_cast<int>(file)) == 0 ? 0 : lastError();
 }

@@ -69,6 +69,16 @@ SystemError FileSystemCalls::writeNewFile(const Path& file, std::string_view byt
   return error;
 }
 
+SystemError FileSystemCalls::createFile(const Path& file, NativeFile& created) {
+  // CREATE_NEW fails on anything at the name, a link included; nothing is followed.
+  const HANDLE h =
+      CreateFileW(longPathW(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return GetLastError();
+  created = reinterpret_cast<NativeFile>(h);
+  return 0;
+}
+
 SystemError FileSystemCalls::flushFile(NativeFile file, const Path&) {
   return FlushFileBuffers(reinterpret_cast<HANDLE>(file)) ? 0 : GetLastError();
 }

@@ -31,6 +31,10 @@ class DiskPicture {
         nameChanged(call.path);
         (call.flushed ? flushedBytes_ : unflushedBytes_).insert(call.path);
         break;
+      case FileCall::CreateFile:
+        nameChanged(call.path);
+        unflushedBytes_.insert(call.path);
+        break;
       case FileCall::FlushFile:
         flushedBytes_.insert(call.path);
         unflushedBytes_.erase(call.path);
@@ -108,10 +112,15 @@ std::vector<std::string> orderFaults(const std::vector<FileCall>& calls, const P
     if (!disc) continue;
     const std::string name = pathText(*placed.lexically_relative(target).begin());
     const bool isMark = placed == markOf(name);
-    const bool isFile = call.kind == FileCall::Rename || (call.kind == FileCall::RemoveFile && !isMark);
+    const bool created = call.kind == FileCall::CreateFile;
+    const bool isFile =
+        created || call.kind == FileCall::Rename || (call.kind == FileCall::RemoveFile && !isMark);
     if (call.kind == FileCall::MakeFolder && call.flushed) disc->made.insert(placed);
     if (call.kind == FileCall::Rename && isMark) disc->marked = true;
-    if (call.kind == FileCall::Rename && !isMark) disc->made.insert(placed);
+    if (call.kind == FileCall::Rename) disc->made.erase(call.path);
+    if ((call.kind == FileCall::Rename || created) && !isMark) disc->made.insert(placed);
+    // A finished disc is changed only by whole files: nothing is written in it where it stands.
+    if (created && disc->markRemoved) fault(i, shown(placed) + " was written in a finished disc");
     // A finished disc is changed only by whole files: a label on the disk before it takes its name.
     if (call.kind == FileCall::Rename && disc->markRemoved && !disk.bytesFlushed(call.path))
       fault(i, shown(placed) + " took its name before its bytes were on the disk");

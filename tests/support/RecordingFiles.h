@@ -21,7 +21,17 @@ inline constexpr SystemError kIoError = 5;    // EIO
 
 // One call through the file-system seam, as a run made it.
 struct FileCall {
-  enum Kind { MakeFolder, WriteNewFile, FlushFile, Rename, RemoveFile, FlushFolder, SyncFileSystem, Other };
+  enum Kind {
+    MakeFolder,
+    WriteNewFile,
+    CreateFile,
+    FlushFile,
+    Rename,
+    RemoveFile,
+    FlushFolder,
+    SyncFileSystem,
+    Other
+  };
   Kind kind = Other;
   Path path;             // the file or folder (rename: from)
   Path to;               // rename: to
@@ -66,6 +76,9 @@ class RecordingFiles : public FileSystemCalls {
     record(call);
     if (const auto error = failure(call)) return error;
     return FileSystemCalls::writeNewFile(file, bytes, flush);
+  }
+  SystemError createFile(const Path& file, NativeFile& created) override {
+    return made({FileCall::CreateFile, file}, [&] { return FileSystemCalls::createFile(file, created); });
   }
   SystemError flushFile(NativeFile file, const Path& path) override {
     return made({FileCall::FlushFile, path}, [&] { return FileSystemCalls::flushFile(file, path); });
