@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "build/FileSystemCalls.h"
+#include "util/PosixFd.h"
 
 namespace halvecor {
 
@@ -22,29 +23,6 @@ int flushDescriptor(int fd) {
   return rc;
 }
 
-// Closes a descriptor at the end of a scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // 0 or the errno of a failed close (a network file system may report a lost write only here).
-  int close() {
-    if (fd_ < 0) return 0;
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
-
 // syncfs on a descriptor of the folder opened before the writes: the file system then reports every
 // write-back error since that open.
 class SyncOfFileSystem final : public FileSystemSync {
@@ -58,7 +36,7 @@ class SyncOfFileSystem final : public FileSystemSync {
   }
 
  private:
-  Descriptor fd_;
+  PosixFd fd_;
 };
 
 }  // namespace
@@ -92,7 +70,7 @@ SystemError FileSystemCalls::makeFolder(const Path& folder, Folder& outcome) {
 }
 
 SystemError FileSystemCalls::writeNewFile(const Path& file, std::string_view bytes, bool flush) {
-  Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666));
+  PosixFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666));
   if (!fd.valid()) return lastError();
   int error = 0;
   while (!bytes.empty() && error == 0) {
@@ -131,7 +109,7 @@ SystemError FileSystemCalls::removeFile(const Path& file) {
 }
 
 SystemError FileSystemCalls::flushFolder(const Path& folder) {
-  Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  PosixFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return lastError();
   if (flushDescriptor(fd.get()) == 0) return 0;
   // A file system that cannot flush a folder on its own keeps its folders by itself.

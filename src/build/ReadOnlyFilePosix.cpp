@@ -5,32 +5,30 @@
 #include <cerrno>
 
 #include "build/ReadOnlyFile.h"
+#include "util/PosixFd.h"
 #include "util/SystemReason.h"
 
 namespace halvecor {
 
 struct ReadOnlyFile::Impl {
-  int fd = -1;
-  ~Impl() {
-    if (fd >= 0) ::close(fd);
-  }
+  PosixFd fd;
 };
 
 ReadOnlyFile::ReadOnlyFile(const Path& path, Links links) : impl_(std::make_unique<Impl>()) {
   // Non-blocking, so a pipe of that name cannot hang the open; nothing changes for a regular file.
   // O_NOFOLLOW: a link there fails with ELOOP instead of reading what it points at.
-  impl_->fd = ::open(
-      path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0));
+  impl_->fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                                           (links == Links::Refuse ? O_NOFOLLOW : 0)));
   const auto failed = [&](int error) {
     state_ = error == ENOENT ? State::Missing : error == ELOOP ? State::Link : State::Failed;
     reason_ = systemReason(static_cast<unsigned long>(error));
   };
-  if (impl_->fd < 0) {
+  if (!impl_->fd.valid()) {
     failed(errno);
     return;
   }
   struct stat st {};
-  if (::fstat(impl_->fd, &st) != 0) {
+  if (::fstat(impl_->fd.get(), &st) != 0) {
     failed(errno);
     return;
   }
@@ -43,7 +41,7 @@ ReadOnlyFile::ReadOnlyFile(const Path& path, Links links) : impl_(std::make_uniq
     return;
   }
   size_ = st.st_size;
-  ::posix_fadvise(impl_->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  ::posix_fadvise(impl_->fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   state_ = State::Open;
 }
 
@@ -51,7 +49,7 @@ ReadOnlyFile::~ReadOnlyFile() = default;
 
 std::ptrdiff_t ReadOnlyFile::read(void* buffer, std::size_t bytes) {
   for (;;) {
-    const ssize_t n = ::read(impl_->fd, buffer, bytes);
+    const ssize_t n = ::read(impl_->fd.get(), buffer, bytes);
     if (n >= 0) return n;
     if (errno == EINTR) continue;
     reason_ = systemReason(static_cast<unsigned long>(errno));
@@ -61,7 +59,7 @@ std::ptrdiff_t ReadOnlyFile::read(void* buffer, std::size_t bytes) {
 
 std::optional<FileStamp> ReadOnlyFile::stamp() {
   struct stat st {};
-  if (::fstat(impl_->fd, &st) != 0) {
+  if (::fstat(impl_->fd.get(), &st) != 0) {
     reason_ = systemReason(static_cast<unsigned long>(errno));
     return std::nullopt;
   }

@@ -10,6 +10,7 @@
 
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
+#include "util/PosixFd.h"
 
 namespace halvecor::settingsfile {
 
@@ -18,27 +19,6 @@ namespace {
 std::string reason(int error) {
   return std::generic_category().message(error);
 }
-
-// Closes a descriptor once.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { close(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // 0 or the errno of close().
-  int close() {
-    if (fd_ < 0) return 0;
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 // 0 or the errno of the failing write.
 int writeAll(int fd, std::string_view data) {
@@ -61,7 +41,7 @@ int writeAll(int fd, std::string_view data) {
 
 ReadResult readCapped(const Path& file, std::size_t limit) {
   ReadResult result;
-  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  PosixFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!fd.valid()) {
     result.status = errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
     result.error = reason(errno);
@@ -108,7 +88,7 @@ void replaceAtomically(const Path& file, std::string_view contents) {
   if (folder.empty()) folder = ".";
 
   std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  Fd fd(::mkstemp(temporary.data()));
+  PosixFd fd(::mkstemp(temporary.data()));
   if (!fd.valid()) fail(file, errno);
   ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
 
@@ -125,7 +105,7 @@ void replaceAtomically(const Path& file, std::string_view contents) {
   }
   // The rename is durable only once the folder is flushed; a file system that cannot flush a folder
   // has nothing more to offer, so that failure is not an error of the save.
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  PosixFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.valid()) ::fsync(dir.get());
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "util/AppUtil.h"
+#include "util/PosixFd.h"
 #include "util/SystemReason.h"
 
 // The tree is removed with *at calls relative to open folders, so its depth is not bounded by the
@@ -19,38 +20,6 @@
 namespace halvecor {
 
 namespace {
-
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(Fd&& other) noexcept : fd_(other.release()) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = other.release();
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
@@ -132,7 +101,7 @@ DeleteResult removeTree(int parent, const Path& above, const std::string& name) 
   DeleteResult result;
   Leftovers left(result);
   Path here = above / name;
-  Fd current(openat(parent, name.c_str(), kOpenFolder | O_NOFOLLOW));
+  PosixFd current(openat(parent, name.c_str(), kOpenFolder | O_NOFOLLOW));
   if (!current) {
     if (errno == ENOENT) return result;
     if ((errno == ENOTDIR || errno == ELOOP) && (unlinkat(parent, name.c_str(), 0) == 0 || errno == ENOENT))
@@ -153,7 +122,7 @@ DeleteResult removeTree(int parent, const Path& above, const std::string& name) 
     if (!level.folders.empty()) {
       const std::string child = std::move(level.folders.back());
       level.folders.pop_back();
-      Fd next(openat(current.get(), child.c_str(), kOpenFolder | O_NOFOLLOW));
+      PosixFd next(openat(current.get(), child.c_str(), kOpenFolder | O_NOFOLLOW));
       if (!next) {
         if (errno == ENOTDIR || errno == ELOOP) {
           if (unlinkat(current.get(), child.c_str(), 0) != 0 && errno != ENOENT)
@@ -184,7 +153,7 @@ DeleteResult removeTree(int parent, const Path& above, const std::string& name) 
       if (unlinkat(parent, done.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) left.note(donePath, errno);
       break;
     }
-    Fd up(openat(current.get(), "..", kOpenFolder));
+    PosixFd up(openat(current.get(), "..", kOpenFolder));
     if (!up || identityOf(up.get()) != levels.back().id) {  // the tree moved: stop here
       result.complete = false;
       result.leftover = donePath;
@@ -219,10 +188,10 @@ DeleteResult TAppUtil::DeleteFolder(const Path& path, bool /*confirm: nothing he
   if (last == "." || last == "..") return refused("A folder named \".\" or \"..\" is never deleted.");
 
   Path above = text.front() == '/' ? Path("/") : Path();
-  Fd parent(open(text.front() == '/' ? "/" : ".", kOpenFolder));
+  PosixFd parent(open(text.front() == '/' ? "/" : ".", kOpenFolder));
   if (!parent) return refused(systemReason(static_cast<unsigned long>(errno)));
   for (const auto& part : parts) {
-    Fd next(openat(parent.get(), part.c_str(), kOpenFolder));
+    PosixFd next(openat(parent.get(), part.c_str(), kOpenFolder));
     if (!next) {
       if (errno == ENOENT || errno == ENOTDIR) return {};  // no such folder: nothing to do
       return refused(systemReason(static_cast<unsigned long>(errno)));

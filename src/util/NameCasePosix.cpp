@@ -17,6 +17,7 @@
 #endif
 
 #include "util/NameCase.h"
+#include "util/PosixFd.h"
 
 namespace halvecor {
 
@@ -25,20 +26,6 @@ namespace {
 #if defined(__linux__)
 constexpr long kExfatMagic = 0x2011BAB0;  // not in every version of linux/magic.h
 #endif
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // The folder itself, or the nearest parent of it that exists.
 Path nearestExisting(const Path& folder) {
@@ -136,8 +123,8 @@ void encode(char32_t code, std::string& out) {
 bool fileSystemFoldsCase(const Path& folder) {
   const Path existing = nearestExisting(folder);
   if (existing.empty()) return false;
-  const Fd fd(::open(existing.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() < 0) return false;
+  const PosixFd fd(::open(existing.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return false;
 #if defined(__linux__)
   int flags = 0;
   if (::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0) return true;
