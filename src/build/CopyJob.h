@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "build/FileErrors.h"
 #include "build/FileSystemCalls.h"
@@ -15,6 +16,32 @@
 namespace halvecor {
 
 class CopyHash;
+
+// What became of one copy: no failure (kind None), or the step that failed, the file it names (the
+// source for Open, Read and Changed, the destination for Create, Write and Rename), the system's code
+// (0 where the failure did not come from a system call) and the reason in words.
+struct CopyFailure {
+  enum class Kind { None, Open, Read, Create, Write, Rename, Changed, Abandoned };
+  Kind kind = Kind::None;
+  Path path;
+  SystemError code = 0;
+  std::string reason;
+
+  // A failed system call on path: the reason is the system's words for code.
+  static CopyFailure of(Kind kind, const Path& path, SystemError code);
+  // A failure that came from no system call, told in reason's words.
+  static CopyFailure because(Kind kind, const Path& path, std::string reason) {
+    return {kind, path, 0, std::move(reason)};
+  }
+  static CopyFailure changed(const Path& source) { return {Kind::Changed, source, 0, {}}; }
+  static CopyFailure abandoned() { return {Kind::Abandoned, {}, 0, {}}; }
+  explicit operator bool() const { return kind != Kind::None; }
+  // The destination ran out of room (a full disk, a full quota) while the copy was created or
+  // written; a rename that fails is told as a failure of its own.
+  bool outOfSpace() const;
+  // What the operator reads, as FileErrors.h words it: Cannot open file "<path>". <reason> ...
+  std::string text() const;
+};
 
 // What the thread that moves one file's bytes shares with the caller's thread, which raises the
 // events and pumps the window while it waits. The mover writes, the caller reads; the byte count is
@@ -43,18 +70,15 @@ class CopyJob {
   ByteCount bytesCopied() const { return bytes_.load(std::memory_order_relaxed); }
   // The caller wants the copy given up (an event of its own failed); checked between chunks.
   bool abandoned() const { return abandoned_.load(std::memory_order_relaxed); }
-  // The mover ended: error is empty on success.
-  void finish(std::string error);
-  // The failure the mover is about to report is the destination running out of room.
-  void ranOutOfSpace() { outOfSpace_.store(true, std::memory_order_relaxed); }
+  // The mover ended: failure is empty (kind None) on success.
+  void finish(CopyFailure failure);
 
   // Caller's side. Waits until the mover ends or timeout passes.
   Snapshot wait(std::chrono::milliseconds timeout);
   void abandon() { abandoned_.store(true, std::memory_order_relaxed); }
   void waitUntilDone();
   // Valid once a snapshot said done.
-  const std::string& error() const { return error_; }
-  bool outOfSpace() const { return outOfSpace_.load(std::memory_order_relaxed); }
+  const CopyFailure& failure() const { return failure_; }
 
   // Set by the caller before the copy when it wants the digest: the mover then reads every byte
   // through hash's buffers (no in-kernel copy, no skipped holes) and leaves their digest in digest.
@@ -67,10 +91,9 @@ class CopyJob {
   bool opened_ = false;
   ByteCount size_ = 0;
   bool done_ = false;
-  std::string error_;
+  CopyFailure failure_;
   std::atomic<ByteCount> bytes_{0};
   std::atomic<bool> abandoned_{false};
-  std::atomic<bool> outOfSpace_{false};
 };
 
 // Bytes moved per system call, and the buffer of the read/write path: large enough to run at the
@@ -101,10 +124,9 @@ SystemError createCopyFile(const Path& destination, const CopyJob& job, Path& wr
 // so. With job.hash, the digest of exactly the bytes written is in job.digest before the copy takes
 // its name. Reports the open (with the source's size) and the bytes as they move. A source whose size
 // differs at the open from job.announcedSize, or whose size or last-write time differs after the copy
-// from what it was at the open, fails with changedWhileCopiedText. On failure, or when the caller
+// from what it was at the open, fails as Changed. On failure, or when the caller
 // abandons the job, the file it created is removed (never one it did not make) and the destination is
-// left as it was. Returns the error text (naming the file and the system's reason), empty on success,
-// and tells the job when the destination ran out of room. Does not throw.
-std::string copyFileContents(const Path& source, const Path& destination, CopyJob& job);
+// left as it was. Returns what failed, kind None on success. Does not throw.
+CopyFailure copyFileContents(const Path& source, const Path& destination, CopyJob& job);
 
 }  // namespace halvecor

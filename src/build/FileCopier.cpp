@@ -13,6 +13,7 @@
 #include "build/CopyJob.h"
 #include "build/CopyWorker.h"
 #include "build/DiscDigests.h"
+#include "util/SystemReason.h"
 
 namespace halvecor {
 
@@ -32,7 +33,66 @@ constexpr std::string_view kPartialSuffix = ".halvecor-part";
 // Longest file name most file systems take (bytes elsewhere, UTF-16 units on Windows).
 constexpr std::size_t kMaxNameLength = 255;
 
+// Raises a copy's end event once, whatever happens: raise() on the way out of a copy that got to its
+// end, where an error of the event goes on to the caller; otherwise when an error leaves the copy,
+// and then an error of the event is dropped so that the first one goes on.
+class EndEvent {
+ public:
+  explicit EndEvent(CopyEvents& events) : events_(events) {}
+  ~EndEvent() {
+    if (raised_) return;
+    try {
+      events_.afterCopy();
+    } catch (...) {
+    }
+  }
+  EndEvent(const EndEvent&) = delete;
+  EndEvent& operator=(const EndEvent&) = delete;
+  void raise() {
+    raised_ = true;
+    events_.afterCopy();
+  }
+
+ private:
+  CopyEvents& events_;
+  bool raised_ = false;
+};
+
+// The one place a copy's failure becomes the error its caller sees.
+void throwIfFailed(const CopyJob& job) {
+  if (const auto& failure = job.failure()) throw CopyError(failure.text(), failure.outOfSpace());
+}
+
 }  // namespace
+
+CopyFailure CopyFailure::of(Kind kind, const Path& path, SystemError code) {
+  return {kind, path, code, systemReason(code)};
+}
+
+bool CopyFailure::outOfSpace() const {
+  return (kind == Kind::Create || kind == Kind::Write) && isOutOfSpace(code);
+}
+
+std::string CopyFailure::text() const {
+  switch (kind) {
+    case Kind::None:
+      break;
+    case Kind::Open:
+      return cannotOpenText(path, reason);
+    case Kind::Read:
+      return cannotReadText(path, reason);
+    case Kind::Create:
+    case Kind::Rename:
+      return cannotCreateText(path, reason);
+    case Kind::Write:
+      return cannotWriteText(path, reason);
+    case Kind::Changed:
+      return changedWhileCopiedText(path);
+    case Kind::Abandoned:
+      return "The copy was abandoned.";
+  }
+  return {};
+}
 
 void CopyJob::opened(ByteCount size) {
   // No wake-up: the caller learns of the open at its next look, so a small file costs it one wake-up.
@@ -41,10 +101,10 @@ void CopyJob::opened(ByteCount size) {
   size_ = size;
 }
 
-void CopyJob::finish(std::string error) {
+void CopyJob::finish(CopyFailure failure) {
   // Notified under the lock: once the caller sees done it may destroy the job at once.
   std::lock_guard lock(mutex_);
-  error_ = std::move(error);
+  failure_ = std::move(failure);
   done_ = true;
   changed_.notify_one();
 }
@@ -115,16 +175,16 @@ SystemError createCopyFile(const Path& destination, const CopyJob& job, Path& wr
 
 namespace {
 
-// The mover's part of a copy, on whichever thread moves the bytes: the job ends with the copy's error,
-// empty on success, whatever happens.
+// The mover's part of a copy, on whichever thread moves the bytes: the job ends with the copy's
+// failure, none on success, whatever happens.
 void moveBytes(const Path& source, const Path& destination, CopyJob& job) {
-  std::string error;
+  CopyFailure failure;
   try {
-    error = copyFileContents(source, destination, job);
+    failure = copyFileContents(source, destination, job);
   } catch (const std::exception& e) {
-    error = cannotWriteText(destination, e.what());
+    failure = CopyFailure::because(CopyFailure::Kind::Write, destination, e.what());
   }
-  job.finish(std::move(error));
+  job.finish(std::move(failure));
 }
 
 }  // namespace
@@ -172,22 +232,15 @@ void FileCopier::copyHere(const Path& source, const Path& destination, CopyEvent
   CopyJob job;
   prepare(job, digests != nullptr);
   moveBytes(source, destination, job);
+  EndEvent end(events);
   const auto now = job.wait(std::chrono::milliseconds{0});
-  try {
-    if (now.opened) {
-      events.beforeOpen(now.size);
-      events.progress(now.bytesCopied);
-    }
-    events.pump();
-  } catch (...) {
-    try {
-      events.afterCopy();
-    } catch (...) {
-    }
-    throw;
+  if (now.opened) {
+    events.beforeOpen(now.size);
+    events.progress(now.bytesCopied);
   }
-  events.afterCopy();
-  if (!job.error().empty()) throw CopyError(job.error(), job.outOfSpace());
+  events.pump();
+  end.raise();
+  throwIfFailed(job);
   if (digests) digests->add(job.digest);
 }
 
@@ -202,6 +255,7 @@ void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyE
   // be had of here is announced when the helper has opened it.
   bool openSeen = false;
   CopyJob job;
+  EndEvent end(events);
   {
     std::error_code ec;
     const auto size = std::filesystem::file_size(source, ec);
@@ -209,16 +263,7 @@ void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyE
       openSeen = true;
       // The size the events were given is the one the copy must find.
       job.announcedSize = static_cast<ByteCount>(size);
-      try {
-        events.beforeOpen(static_cast<ByteCount>(size));
-      } catch (...) {
-        // Nothing was started; the copy still ends with its end event, as its contract says.
-        try {
-          events.afterCopy();
-        } catch (...) {
-        }
-        throw;
-      }
+      events.beforeOpen(static_cast<ByteCount>(size));
     }
   }
   DiscDigests* const hashLater = hashHere ? nullptr : digests;
@@ -264,22 +309,18 @@ void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyE
       if (now.done) break;
     }
   } catch (...) {
-    // An event of the caller failed: give the copy up (the mover removes its partial file), still
-    // end the copy as its contract says, and let the caller's error go on.
+    // An event of the caller failed: give the copy up (the mover removes its partial file) and let
+    // the caller's error go on; the end event follows as the copy's contract says.
     if (started) {
       job.abandon();
       job.waitUntilDone();
     }
     endHashing(false);
-    try {
-      events.afterCopy();
-    } catch (...) {
-    }
     throw;
   }
-  endHashing(job.error().empty());
-  events.afterCopy();
-  if (!job.error().empty()) throw CopyError(job.error(), job.outOfSpace());
+  endHashing(!job.failure());
+  end.raise();
+  throwIfFailed(job);
   if (hashHere && digests) digests->add(job.digest);
 }
 

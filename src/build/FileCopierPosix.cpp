@@ -8,35 +8,11 @@
 
 #include "build/CopyHash.h"
 #include "build/CopyJob.h"
-#include "util/SystemReason.h"
+#include "util/PosixFd.h"
 
 namespace halvecor {
 
 namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() { close(); }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd) {
-    close();
-    fd_ = fd;
-  }
-  bool valid() const { return fd_ >= 0; }
-  // 0 or the errno of a failed close (a network file system may report a lost write only here).
-  int close() {
-    if (fd_ < 0) return 0;
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 || errno == EINTR ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 // Removes the file a copy created unless the copy was kept.
 class PartialFile {
@@ -54,10 +30,11 @@ class PartialFile {
   bool kept_ = false;
 };
 
-// The text of a failed write to destination; a full disk or quota is told to the job.
-std::string writeFailure(const Path& destination, int error, CopyJob& job) {
-  if (isOutOfSpace(static_cast<SystemError>(error))) job.ranOutOfSpace();
-  return cannotWriteText(destination, systemReason(static_cast<unsigned long>(error)));
+using Kind = CopyFailure::Kind;
+
+// A failed call on path, with the errno it gave.
+CopyFailure failed(Kind kind, const Path& path, int error) {
+  return CopyFailure::of(kind, path, static_cast<SystemError>(error));
 }
 
 bool sameTime(const struct timespec& a, const struct timespec& b) {
@@ -68,7 +45,6 @@ bool sameTime(const struct timespec& a, const struct timespec& b) {
 // bytes move every few milliseconds.
 constexpr ByteCount kInKernelChunk = ByteCount{8} << 20;
 constexpr ByteCount kToEnd = std::numeric_limits<ByteCount>::max();
-constexpr const char* kAbandoned = "The copy was abandoned.";
 
 // Copies source to destination, both opened; holes of a sparse source are skipped and come back
 // through the final length, so a large sparse file neither takes its full size on the target nor
@@ -88,10 +64,10 @@ class ByteMover {
     if (job_.hash) inKernel_ = seekHoles_ = false;
   }
 
-  std::string run() {
+  CopyFailure run() {
     ByteCount position = 0;
     for (;;) {
-      if (job_.abandoned()) return kAbandoned;
+      if (job_.abandoned()) return CopyFailure::abandoned();
       ByteCount dataStart = position, dataEnd = kToEnd;
       if (seekHoles_) {
         const off_t data = ::lseek(in_, position, SEEK_DATA);
@@ -107,15 +83,14 @@ class ByteMover {
       job_.setBytesCopied(dataStart);
       bool atEnd = false;
       position = dataStart;
-      if (auto error = copyRange(position, dataEnd, atEnd); !error.empty()) return error;
+      if (auto failure = copyRange(position, dataEnd, atEnd)) return failure;
       if (atEnd || !seekHoles_) break;
     }
     // Read to its end, the source has no trailing hole left to restore.
     if (!seekHoles_) return {};
     // The length, for a source that ends in a hole.
     struct stat st {};
-    if (::fstat(in_, &st) != 0)
-      return cannotReadText(source_, systemReason(static_cast<unsigned long>(errno)));
+    if (::fstat(in_, &st) != 0) return failed(Kind::Read, source_, errno);
     // A source grown since its end was read keeps the copy as read, so the digest stays true to it
     // (the check after the copy then fails it as changed).
     if (st.st_size > position && !job_.hash) {
@@ -128,9 +103,9 @@ class ByteMover {
  private:
   // Copies [position, end) or up to the end of the source, whichever comes first; atEnd tells the
   // latter. position ends where the copy stopped.
-  std::string copyRange(ByteCount& position, ByteCount end, bool& atEnd) {
+  CopyFailure copyRange(ByteCount& position, ByteCount end, bool& atEnd) {
     while (position < end) {
-      if (job_.abandoned()) return kAbandoned;
+      if (job_.abandoned()) return CopyFailure::abandoned();
       const auto want =
           static_cast<std::size_t>(std::min(inKernel_ ? kInKernelChunk : kCopyChunk, end - position));
       ByteCount moved = 0;
@@ -149,8 +124,7 @@ class ByteMover {
         }
         moved = n;
       } else {
-        auto result = readWrite(position, want, moved);
-        if (!result.empty()) return result;
+        if (auto failure = readWrite(position, want, moved)) return failure;
       }
       if (moved == 0) {
         atEnd = true;
@@ -162,7 +136,7 @@ class ByteMover {
     return {};
   }
 
-  std::string readWrite(ByteCount position, std::size_t want, ByteCount& moved) {
+  CopyFailure readWrite(ByteCount position, std::size_t want, ByteCount& moved) {
     char* buffer = nullptr;
     if (job_.hash) {
       buffer = job_.hash->buffer();
@@ -175,7 +149,7 @@ class ByteMover {
     do {
       got = ::pread(in_, buffer, want, position);
     } while (got < 0 && errno == EINTR);
-    if (got < 0) return cannotReadText(source_, systemReason(static_cast<unsigned long>(errno)));
+    if (got < 0) return failed(Kind::Read, source_, errno);
     // Hashed while it is written.
     if (job_.hash && got > 0) job_.hash->submit(static_cast<std::size_t>(got));
     for (ssize_t written = 0; written < got;) {
@@ -190,7 +164,7 @@ class ByteMover {
     return {};
   }
 
-  std::string writeError(int error) { return writeFailure(destination_, error, job_); }
+  CopyFailure writeError(int error) { return failed(Kind::Write, destination_, error); }
 
   int in_, out_;
   const Path& source_;
@@ -201,66 +175,60 @@ class ByteMover {
   std::unique_ptr<char[]> buffer_;
 };
 
-std::string reasonOf(int error) {
-  return systemReason(static_cast<unsigned long>(error));
-}
-
 }  // namespace
 
 std::string processIdText() {
   return std::to_string(::getpid());
 }
 
-std::string copyFileContents(const Path& source, const Path& destination, CopyJob& job) {
+CopyFailure copyFileContents(const Path& source, const Path& destination, CopyJob& job) {
   // Non-blocking, so a pipe of that name cannot hang the open; it changes nothing for a regular file.
-  FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!in.valid()) return cannotOpenText(source, reasonOf(errno));
+  PosixFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!in.valid()) return failed(Kind::Open, source, errno);
   struct stat st {};
-  if (::fstat(in.get(), &st) != 0) return cannotOpenText(source, reasonOf(errno));
+  if (::fstat(in.get(), &st) != 0) return failed(Kind::Open, source, errno);
   // Only a regular file is copied: a folder or a device of the same name is not a recording.
-  if (S_ISDIR(st.st_mode)) return cannotOpenText(source, reasonOf(EISDIR));
-  if (!S_ISREG(st.st_mode)) return cannotOpenText(source, reasonOf(EINVAL));
+  if (S_ISDIR(st.st_mode)) return failed(Kind::Open, source, EISDIR);
+  if (!S_ISREG(st.st_mode)) return failed(Kind::Open, source, EINVAL);
   // Stamped as ReadOnlyFile::stamp stamps a file (ReadOnlyFilePosix.cpp).
   job.sourceStamp = {st.st_size,
                      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
   job.opened(st.st_size);
-  if (job.announcedSize >= 0 && st.st_size != job.announcedSize) return changedWhileCopiedText(source);
+  if (job.announcedSize >= 0 && st.st_size != job.announcedSize) return CopyFailure::changed(source);
 
   Path written;
   NativeFile created = -1;
-  if (const auto error = createCopyFile(destination, job, written, created)) {
-    if (isOutOfSpace(error)) job.ranOutOfSpace();
-    return cannotCreateText(destination, reasonOf(static_cast<int>(error)));
-  }
-  FileDescriptor out(static_cast<int>(created));
+  if (const auto error = createCopyFile(destination, job, written, created))
+    return CopyFailure::of(Kind::Create, destination, error);
+  PosixFd out(static_cast<int>(created));
   PartialFile guard(written);
 
-  if (auto error = ByteMover(in.get(), out.get(), st.st_size, source, destination, job).run(); !error.empty())
-    return error;
+  if (auto failure = ByteMover(in.get(), out.get(), st.st_size, source, destination, job).run())
+    return failure;
   // What was read is the file as it was opened only if nothing moved its size or its time meanwhile.
   struct stat after {};
-  if (::fstat(in.get(), &after) != 0) return cannotReadText(source, reasonOf(errno));
+  if (::fstat(in.get(), &after) != 0) return failed(Kind::Read, source, errno);
   if (job.bytesCopied() != st.st_size || after.st_size != st.st_size || !sameTime(after.st_mtim, st.st_mtim))
-    return changedWhileCopiedText(source);
+    return CopyFailure::changed(source);
   if (job.hash) {
     try {
       job.digest = job.hash->finish();
     } catch (const HashError& e) {
-      return cannotReadText(source, e.what());
+      return CopyFailure::because(Kind::Read, source, e.what());
     }
   }
   // The last-write time to the nanosecond; the access time is left to the system.
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-  if (::futimens(out.get(), times) != 0) return cannotWriteText(destination, reasonOf(errno));
+  if (::futimens(out.get(), times) != 0) return failed(Kind::Write, destination, errno);
   // On the disk, bytes and time, before it is closed and takes its name (build/DiscWriter.h).
   if (job.flushEachCopy)
     if (const auto error = job.files->flushFile(out.get(), written))
-      return writeFailure(destination, static_cast<int>(error), job);
-  if (const int error = out.close(); error != 0) return writeFailure(destination, error, job);
-  if (job.abandoned()) return kAbandoned;
+      return CopyFailure::of(Kind::Write, destination, error);
+  if (const int error = out.close(); error != 0) return failed(Kind::Write, destination, error);
+  if (job.abandoned()) return CopyFailure::abandoned();
   if (written != destination)
     if (const auto error = job.files->rename(written, destination))
-      return cannotCreateText(destination, reasonOf(static_cast<int>(error)));
+      return CopyFailure::of(Kind::Rename, destination, error);
   guard.keep();
   return {};
 }

@@ -6,7 +6,6 @@
 #include "build/CopyHash.h"
 #include "build/CopyJob.h"
 #include "build/LongPath.h"
-#include "util/SystemReason.h"
 #include "util/WinHandle.h"
 
 namespace halvecor {
@@ -33,16 +32,11 @@ class PartialFile {
   bool kept_ = false;
 };
 
-constexpr const char* kAbandoned = "The copy was abandoned.";
+using Kind = CopyFailure::Kind;
 
-std::string lastReason() {
-  return systemReason(GetLastError());
-}
-
-// The text of a failed write to destination; a full disk or quota is told to the job.
-std::string writeFailure(const Path& destination, DWORD error, CopyJob& job) {
-  if (isOutOfSpace(error)) job.ranOutOfSpace();
-  return cannotWriteText(destination, systemReason(error));
+// The last call on path failed, as GetLastError() tells.
+CopyFailure lastFailure(Kind kind, const Path& path) {
+  return CopyFailure::of(kind, path, GetLastError());
 }
 
 }  // namespace
@@ -51,28 +45,26 @@ std::string processIdText() {
   return std::to_string(GetCurrentProcessId());
 }
 
-std::string copyFileContents(const Path& source, const Path& destination, CopyJob& job) {
+CopyFailure copyFileContents(const Path& source, const Path& destination, CopyJob& job) {
   const std::wstring sourceW = longPathW(source);
   WinHandle in(CreateFileW(sourceW.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!in.valid()) return cannotOpenText(source, lastReason());
+  if (!in.valid()) return lastFailure(Kind::Open, source);
   LARGE_INTEGER size{};
   FILETIME lastWrite{};
   if (!GetFileSizeEx(in.get(), &size) || !GetFileTime(in.get(), nullptr, nullptr, &lastWrite))
-    return cannotOpenText(source, lastReason());
+    return lastFailure(Kind::Open, source);
   // Stamped as ReadOnlyFile::stamp stamps a file (ReadOnlyFileWin32.cpp).
   job.sourceStamp = {size.QuadPart,
                      static_cast<std::int64_t>((static_cast<std::uint64_t>(lastWrite.dwHighDateTime) << 32) |
                                                lastWrite.dwLowDateTime)};
   job.opened(size.QuadPart);
-  if (job.announcedSize >= 0 && size.QuadPart != job.announcedSize) return changedWhileCopiedText(source);
+  if (job.announcedSize >= 0 && size.QuadPart != job.announcedSize) return CopyFailure::changed(source);
 
   Path written;
   NativeFile created = 0;
-  if (const SystemError error = createCopyFile(destination, job, written, created)) {
-    if (isOutOfSpace(error)) job.ranOutOfSpace();
-    return cannotCreateText(destination, systemReason(error));
-  }
+  if (const SystemError error = createCopyFile(destination, job, written, created))
+    return CopyFailure::of(Kind::Create, destination, error);
   WinHandle out(reinterpret_cast<HANDLE>(created));
   PartialFile guard(longPathW(written), out);
 
@@ -81,17 +73,17 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   const DWORD chunk = job.hash ? static_cast<DWORD>(CopyHash::kBufferSize) : static_cast<DWORD>(kCopyChunk);
   ByteCount copied = 0;
   for (;;) {
-    if (job.abandoned()) return kAbandoned;
+    if (job.abandoned()) return CopyFailure::abandoned();
     char* buffer = job.hash ? job.hash->buffer() : own.get();
     DWORD got = 0;
-    if (!ReadFile(in.get(), buffer, chunk, &got, nullptr)) return cannotReadText(source, lastReason());
+    if (!ReadFile(in.get(), buffer, chunk, &got, nullptr)) return lastFailure(Kind::Read, source);
     if (got == 0) break;
     if (job.hash) job.hash->submit(got);
     for (DWORD written = 0; written < got;) {
       DWORD n = 0;
       if (!WriteFile(out.get(), buffer + written, got - written, &n, nullptr))
-        return writeFailure(destination, GetLastError(), job);
-      if (n == 0) return writeFailure(destination, ERROR_DISK_FULL, job);
+        return lastFailure(Kind::Write, destination);
+      if (n == 0) return CopyFailure::of(Kind::Write, destination, ERROR_DISK_FULL);
       written += n;
     }
     copied += got;
@@ -101,28 +93,27 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
   LARGE_INTEGER sizeAfter{};
   FILETIME lastWriteAfter{};
   if (!GetFileSizeEx(in.get(), &sizeAfter) || !GetFileTime(in.get(), nullptr, nullptr, &lastWriteAfter))
-    return cannotReadText(source, lastReason());
+    return lastFailure(Kind::Read, source);
   if (copied != size.QuadPart || sizeAfter.QuadPart != size.QuadPart ||
       CompareFileTime(&lastWrite, &lastWriteAfter) != 0)
-    return changedWhileCopiedText(source);
+    return CopyFailure::changed(source);
   if (job.hash) {
     try {
       job.digest = job.hash->finish();
     } catch (const HashError& e) {
-      return cannotReadText(source, e.what());
+      return CopyFailure::because(Kind::Read, source, e.what());
     }
   }
-  if (!SetFileTime(out.get(), nullptr, nullptr, &lastWrite))
-    return cannotWriteText(destination, lastReason());
+  if (!SetFileTime(out.get(), nullptr, nullptr, &lastWrite)) return lastFailure(Kind::Write, destination);
   // On the disk, bytes and time, before it is closed and takes its name (build/DiscWriter.h).
   if (job.flushEachCopy)
     if (const DWORD error = job.files->flushFile(reinterpret_cast<NativeFile>(out.get()), written))
-      return writeFailure(destination, error, job);
-  if (const DWORD error = out.close(); error != 0) return writeFailure(destination, error, job);
-  if (job.abandoned()) return kAbandoned;
+      return CopyFailure::of(Kind::Write, destination, error);
+  if (const DWORD error = out.close(); error != 0) return CopyFailure::of(Kind::Write, destination, error);
+  if (job.abandoned()) return CopyFailure::abandoned();
   if (written != destination)
     if (const DWORD error = job.files->rename(written, destination))
-      return cannotCreateText(destination, systemReason(error));
+      return CopyFailure::of(Kind::Rename, destination, error);
   guard.keep();
   return {};
 }
