@@ -52,4 +52,37 @@ using MenuHandle = GuiHandle<HMENU, freeMenu>;
 using IconHandle = GuiHandle<HICON, freeIcon>;
 using BitmapHandle = GuiHandle<HBITMAP, freeBitmap>;
 
+// A window's device context from GetDC, given back to the window when the scope ends.
+class WindowDC {
+ public:
+  explicit WindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~WindowDC() {
+    if (dc_) ReleaseDC(window_, dc_);
+  }
+  WindowDC(const WindowDC&) = delete;
+  WindowDC& operator=(const WindowDC&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+// An object selected into a device context for a scope: what it replaced is selected again when the
+// scope ends, so neither the context nor the object is freed while the other still holds it. Declared
+// after the context it selects into, so it ends first.
+class SelectedObject {
+ public:
+  SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+  ~SelectedObject() {
+    if (old_ && old_ != HGDI_ERROR) SelectObject(dc_, old_);
+  }
+  SelectedObject(const SelectedObject&) = delete;
+  SelectedObject& operator=(const SelectedObject&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
 }  // namespace halvecor::win32app

@@ -84,18 +84,18 @@ void makeFonts(Preview& p) {
 
 // The window size that shows every line, held within the monitor's work area and centred on owner.
 void placeForLines(HWND dialog, HWND text, const Preview& p) {
-  HDC dc = GetDC(text);
-  const HGDIOBJ old = SelectObject(dc, p.fixedFont.get());
   TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
   int widest = 0;
-  for (const auto& line : p.lines) {
-    SIZE size{};
-    GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
-    widest = std::max(widest, static_cast<int>(size.cx));
+  {
+    const WindowDC dc(text);
+    const SelectedObject font(dc.get(), p.fixedFont.get());
+    GetTextMetricsW(dc.get(), &tm);
+    for (const auto& line : p.lines) {
+      SIZE size{};
+      GetTextExtentPoint32W(dc.get(), line.c_str(), static_cast<int>(line.size()), &size);
+      widest = std::max(widest, static_cast<int>(size.cx));
+    }
   }
-  SelectObject(dc, old);
-  ReleaseDC(text, dc);
 
   const auto margins = static_cast<DWORD>(SendMessageW(text, EM_GETMARGINS, 0, 0));
   const int edge = 2 * GetSystemMetricsForDpi(SM_CXEDGE, p.dpi);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 #include "util/Formats.h"
 #include "util/WinText.h"
@@ -71,17 +72,16 @@ void TFrmMain::setTotalProgress(double percent) {
 }
 
 void TFrmMain::paintProgressText(HWND bar, HDC dc) {
-  const bool own = dc == nullptr;
-  if (own) dc = GetDC(bar);
+  // Without the context of a paint message, the bar's own for the while.
+  std::optional<WindowDC> own;
+  if (dc == nullptr) dc = own.emplace(bar).get();
   RECT r{};
   GetClientRect(bar, &r);
   const std::wstring text = win::toWide(windowText(bar));
-  const HGDIOBJ old = SelectObject(dc, font_.get());
+  const SelectedObject font(dc, font_.get());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  SelectObject(dc, old);
-  if (own) ReleaseDC(bar, dc);
 }
 
 void TFrmMain::setBusy(bool busy) {
