@@ -79,12 +79,12 @@ CopyFailure copyFileContents(const Path& source, const Path& destination, CopyJo
     if (!ReadFile(in.get(), buffer, chunk, &got, nullptr)) return lastFailure(Kind::Read, source);
     if (got == 0) break;
     if (job.hash) job.hash->submit(got);
-    for (DWORD written = 0; written < got;) {
+    for (DWORD put = 0; put < got;) {
       DWORD n = 0;
-      if (!WriteFile(out.get(), buffer + written, got - written, &n, nullptr))
+      if (!WriteFile(out.get(), buffer + put, got - put, &n, nullptr))
         return lastFailure(Kind::Write, destination);
       if (n == 0) return CopyFailure::of(Kind::Write, destination, ERROR_DISK_FULL);
-      written += n;
+      put += n;
     }
     copied += got;
     job.setBytesCopied(copied);
