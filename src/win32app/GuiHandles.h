@@ -75,7 +75,7 @@ class SelectedObject {
  public:
   SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
   ~SelectedObject() {
-    if (old_ && old_ != HGDI_ERROR) SelectObject(dc_, old_);
+    if (old_) SelectObject(dc_, old_);
   }
   SelectedObject(const SelectedObject&) = delete;
   SelectedObject& operator=(const SelectedObject&) = delete;
