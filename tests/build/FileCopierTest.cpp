@@ -13,6 +13,8 @@
 #include "build/CopyJob.h"
 #include "build/DiscDigests.h"
 #include "support/ArchiveBuilder.h"
+#include "support/RecordingFiles.h"
+#include "util/SystemReason.h"
 
 namespace halvecor::test {
 namespace {
@@ -106,6 +108,57 @@ TEST_F(FileCopierTest, DestinationUnderARegularFileIsACreateError) {
   }
   EXPECT_TRUE(log.inOrder("open 10"));
   EXPECT_EQ(namesIn(dst), std::set<std::string>{"plain"});
+}
+
+// A copy that fails at one of the calls that create it and put it in place, on either thread's path:
+// the operator reads the step, the file and the system's reason, a full disk is told as such, the end
+// event comes last, and what stood at the name stays as it was.
+TEST_F(FileCopierTest, AFailedStepIsToldInItsWordsAndAFullDiskAsSuch) {
+  struct Case {
+    const char* what;
+    FileCall::Kind call;
+    SystemError error;
+    bool nameTaken;  // something stands at the name, so the copy is renamed over it
+    std::string words;
+    bool outOfSpace;
+  };
+  const Case cases[] = {
+      {"created on a full disk", FileCall::CreateFile, kDiskFull, false, "Cannot create file", true},
+      {"not created", FileCall::CreateFile, kIoError, false, "Cannot create file", false},
+      {"flushed to a full disk", FileCall::FlushFile, kDiskFull, true, "Cannot write file", true},
+      {"not flushed", FileCall::FlushFile, kIoError, false, "Cannot write file", false},
+      {"not renamed over what stands at its name", FileCall::Rename, kIoError, true, "Cannot create file",
+       false},
+  };
+  RecordingFiles files;
+  copier.setFileSystem(files);
+  copier.setFlushEachCopy(true);
+  const Path to = dst / "f.au";
+  ArchiveBuilder::writePatternFile(src / "f.au", 1000);
+  for (const auto& c : cases)
+    for (const ByteCount expected : {FileCopier::kSizeUnknown, ByteCount{1000}}) {
+      SCOPED_TRACE(std::string(c.what) +
+                   (expected == FileCopier::kSizeUnknown ? ", on the helper" : ", here"));
+      fs::remove_all(dst);
+      fs::create_directories(dst);
+      if (c.nameTaken) ArchiveBuilder::writePatternFile(to, 3000);
+      files.fail = [&c](const FileCall& call) { return call.kind == c.call ? c.error : 0; };
+      log.events.clear();
+      try {
+        copier.copy(src / "f.au", to, log, expected);
+        ADD_FAILURE() << "no error";
+      } catch (const CopyError& e) {
+        EXPECT_EQ(e.what(), c.words + " \"" + pathText(to) + "\". " + systemReason(c.error));
+        EXPECT_EQ(e.outOfSpace(), c.outOfSpace);
+      }
+      EXPECT_TRUE(log.inOrder("open 1000"));
+      if (c.nameTaken) {
+        EXPECT_EQ(namesIn(dst), std::set<std::string>{"f.au"});
+        EXPECT_TRUE(ArchiveBuilder::hasPattern(to, 3000));
+      } else {
+        EXPECT_TRUE(namesIn(dst).empty());
+      }
+    }
 }
 
 // An event of the caller that fails (an error inside the window's pump) gives the copy up: the error
