@@ -10,12 +10,8 @@
 
 namespace halvecor {
 
-// The discs Start would make from a job, with the run's own line discovery, day planning and
-// decisions (model/RunRules.h, model/DiscSpace.h), disc by disc: the calendar moving on, the count
-// lowered in adjust mode, the free space measured before each disc predicted from what the discs
-// before it take. Copies, creates and saves nothing. Start makes its space checks from this plan.
-// What a plan reads besides the job: the clock, the locale, and the same file-system queries as
-// Start's.
+// What a plan reads besides the job: the clock, the locale, and the file-system queries Start makes
+// through its services. A plan needs nothing else: no store, no view, no model.
 struct PlannerInputs {
   const Clock& clock;
   LocaleFormat locale;
@@ -25,6 +21,10 @@ struct PlannerInputs {
   std::function<bool(const Path&)> foldsCase;
 };
 
+// The discs Start would make from a job, with the run's own line discovery and day walk
+// (model/Inventory.h) and decisions (model/RunRules.h, model/DiscSpace.h), disc by disc: the calendar moving
+// on, the count lowered in adjust mode, the free space measured before each disc predicted from what the
+// discs before it take. Copies, creates and saves nothing. Start makes its space checks from this plan.
 class DiscPlanner {
  public:
   DiscPlanner(JobParameters job, PlannerInputs inputs);

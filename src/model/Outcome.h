@@ -35,7 +35,6 @@ enum class Refusal {
   None,
   Busy,         // another command is running
   FolderEdit,   // a folder edit's text was refused; the edit has the focus again
-  NoFolder,     // Verify Disc: no folder chosen
   Target,       // the target cannot take discs
   DeleteGuard,  // "Delete Old Files First" would delete what must stay
   TargetInUse,  // another run is making discs in the target
