@@ -32,30 +32,10 @@ namespace halvecor {
 namespace {
 
 constexpr std::string_view kCancelled = "Operation Cancelled.";
-constexpr std::string_view kOutOfSpace = "Out of space. Operation Stopped.";
-
-// Marks a Start command as running for as long as it has not unwound, whichever way it ends: the
-// window keeps Start disabled meanwhile, so no second run begins inside a pump of the first.
-class ActiveRun {
- public:
-  explicit ActiveRun(RunState& run) : run_(run) { run_.RunActive = true; }
-  ~ActiveRun() { run_.RunActive = false; }
-  ActiveRun(const ActiveRun&) = delete;
-  ActiveRun& operator=(const ActiveRun&) = delete;
-
- private:
-  RunState& run_;
-};
 
 bool startsWithDot(const Path& name) {
   const auto& native = name.native();
   return !native.empty() && native.front() == '.';
-}
-
-std::string busyText(const Path& target) {
-  return "Start will not make discs in \"" + pathText(target) +
-         "\": another run is making discs there. Wait until it has ended, or choose another target "
-         "folder.";
 }
 
 // What the plan counted for one day, and what the copy found: a day whose files changed after the
@@ -150,7 +130,7 @@ void MainModel::CopyImage() {
       WalkDayFolder(sourceDay, P.FileExtension, view, Run, [&](const DirEntry& entry) {
         const Path source = sourceDay / entry.name;
         const Path destination = dayFolder / entry.name;
-        view.setStatusBar("Copying Files from " + pathText(source));
+        view.setFileBeingCopied("Copying Files from " + pathText(source));
         if (bytesOnDisc + entry.size > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
         if (const auto clash = names.add(line / pathFromText(day.DayName) / entry.name))
           throw NameClashError(P.SourcePath / clash->added, P.SourcePath / clash->given);
@@ -160,7 +140,7 @@ void MainModel::CopyImage() {
           disc->makeFolders(dayName, destination);
           folderMade = true;
         }
-        view.setStatusBar("Copying " + pathText(source));
+        view.setFileBeingCopied("Copying " + pathText(source));
         view.pump();
         ImageBytesCopied += entry.size;
         // The total bar moves in whole megabytes and counts the file in progress as done.
@@ -253,146 +233,10 @@ void MainModel::BtnMakeInfClick() {
   s_.view.setStatusBar(WriteAutorunFiles() ? "Autorun.inf files created" : "No autorun.inf files to make");
 }
 
-// --- the run -----------------------------------------------------------------------------------
-
-RunEnd MainModel::BtnStartClick() {
-  if (Run.RunActive || !folderEditsHold()) return RunEnd::NotStarted;
-  RunView& view = s_.view;
-  const LocaleFormat& locale = s_.locale;
-
-  Totals.ImageFirstDay = P.MonthCalendar;
-  view.setDateRange("Starting Date: " + format::date(P.MonthCalendar, locale));
-  Run.Cancelled = false;
-  PreviousJobs = {};
-  UpdateDiskSpace();
-
-  if (const auto refusal = targetRefusal(P.TargetPath, P.SourcePath)) {
-    view.showError(*refusal);
-    return RunEnd::NotStarted;
-  }
-  // Deleting the previous jobs empties the whole target folder: never a drive, the home folder or the
-  // archive being copied.
-  if (P.DeletePrior) {
-    if (const auto refusal = deleteRefusal(P.TargetPath, P.SourcePath, homeFolder())) {
-      view.showError(*refusal);
-      return RunEnd::NotStarted;
-    }
-  }
-  // The target is this run's alone until Start has unwound; a second run is told at once. Taking
-  // the lock makes a missing target, which leaves nothing to delete.
-  const bool targetExisted = DirectoryExists(P.TargetPath);
-  TargetLock hold;
-  if (!hold.tryTake(P.TargetPath)) {
-    view.showError(busyText(P.TargetPath));
-    return RunEnd::NotStarted;
-  }
-
-  // The space checks, while the window is still idle: the requested discs, and then the planned
-  // discs' files, against the room the run will have.
-  const DiscPlan plan = [&] {
-    const WaitCursor wait(view);
-    return PlanDiscs(false);
-  }();
-  bool adjust = false;
-  if (plan.spaceCheck == SpaceCheck::NoFreeSpace) {
-    view.showError(spaceCheckText(plan.spaceCheck));
-    return RunEnd::NotStarted;
-  }
-  if (spaceCheckAsks(plan.spaceCheck)) {
-    if (!view.askWarningYesNo(spaceCheckText(plan.spaceCheck))) return RunEnd::NotStarted;
-    adjust = true;
-  }
-
-  // What lies beneath the target, seen just before it is deleted: another run's discs, the archive
-  // or a folder elsewhere reached through a link the delete could not remove as one.
-  if (P.DeletePrior && targetExisted) {
-    if (const auto refusal = deleteContentsRefusal(P.TargetPath, P.SourcePath)) {
-      view.showError(*refusal);
-      return RunEnd::NotStarted;
-    }
-  }
-
-  Run.Cancelled = false;
-  const ActiveRun active(Run);
-  EnableControls(false);
-  removeLeftoverDeletions();
-
-  if (P.DeletePrior && targetExisted) {
-    view.setStatusLine("Deleting previous jobs");
-    view.pump();
-    deletePreviousJobs();
-  }
-  view.pump();
-
-  for (int image = 0; image < P.ImagesToMake; ++image) {
-    view.setFileProgress(0);
-    view.setTotalProgress(0);
-    UpdateDiskSpace();
-    // What this disc removes before or while it is copied counts as free.
-    const ByteCount freed = Disk.TargetDiskFree >= 0 ? plan.freedFor(image) : 0;
-    const auto count =
-        countBeforeImage(P.ImagesToMake, bytesPerImage(P.GbPerImage), Disk.TargetDiskFree + freed, adjust);
-    // A disc whose files do not fit is not begun: in adjust mode the count ends the run before it.
-    const bool noRoom = plan.noRoomFor(image);
-    if (!count || (noRoom && (!adjust || image == 0))) {
-      EnableControls(true);
-      view.setStatusLine(kOutOfSpace);
-      return RunEnd::OutOfSpace;
-    }
-    if (noRoom) {
-      setImagesToMake(image);
-      break;
-    }
-    if (*count != P.ImagesToMake) setImagesToMake(*count);
-    view.pump();
-    MakeNextImage();
-    if (Run.Cancelled) {
-      view.setWaitCursor(false);
-      view.setStatusLine("Cancelled");
-      return RunEnd::Cancelled;
-    }
-    if (nextFirstDayEndsRun(P.MonthCalendar, s_.clock.today())) break;
-  }
-
-  if (P.MonthCalendar < kEarliestDay) {
-    P.MonthCalendar = s_.clock.today();
-    P.FirstDay = format::date(P.MonthCalendar, locale);
-    view.parametersChanged();
-  }
-  if (P.MakeInfFiles)
-    view.setStatusBar(WriteAutorunFiles() ? "Complete and autorun.inf files created" : "Complete");
-  EnableControls(true);
-  view.setStatusLine("Operaton Complete");
-  return RunEnd::Complete;
-}
-
-void MainModel::MakeNextImage() {
-  RunView& view = s_.view;
-  view.setTotalProgress(0);
-  FindLines();
-  // A scan cut short by Cancel found no lines worth a message.
-  if (Run.Cancelled) return;
-  if (Lines.empty()) {
-    view.showMessage("No lines found");
-    return;
-  }
-  FindDays();
-  CopyImage();
-  if (Run.Cancelled) return;
-  view.setStatusLine("Ready for DVD");
-  view.pump();
-  // A plan without a day leaves the calendar where it is: there is no last day to follow.
-  if (Days.empty()) return;
-  P.MonthCalendar = Days.last().DayDate + std::chrono::days{1};
-  P.FirstDay = format::date(P.MonthCalendar, s_.locale);
-  view.parametersChanged();
-  SaveSettings(true);
-}
-
 // --- the preview --------------------------------------------------------------------------------
 
 DiscPlan MainModel::PlanDiscs(bool adjust, std::function<bool()> cancelRequested) const {
-  DiscPlanner planner(P, s_);
+  DiscPlanner planner(P, {s_.clock, s_.locale, s_.diskFigures, s_.visibleFolder, s_.foldsCase});
   planner.setCancelRequest(std::move(cancelRequested));
   return planner.plan(adjust);
 }

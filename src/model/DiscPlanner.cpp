@@ -10,6 +10,7 @@
 #include "build/FileCopier.h"
 #include "build/Manifest.h"
 #include "model/DiscSpace.h"
+#include "model/Inventory.h"
 #include "settings/DefaultFolders.h"
 #include "util/FileSpace.h"
 #include "util/Formats.h"
@@ -17,12 +18,6 @@
 namespace halvecor {
 
 namespace {
-
-// The planner's model neither loads nor saves.
-class NoStore final : public SettingsStore {
- public:
-  std::unique_ptr<SettingsKey> openKey() override { return nullptr; }
-};
 
 // Keeps the texts the planning shows; a cancel request cancels the planning at its next check.
 // The one box of the planning, "more data for this date than can fit", is in the plan itself.
@@ -37,6 +32,16 @@ class PlanView final : public QuietRunView {
   void pump() override {
     if (run && cancelRequested && cancelRequested()) run->Cancelled = true;
   }
+};
+
+// The run's walks as the planner makes them, disc by disc: the job with its first day moving on, the
+// tables and totals the walks fill, the run state a cancel request sets.
+struct PlanWalks {
+  JobParameters P;
+  TblLines Lines;
+  TblDays Days;
+  InventoryTotals Totals;
+  RunState Run;
 };
 
 // A file FindDays counted, with its line's index in the lines table.
@@ -60,30 +65,30 @@ struct Candidate {
   Day nextFirstDay{};
 };
 
-// Describes the disc the model has just planned and what copying it does to the target's free space,
+// Describes the disc the walks have just planned and what copying it does to the target's free space,
 // as CopyImage makes it: the unfinished folders of its first day removed first, then its files copied
 // (over the old ones in a folder made again, whose files it no longer holds go). target is updated.
-Candidate describeDisc(const MainModel& model, const PlanView& view, const CountedFiles& counted,
+Candidate describeDisc(const PlanWalks& walks, const PlanView& view, const CountedFiles& counted,
                        ByteCount bytesPerDisc, const AllocationUnit& unit, bool foldsCase,
                        TargetState& target) {
   Candidate c;
   PlannedDisc& disc = c.disc;
   DiscSpace& space = c.space;
-  disc.firstDay = model.Totals.ImageFirstDay;
-  disc.lastDay = model.Totals.ImageLastDay;
+  disc.firstDay = walks.Totals.ImageFirstDay;
+  disc.lastDay = walks.Totals.ImageLastDay;
   disc.folderName = format::dayName(disc.firstDay) + " to " + format::dayName(disc.lastDay);
   disc.dateRange = view.dateRange;
   disc.sizeSummary = view.sizeSummary;
-  disc.bytes = model.Totals.ImageBytes;
-  disc.files = model.Totals.ImageFiles;
+  disc.bytes = walks.Totals.ImageBytes;
+  disc.files = walks.Totals.ImageFiles;
   disc.percentFull =
       bytesPerDisc > 0 ? static_cast<double>(disc.bytes) / static_cast<double>(bytesPerDisc) * 100.0 : 0.0;
-  disc.dayLargerThanDisc = model.Days.recordCount() == 1 && disc.bytes > bytesPerDisc;
+  disc.dayLargerThanDisc = walks.Days.recordCount() == 1 && disc.bytes > bytesPerDisc;
 
-  const Path& targetPath = model.P.TargetPath;
+  const Path& targetPath = walks.P.TargetPath;
   const Path discFolder = targetPath / pathFromText(disc.folderName);
   const std::string prefix = format::dayName(disc.firstDay) + " to ";
-  const bool hasDays = !model.Days.empty();
+  const bool hasDays = !walks.Days.empty();
   bool unfinishedItself = false;
   std::erase_if(target.unfinished, [&](const Path& name) {
     if (!hasDays || !pathText(name).starts_with(prefix)) return false;
@@ -101,12 +106,12 @@ Candidate describeDisc(const MainModel& model, const PlanView& view, const Count
   DiscNames names(foldsCase, remade);
   bool discHasFiles = false;
   // The manifest's length: its lines have the same length whatever the digests.
-  const bool checksums = model.P.MakeChecksumFiles;
+  const bool checksums = walks.P.MakeChecksumFiles;
   ByteCount manifestBytes = 0;
   Path lineWithFiles;
-  for (std::size_t l = 0; l < model.Lines.recordCount(); ++l) {
-    const Path& line = model.Lines.records()[l];
-    for (const DayRecord& day : model.Days.records()) {
+  for (std::size_t l = 0; l < walks.Lines.recordCount(); ++l) {
+    const Path& line = walks.Lines.records()[l];
+    for (const DayRecord& day : walks.Days.records()) {
       const auto found = counted.find(day.DayName);
       if (found == counted.end()) continue;
       const auto [first, last] =
@@ -117,7 +122,7 @@ Candidate describeDisc(const MainModel& model, const PlanView& view, const Count
         const DirEntry& file = at->file;
         const Path inDisc = relative / file.name;
         if (const auto clash = names.add(inDisc))
-          throw NameClashError(model.P.SourcePath / clash->added, model.P.SourcePath / clash->given);
+          throw NameClashError(walks.P.SourcePath / clash->added, walks.P.SourcePath / clash->given);
         if (file.size >= kUdfFileSize) disc.largeFiles.push_back({inDisc, file.size});
         if (at == first) {
           if (!target.exists) folderMade(targetPath);
@@ -157,7 +162,7 @@ Candidate describeDisc(const MainModel& model, const PlanView& view, const Count
   }
   disc.spaceTaken = space.written.most - space.freed;
   disc.spaceFreed = space.freed;
-  c.nextFirstDay = hasDays ? model.Days.last().DayDate + std::chrono::days{1} : model.P.MonthCalendar;
+  c.nextFirstDay = hasDays ? walks.Days.last().DayDate + std::chrono::days{1} : walks.P.MonthCalendar;
   return c;
 }
 
@@ -170,28 +175,29 @@ struct Candidates {
   bool stepAfterLast = false;  // the run begins one more image after the last of discs
 };
 
-Candidates describeCandidates(MainModel& model, PlanView& view, ByteCount bytesPerDisc,
-                              const AllocationUnit& unit, bool foldsCase, TargetState target,
-                              std::optional<ByteCount> freeMost, const Clock& clock, CountedFiles& counted) {
+Candidates describeCandidates(PlanWalks& walks, const InventoryContext& walk, const PlanView& view,
+                              ByteCount bytesPerDisc, const AllocationUnit& unit, bool foldsCase,
+                              TargetState target, std::optional<ByteCount> freeMost, CountedFiles& counted) {
   Candidates out;
-  for (int image = 0; image < model.P.ImagesToMake; ++image) {
-    model.FindLines();
-    if (!model.Run.Cancelled && model.Lines.empty()) out.end = PlanEnd::NoLines;
+  for (int image = 0; image < walks.P.ImagesToMake; ++image) {
+    findLines(walks.P, walk, walks.Lines);
+    if (!walks.Run.Cancelled && walks.Lines.empty()) out.end = PlanEnd::NoLines;
     counted.clear();
-    if (!model.Run.Cancelled && out.end == PlanEnd::Count) model.FindDays();
-    if (!model.Run.Cancelled && out.end == PlanEnd::Count && model.Days.empty()) out.end = PlanEnd::NoDays;
+    if (!walks.Run.Cancelled && out.end == PlanEnd::Count)
+      findDays(walks.P, walks.Lines, walk, walks.Days, walks.Totals);
+    if (!walks.Run.Cancelled && out.end == PlanEnd::Count && walks.Days.empty()) out.end = PlanEnd::NoDays;
     Candidate next;
-    if (!model.Run.Cancelled && out.end == PlanEnd::Count)
-      next = describeDisc(model, view, counted, bytesPerDisc, unit, foldsCase, target);
-    if (model.Run.Cancelled) out.end = PlanEnd::Cancelled;
+    if (!walks.Run.Cancelled && out.end == PlanEnd::Count)
+      next = describeDisc(walks, view, counted, bytesPerDisc, unit, foldsCase, target);
+    if (walks.Run.Cancelled) out.end = PlanEnd::Cancelled;
     if (out.end != PlanEnd::Count) {
       out.stepAfterLast = true;
       return out;
     }
     const ByteCount net = next.space.written.least - next.space.freed;
-    model.P.MonthCalendar = next.nextFirstDay;
+    walks.P.MonthCalendar = next.nextFirstDay;
     out.discs.push_back(std::move(next));
-    if (nextFirstDayEndsRun(model.P.MonthCalendar, clock.today())) {
+    if (nextFirstDayEndsRun(walks.P.MonthCalendar, walk.clock.today())) {
       out.end = PlanEnd::Yesterday;
       return out;
     }
@@ -208,33 +214,30 @@ Candidates describeCandidates(MainModel& model, PlanView& view, ByteCount bytesP
 
 }  // namespace
 
-DiscPlanner::DiscPlanner(JobParameters job, const Services& services)
-    : job_(std::move(job)),
-      clock_(services.clock),
-      locale_(services.locale),
-      driveFigures_(services.diskFigures),
-      visibleFolder_(services.visibleFolder),
-      foldsCase_(services.foldsCase) {}
+DiscPlanner::DiscPlanner(JobParameters job, PlannerInputs inputs)
+    : job_(std::move(job)), in_(std::move(inputs)) {}
 
 DiscPlan DiscPlanner::plan(bool adjust) const {
-  NoStore store;
+  PlanWalks walks;
+  walks.P = job_;
   PlanView view;
   CountedFiles counted;
   view.cancelRequested = cancelRequested_;
-  MainModel model(
-      Services{store, clock_, locale_, view, nullptr, nullptr, driveFigures_, visibleFolder_, foldsCase_});
-  view.run = &model.Run;
-  model.onFileCounted = [&counted](std::size_t line, const DayRecord& day, const DirEntry& file) {
-    counted[day.DayName].push_back({line, file});
-  };
-  model.P = job_;
-  const JobParameters& p = model.P;
+  view.run = &walks.Run;
+  const InventoryContext walk{view,
+                              walks.Run,
+                              in_.clock,
+                              in_.locale,
+                              in_.visibleFolder,
+                              [&counted](std::size_t line, const DayRecord& day, const DirEntry& file) {
+                                counted[day.DayName].push_back({line, file});
+                              }};
+  const JobParameters& p = walks.P;
 
   DiscPlan plan;
   plan.requested = p.ImagesToMake;
   plan.bytesPerDisc = bytesPerImage(p.GbPerImage);
-  model.UpdateDiskSpace();
-  plan.disk = model.Disk;
+  plan.disk = in_.driveFigures(p.TargetPath);
   plan.nextFirstDay = p.MonthCalendar;
   TargetState target{isRealFolder(p.TargetPath), unfinishedDiscs(p.TargetPath)};
   for (const Path& name : target.unfinished) plan.unfinished.push_back(pathText(name));
@@ -270,10 +273,9 @@ DiscPlan DiscPlanner::plan(bool adjust) const {
     }
     target = {};
   }
-  const bool foldsCase = foldsCase_(p.TargetPath);
-  Candidates candidates =
-      describeCandidates(model, view, plan.bytesPerDisc, unit, foldsCase, target,
-                         known ? std::optional(free.most) : std::nullopt, clock_, counted);
+  const bool foldsCase = in_.foldsCase(p.TargetPath);
+  Candidates candidates = describeCandidates(walks, walk, view, plan.bytesPerDisc, unit, foldsCase, target,
+                                             known ? std::optional(free.most) : std::nullopt, counted);
   std::vector<DiscSpace> spaces;
   for (const Candidate& c : candidates.discs) spaces.push_back(c.space);
 

@@ -3,20 +3,31 @@
 #include <functional>
 
 #include "model/DiscPlan.h"
-#include "model/MainModel.h"
+#include "settings/DiskSpace.h"
 #include "settings/JobParameters.h"
+#include "util/Clock.h"
+#include "util/Locale.h"
 
 namespace halvecor {
 
-// The discs Start would make from a job, with the run's own line discovery, day planning and
-// decisions (model/RunRules.h, model/DiscSpace.h), disc by disc: the calendar moving on, the count
-// lowered in adjust mode, the free space measured before each disc predicted from what the discs
-// before it take. Copies, creates and saves nothing. Start makes its space checks from this plan.
+// What a plan reads besides the job: the clock, the locale, and the file-system queries Start makes
+// through its services. A plan needs nothing else: no store, no view, no model.
+struct PlannerInputs {
+  const Clock& clock;
+  LocaleFormat locale;
+  // The drive figures, asked once, as Start asks before its check.
+  std::function<DiskFigures(const Path&)> driveFigures;
+  std::function<bool(const Path&, unsigned long*)> visibleFolder;
+  std::function<bool(const Path&)> foldsCase;
+};
+
+// The discs Start would make from a job, with the run's own line discovery and day walk
+// (model/Inventory.h) and decisions (model/RunRules.h, model/DiscSpace.h), disc by disc: the calendar moving
+// on, the count lowered in adjust mode, the free space measured before each disc predicted from what the
+// discs before it take. Copies, creates and saves nothing. Start makes its space checks from this plan.
 class DiscPlanner {
  public:
-  // Takes the clock, the locale and the file-system queries of services; its store and view are
-  // never used. The drive figures are asked once, as Start asks before its check.
-  DiscPlanner(JobParameters job, const Services& services);
+  DiscPlanner(JobParameters job, PlannerInputs inputs);
 
   // Asked at every step of the walks; true ends the plan at once (PlanEnd::Cancelled).
   void setCancelRequest(std::function<bool()> cancelRequested) {
@@ -30,11 +41,7 @@ class DiscPlanner {
 
  private:
   JobParameters job_;
-  const Clock& clock_;
-  LocaleFormat locale_;
-  std::function<DiskFigures(const Path&)> driveFigures_;
-  std::function<bool(const Path&, unsigned long*)> visibleFolder_;
-  std::function<bool(const Path&)> foldsCase_;
+  PlannerInputs in_;
   std::function<bool()> cancelRequested_;
 };
 

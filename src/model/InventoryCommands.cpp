@@ -5,6 +5,7 @@
 
 #include "inventory/DayFolderWalk.h"
 #include "inventory/PlanTexts.h"
+#include "model/Inventory.h"
 #include "model/MainModel.h"
 #include "util/DirectoryLister.h"
 #include "util/Folders.h"
@@ -45,8 +46,8 @@ std::string nameFaultText(const Path& name, const Path& source) {
 // The tables are not changed inside the pumps below: the only commands that may run there (Cancel,
 // "Make Inf Only", the close box) do not touch them, and no second run can start inside a run.
 
-void MainModel::FindLines() {
-  RunView& view = s_.view;
+void findLines(const JobParameters& P, const InventoryContext& c, TblLines& Lines) {
+  RunView& view = c.view;
   view.setStatusLine("Searching for files...");
   Lines.clear();
   if (!DirectoryExists(P.SourcePath)) return;
@@ -55,14 +56,15 @@ void MainModel::FindLines() {
   while (const auto entry = lister.next()) {
     if (entry->hidden || entry->system) continue;  // never listed
     view.pump();
-    if (Run.Cancelled) return;
+    if (c.run.Cancelled) return;
     if (entry->isDirectory && !startsWithDot(entry->name)) Lines.append(entry->name);
   }
   if (lister.error() != 0) throw ListingError(P.SourcePath, lister.error());
 }
 
-void MainModel::FindDays() {
-  RunView& view = s_.view;
+void findDays(const JobParameters& P, const TblLines& Lines, const InventoryContext& c, TblDays& Days,
+              InventoryTotals& Totals) {
+  RunView& view = c.view;
   Totals.ImageBytes = 0;
   Totals.ImageFiles = 0;
   Day current = P.MonthCalendar;
@@ -74,7 +76,7 @@ void MainModel::FindDays() {
   std::map<std::string, std::string> nameFaults;
   // Read once: a plan is of the days before the day it was made on, and asking the system for the
   // day rereads the zone each time.
-  const Day today = s_.clock.today();
+  const Day today = c.clock.today();
 
   for (;;) {
     if (Totals.ImageBytes >= bytesPerImage(P.GbPerImage)) break;
@@ -89,12 +91,12 @@ void MainModel::FindDays() {
     const std::string dayName = format::dayName(current);
     for (std::size_t i = 0; i < Lines.recordCount(); ++i) {
       view.pump();
-      if (Run.Cancelled) return;  // the texts and totals keep describing the previous plan
+      if (c.run.Cancelled) return;  // the texts and totals keep describing the previous plan
       const Path lineFolder = P.SourcePath / Lines.records()[i];
       const Path dayFolder = lineFolder / pathFromText(dayName);
       // A day that cannot be looked up in its line may hold recordings: the line is as good as unlisted.
       unsigned long lookupError = 0;
-      if (!s_.visibleFolder(dayFolder, &lookupError)) {
+      if (!c.visibleFolder(dayFolder, &lookupError)) {
         if (lookupError != 0) throw ListingError(lineFolder, lookupError);
         continue;
       }
@@ -103,7 +105,7 @@ void MainModel::FindDays() {
       // The copy walks this folder, and only the folders recorded so.
       day.LineIndexes.push_back(i);
       // A cancel inside the walk leaves the day with the counts reached; it is seen at the next line.
-      WalkDayFolder(dayFolder, P.FileExtension, view, Run, [&](const DirEntry& file) {
+      WalkDayFolder(dayFolder, P.FileExtension, view, c.run, [&](const DirEntry& file) {
         if (!nameFaults.contains(dayName)) {
           std::string fault = nameFaultText(Lines.records()[i], lineFolder);
           if (fault.empty()) fault = nameFaultText(file.name, dayFolder / file.name);
@@ -112,7 +114,7 @@ void MainModel::FindDays() {
         day.FileCount += 1;
         day.ByteCount += file.size;
         Totals.ImageBytes += file.size;
-        if (onFileCounted) onFileCounted(i, day, file);
+        if (c.onFileCounted) c.onFileCounted(i, day, file);
       });
     }
 
@@ -143,8 +145,16 @@ void MainModel::FindDays() {
   if (Totals.ImageFirstDay < kEarliestDay) Totals.ImageFirstDay = today;
   if (Totals.ImageLastDay < kEarliestDay) Totals.ImageLastDay = today;
 
-  view.setSizeSummary(planSizeSummary(Totals.ImageBytes, Totals.ImageFiles, s_.locale));
-  view.setDateRange(planDateRange(Totals.ImageFirstDay, Totals.ImageLastDay, today, s_.locale));
+  view.setSizeSummary(planSizeSummary(Totals.ImageBytes, Totals.ImageFiles, c.locale));
+  view.setDateRange(planDateRange(Totals.ImageFirstDay, Totals.ImageLastDay, today, c.locale));
+}
+
+void MainModel::FindLines() {
+  findLines(P, {s_.view, Run, s_.clock, s_.locale, s_.visibleFolder}, Lines);
+}
+
+void MainModel::FindDays() {
+  findDays(P, Lines, {s_.view, Run, s_.clock, s_.locale, s_.visibleFolder}, Days, Totals);
 }
 
 }  // namespace halvecor

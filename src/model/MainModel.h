@@ -9,6 +9,7 @@
 #include "build/FileCopier.h"
 #include "inventory/Tables.h"
 #include "model/DiscPlan.h"
+#include "model/Outcome.h"
 #include "settings/DiskSpace.h"
 #include "settings/JobParameters.h"
 #include "settings/SettingsStore.h"
@@ -21,22 +22,6 @@
 #include "util/RunView.h"
 
 namespace halvecor {
-
-// How a Start command ended. One that an error ended throws it instead.
-enum class RunEnd {
-  NotStarted,  // refused, or the space check's question answered No
-  Complete,    // the count reached, or the next first day is yesterday or later
-  OutOfSpace,  // "Out of space. Operation Stopped."
-  Cancelled,
-};
-
-// How a Verify Disc command ended. One that an error ended throws it instead.
-enum class VerifyEnd {
-  NotStarted,  // no folder chosen, or another command is running
-  Whole,       // every disc checked is whole
-  NotWhole,    // at least one is not
-  Cancelled,
-};
 
 // What the model needs from outside; tests pass fakes.
 struct Services {
@@ -67,6 +52,15 @@ struct Services {
 struct UnreadSetting {
   std::string name;
   std::string reason;
+};
+
+// The steps of start-up a front end without the window takes its own way; an empty one is the
+// window's. They run in the window's order: the settings are loaded, the calendar takes the first
+// day, the overrides are put in where the operator would have typed them, and the rules follow.
+struct StartupSteps {
+  std::function<void()> loadSettings;  // the window: LoadSettings()
+  std::function<Day()> firstDay;       // the window: the stored "First Day" (a text that is no date throws)
+  std::function<void()> overrides;     // the window: none
 };
 
 // The window's model: the job parameters, the run state, the tables and every command of the main
@@ -100,9 +94,10 @@ class MainModel {
   const Clock& clock() const { return s_.clock; }
 
   // --- start-up and closing (model/Startup.cpp) --------------------------------------------------
-  // The deferred start-up steps; args are the program's arguments without the program name.
+  // The deferred start-up steps; args are the program's arguments without the program name. A front
+  // end without the window does some steps its own way (steps), in the same order.
   // Throws when the first day cannot be read (the later steps then do not run).
-  void WMStartup(const std::vector<std::string>& args);
+  void WMStartup(const std::vector<std::string>& args, const StartupSteps& steps = {});
   // Saves the settings, "First Day" included; the window closes whatever happens.
   void FormCloseQuery();
 
@@ -172,15 +167,15 @@ class MainModel {
   // --- inventory (model/InventoryCommands.cpp) ---------------------------------------------------
   void FindLines();
   void FindDays();
-  // Told of every file FindDays counts, with its line's index in the lines table: the planner
-  // measures a disc from these rather than walking its folders a second time.
-  std::function<void(std::size_t line, const DayRecord& day, const DirEntry& file)> onFileCounted;
 
   // --- image building (model/BuildCommands.cpp) --------------------------------------------------
   void CopyImage();
   bool WriteAutorunFiles();  // throws when a file cannot be written
   void BtnMakeInfClick();
-  // Returns at once while a run is active. Errors of the copy escape it; the window stays busy.
+  // Start: makes the discs and says how it ended. An error that ends it is in the outcome (Failed),
+  // the window left busy as the error found it. Refused at once while a run is active.
+  Outcome Start();
+  // The windows' Start button: Start, with an error that ended it thrown for the standard error box.
   RunEnd BtnStartClick();
   void MakeNextImage();
   // The discs Start would make now, copying, creating and saving nothing; adjust answers the space
@@ -203,6 +198,7 @@ class MainModel {
 
  private:
   bool folderEditHolds(FolderEdit edit, const std::string& text);
+  RunEnd runStart(Outcome& outcome);  // Start's steps; a refusal says why in outcome
   // The deletions of a run (model/DeleteCommands.cpp).
   void removeUnfinishedDiscs(const std::string& firstDayName);
   void deletePreviousJobs();

@@ -65,10 +65,11 @@ VerifyEnd MainModel::BtnVerifyClick(const std::optional<Path>& chosen) {
     }
   }
 
-  if (Run.Cancelled) {
+  const VerifyEnd end = checkEnd(verdicts, Run.Cancelled);
+  if (end == VerifyEnd::Cancelled) {
     view.setWaitCursor(false);
     view.setStatusLine("Cancelled");
-    return VerifyEnd::Cancelled;
+    return end;
   }
   EnableControls(true);
   std::vector<std::string> lines;
@@ -80,7 +81,7 @@ VerifyEnd MainModel::BtnVerifyClick(const std::optional<Path>& chosen) {
   lines.push_back(summary);
   view.setStatusBar(summary);
   view.showVerifyResult(lines);
-  return notWhole == 0 ? VerifyEnd::Whole : VerifyEnd::NotWhole;
+  return end;
 }
 
 }  // namespace halvecor

@@ -30,6 +30,10 @@ class RunView {
   virtual void setImageSpace(std::string_view text) = 0;   // LblImageSpace
   virtual void setFileProgress(double percent) = 0;        // ProgressBarFile, 0 to 100
   virtual void setTotalProgress(double percent) = 0;       // ProgressBarTotal, 0 to 100
+  // The file a run is about to copy, in the words the status bar shows for it ("Copying ..."). A
+  // window shows them in its status bar; the command line puts them on its progress line instead of
+  // a line of their own.
+  virtual void setFileBeingCopied(std::string_view text) { setStatusBar(text); }
 
   // The busy or idle look: enabled states of the controls and the cursor (EnableControls).
   virtual void setBusy(bool busy) = 0;

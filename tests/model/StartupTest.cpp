@@ -54,6 +54,40 @@ TEST(WMStartup, AStoredDriveRootTargetTurnsDeleteOldFilesOff) {
   EXPECT_FALSE(h.model.P.DeleteEnabled);
 }
 
+// A front end without the window takes some steps its own way, in the window's order: what it puts
+// in after the first day is still held to the delete-option rule and counted by the count rule.
+TEST(WMStartup, StepsGivenInPlaceOfTheWindowsRunInItsOrderBeforeTheRules) {
+  HomeHarness h;
+  h.storeFullKey();
+  h.store.values["GB Per DVD"] = "4.3"s;
+  h.disk = {100 * kGigabyte, 10 * kGigabyte};
+  std::vector<std::string> order;
+  StartupSteps steps;
+  steps.loadSettings = [&] {
+    order.push_back("load");
+    h.model.LoadSettings(false);
+  };
+  steps.firstDay = [&] {
+    order.push_back("first day");
+    return makeDay(2012, 2, 1);
+  };
+  steps.overrides = [&] {
+    order.push_back("overrides");
+    EXPECT_EQ(h.model.P.MonthCalendar, makeDay(2012, 2, 1));
+    EXPECT_FALSE(h.model.StartupDone);
+    h.model.P.TargetPath = std::filesystem::current_path().root_path();
+    h.model.P.DeletePrior = true;
+    h.model.P.ImagesToMake = 7;
+  };
+  h.model.WMStartup({}, steps);
+  EXPECT_EQ(order, (std::vector<std::string>{"load", "first day", "overrides"}));
+  EXPECT_EQ(h.model.P.MonthCalendar, makeDay(2012, 2, 1));
+  EXPECT_FALSE(h.model.P.DeletePrior);
+  EXPECT_FALSE(h.model.P.DeleteEnabled);
+  EXPECT_EQ(h.model.P.ImagesToMake, 2);
+  EXPECT_TRUE(h.model.StartupDone);
+}
+
 // A stored first day that reads as no date (another date format, a day that does not exist) is no day
 // to guess: start-up ends at the calendar with the date reader's error, the count rule stays off, and
 // the stored value is kept (the save at closing stops at it, as every save with the first day does).

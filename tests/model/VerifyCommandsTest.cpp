@@ -46,7 +46,7 @@ TEST_F(VerifyDiscTest, ThreeMadeDiscsAreWholeAndADamagedOneListsWhatIsWrong) {
   const auto before = snapshot(h.target);
   std::vector<bool> busyAtPumps;
   h.view.onPump = [&](int) { busyAtPumps.push_back(h.view.busy); };
-  EXPECT_EQ(m.BtnVerifyClick(h.target), VerifyEnd::Whole);
+  EXPECT_EQ(m.BtnVerifyClick(h.target), VerifyEnd::Complete);
   ASSERT_EQ(h.view.verifyResults.size(), 1u);
   EXPECT_EQ(
       h.view.verifyResults[0],

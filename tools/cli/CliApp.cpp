@@ -21,8 +21,6 @@ namespace halvecor::tools {
 
 namespace {
 
-constexpr std::string_view kOutOfSpace = "Out of space. Operation Stopped.";
-
 // The window takes a stored source folder that is gone (an unmounted drive) for the home folder, and
 // finds no lines there, or takes its folders for lines. A scheduled run fails instead, naming it.
 void requireStoredSource(SettingsStore& store, const CliOptions& options) {
@@ -37,11 +35,19 @@ void requireStoredSource(SettingsStore& store, const CliOptions& options) {
     throw std::runtime_error("Source directory does not exist: " + stored);
 }
 
-// A run that found no lines has archived nothing: for a scheduler that is a failure, not completion.
-int noLines(const CliEnvironment& env, const Path& source) {
-  env.out.flush();
-  env.err << "halvecor-cli: No lines found in " << printable(pathText(source)) << "\n";
-  return kExitFailed;
+// How make would end, by the plan: a plan answers with make's status.
+Outcome planOutcome(const DiscPlan& plan, const Path& source) {
+  Outcome outcome = ended(RunEnd::Complete);
+  outcome.source = source;
+  if (plan.end == PlanEnd::Cancelled)
+    outcome.end = RunEnd::Cancelled;
+  else if (plan.refused)
+    outcome.end = RunEnd::NotStarted;
+  else if (plan.end == PlanEnd::OutOfSpace)
+    outcome.end = RunEnd::OutOfSpace;
+  else if (plan.end == PlanEnd::NoLines)
+    outcome.end = RunEnd::NoLines;
+  return outcome;
 }
 
 Services services(SettingsStore& store, const CliEnvironment& env, const Clock& clock, RunView& view) {
@@ -82,11 +88,7 @@ int plan(const CliOptions& options, const CliEnvironment& env, const Clock& cloc
   startModel(job.model, options, false, env.out);
   const auto result = job.model.PlanDiscs(options.adjust, [] { return interruptRequested(); });
   writePlanReport(env.out, job.model.P, result, clock.today(), env.locale);
-  if (result.end == PlanEnd::Cancelled) return kExitCancelled;
-  // What make's status would be.
-  if (result.refused || result.end == PlanEnd::OutOfSpace) return kExitNoSpace;
-  if (result.end == PlanEnd::NoLines) return noLines(env, job.model.P.SourcePath);
-  return kExitComplete;
+  return exitStatus(planOutcome(result, job.model.P.SourcePath), env);
 }
 
 int make(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
@@ -99,27 +101,12 @@ int make(const CliOptions& options, const CliEnvironment& env, const Clock& cloc
   startModel(model, options, true, env.out);
   if (interruptRequested()) {
     env.out << "Cancelled\n";
-    return kExitCancelled;
+    return exitStatus(ended(RunEnd::Cancelled), env);
   }
-  model.BtnStartClick();
-  view.finish();
-  if (!view.wentBusy()) {
-    // Refused before the run: the space check's question declined or its error, or the delete guard.
-    return kExitNoSpace;
-  }
-  if (model.Run.Cancelled) return kExitCancelled;
-  if (view.lastStatusLine() == kOutOfSpace) return kExitNoSpace;
-  if (model.Lines.empty()) return noLines(env, model.P.SourcePath);
-  // "Operation Aborted": what was left of the previous jobs lies beside the new discs.
-  if (!model.PreviousJobs) {
-    env.out.flush();
-    env.err << "halvecor-cli: Delete Old Files First did not delete everything: Cannot delete \""
-            << printable(pathText(model.PreviousJobs.leftover)) << "\". "
-            << printable(model.PreviousJobs.reason) << "\n";
-    return kExitFailed;
-  }
-  if (view.errorsShown() > 0) return kExitFailed;  // e.g. "First Day" could not be saved
-  return kExitComplete;
+  const Outcome outcome = model.Start();
+  // An error leaves the progress line as it stands; its text follows on standard error.
+  if (outcome.end != RunEnd::Failed) view.finish();
+  return exitStatus(outcome, env, view.errorsShown());
 }
 
 int label(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
@@ -128,7 +115,7 @@ int label(const CliOptions& options, const CliEnvironment& env, const Clock& clo
   startModel(job.model, options, true, env.out);
   job.model.BtnMakeInfClick();
   view.finish();
-  return view.errorsShown() > 0 ? kExitFailed : kExitComplete;
+  return exitStatus(ended(RunEnd::Complete), env, view.errorsShown());
 }
 
 }  // namespace
@@ -171,23 +158,8 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
         break;
     }
     return kExitComplete;
-  } catch (const UsageError& e) {
-    env.err << "halvecor-cli: " << printableLines(e.what()) << "\n";
-    return kExitUsage;
-  } catch (const FileError& e) {
-    // Out of space is the same stop wherever it happens: a copy, the manifest, a label, the mark.
-    env.out.flush();
-    env.err << "halvecor-cli: " << printableLines(e.what()) << "\n";
-    if (!e.outOfSpace()) return kExitFailed;
-    env.out << kOutOfSpace << "\n";
-    return kExitNoSpace;
-  } catch (const std::exception& e) {
-    env.out.flush();
-    env.err << "halvecor-cli: " << printableLines(e.what()) << "\n";
-    return kExitFailed;
   } catch (...) {
-    env.err << "halvecor-cli: the run ended with an unknown error\n";
-    return kExitFailed;
+    return exitStatus(Outcome::failed(std::current_exception()), env);
   }
 }
 

@@ -49,39 +49,44 @@ void startModel(MainModel& model, const CliOptions& o, bool createTarget, std::o
       throw UsageError("option --target: Target directory cannot be created! " + pathText(*target));
   }
 
-  model.LoadSettings(false);
-  // The window goes on with defaults where a stored value cannot be read; a run would then work on
-  // another archive, target or day than the stored ones.
-  if (const auto& unread = model.Unreadable)
-    throw std::runtime_error("The stored setting \"" + unread->name + "\" cannot be read (" + unread->reason +
-                             "). Nothing was made or saved; set it again in the window.");
-  // Read whole: the stored target, or the default one, is made only when this run uses it.
-  if (createTarget && !target) model.LoadSettings(true);
-  if (source) p.SourcePath = *source;
-  if (target) {
-    if (createTarget && !ForceDirectories(*target))
-      throw UsageError("option --target: Target directory cannot be created! " + pathText(*target));
-    p.TargetPath = *target;
-  }
-
-  if (o.firstDay) {
-    p.MonthCalendar = *o.firstDay;
-    p.FirstDay = format::date(*o.firstDay, model.locale());
-  } else if (o.command != CliCommand::Label) {  // labels go by the disc folders alone
-    p.MonthCalendar = storedFirstDay(p, model.locale());
-  }
-  if (o.monthBreak) p.BreakAtEndOfMonth = *o.monthBreak;
-  if (o.autorun) p.MakeInfFiles = *o.autorun;
-  if (o.checksums) p.MakeChecksumFiles = *o.checksums;
-  if (o.extension) p.FileExtension = *o.extension;
-  if (o.deleteFirst) model.setDeletePrior(*o.deleteFirst);
-
-  model.applyDeleteOptionRule();
+  // The window's start-up, in its order, with this run's reading of the settings, its first day and
+  // its options put in where the operator would have typed them.
+  StartupSteps steps;
+  steps.loadSettings = [&] {
+    model.LoadSettings(false);
+    // The window goes on with defaults where a stored value cannot be read; a run would then work on
+    // another archive, target or day than the stored ones.
+    if (const auto& unread = model.Unreadable)
+      throw std::runtime_error("The stored setting \"" + unread->name + "\" cannot be read (" +
+                               unread->reason + "). Nothing was made or saved; set it again in the window.");
+    // Read whole: the stored target, or the default one, is made only when this run uses it.
+    if (createTarget && !target) model.LoadSettings(true);
+    if (source) p.SourcePath = *source;
+    if (target) {
+      if (createTarget && !ForceDirectories(*target))
+        throw UsageError("option --target: Target directory cannot be created! " + pathText(*target));
+      p.TargetPath = *target;
+    }
+  };
+  steps.firstDay = [&] {
+    if (o.firstDay) {
+      p.FirstDay = format::date(*o.firstDay, model.locale());
+      return *o.firstDay;
+    }
+    if (o.command == CliCommand::Label) return p.MonthCalendar;  // labels go by the disc folders alone
+    return storedFirstDay(p, model.locale());
+  };
+  steps.overrides = [&] {
+    if (o.monthBreak) p.BreakAtEndOfMonth = *o.monthBreak;
+    if (o.autorun) p.MakeInfFiles = *o.autorun;
+    if (o.checksums) p.MakeChecksumFiles = *o.checksums;
+    if (o.extension) p.FileExtension = *o.extension;
+    if (o.deleteFirst) model.setDeletePrior(*o.deleteFirst);
+  };
+  // The command line's priority is its own business (-lp): no program arguments for the window's.
+  model.WMStartup({}, steps);
   if (o.deleteFirst.value_or(false) && !p.DeletePrior)
     notes << "Delete Old Files First is off: a target of 3 characters or fewer is never deleted.\n";
-  model.UpdateDiskSpace();
-  model.StartupDone = true;
-  model.SEdtNumberChange();
 
   // A capacity chosen for the run runs the count rule, as a click on the window's buttons does.
   if (o.capacity) {

@@ -7,7 +7,7 @@
 
 namespace halvecor::tools {
 
-// The window's start-up steps on the model (load the settings, the calendar from "First Day", the
+// The model's own start-up (MainModel::WMStartup: load the settings, the calendar from "First Day", the
 // delete-option rule, the drive figures, the count rule) with this run's options put in where the
 // operator would have typed them. The process priority is not touched here. createTarget: the target
 // the run uses (the one given for this run, or else the stored one or the default) is created, as the

@@ -19,7 +19,6 @@ void ConsoleView::say(std::string_view text) {
 void ConsoleView::setStatusLine(std::string_view text) {
   // The window clears the line as it turns busy or idle; a console has nothing to clear.
   if (text.empty()) return;
-  lastStatus_ = text;
   say(printable(text));  // one line, whatever the names in it hold
 }
 
@@ -27,17 +26,14 @@ void ConsoleView::setStatusBar(std::string_view text) {
   // The window shows some texts in both places ("Completing current file copy..."): once is enough.
   const std::string shown = printable(text);  // one line, whatever the names in it hold
   if (shown.empty() || shown == lastSaid_) return;
-  // The file being copied is the progress display's, not a line of its own.
-  if (text.starts_with("Copying ")) {
-    display_.activity(shown);
-    return;
-  }
   say(shown);
 }
 
-void ConsoleView::setBusy(bool busy) {
-  busy_ = busy;
-  wentBusy_ = wentBusy_ || busy;
+void ConsoleView::setFileBeingCopied(std::string_view text) {
+  // The file being copied is the progress display's, not a line of its own.
+  const std::string shown = printable(text);
+  if (shown.empty() || shown == lastSaid_) return;
+  display_.activity(shown);
 }
 
 bool ConsoleView::askWarningYesNo(std::string_view text) {
@@ -46,7 +42,6 @@ bool ConsoleView::askWarningYesNo(std::string_view text) {
     say("Yes (--adjust): as many discs as fit.");
     return true;
   }
-  declined_ = true;
   say("No: the run does not start. Give --adjust to make as many discs as fit.");
   return false;
 }

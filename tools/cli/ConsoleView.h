@@ -23,11 +23,8 @@ class ConsoleView : public RunView {
   // Ends the progress line.
   void finish() { display_.finish(); }
 
-  // What the run did, for its exit status.
-  bool wentBusy() const { return wentBusy_; }
-  bool declined() const { return declined_; }
+  // Error boxes shown (a first day that could not be saved): a run that shows one has failed.
   int errorsShown() const { return errors_; }
-  const std::string& lastStatusLine() const { return lastStatus_; }
 
   void setStatusLine(std::string_view text) override;
   void setStatusBar(std::string_view text) override;
@@ -36,7 +33,8 @@ class ConsoleView : public RunView {
   void setImageSpace(std::string_view) override {}
   void setFileProgress(double percent) override { display_.fileProgress(percent); }
   void setTotalProgress(double percent) override { display_.totalProgress(percent); }
-  void setBusy(bool busy) override;
+  void setFileBeingCopied(std::string_view text) override;
+  void setBusy(bool busy) override { busy_ = busy; }
   void setWaitCursor(bool) override {}
   void parametersChanged() override {}
   bool askWarningYesNo(std::string_view text) override;
@@ -53,11 +51,8 @@ class ConsoleView : public RunView {
   bool answerYes_;
   std::function<void()> cancel_;
   bool busy_ = false;
-  bool wentBusy_ = false;
-  bool declined_ = false;
   bool cancelSent_ = false;
   int errors_ = 0;
-  std::string lastStatus_;
   std::string lastSaid_;
 };
 

@@ -49,26 +49,20 @@ int verifyCommand(const std::vector<Path>& paths, const CliEnvironment& env, con
     for (auto& disc : discFoldersIn(path, files)) discs.push_back(std::move(disc));
 
   ProgressLine progress(env.out, env.terminal);
-  bool allWhole = true, cancelled = false;
   VerifyHooks hooks;
   hooks.progress = [&](const VerifyProgress& p) { progress.show(p); };
   hooks.cancelled = [] { return interruptRequested(); };
   hooks.discDone = [&](const DiscVerdict& verdict) {
     progress.erase();
-    if (!verdict.complete) {
-      cancelled = true;
-      return;
-    }
-    allWhole = allWhole && verdict.whole();
+    if (!verdict.complete) return;
     for (const auto& line : verdictLines(verdict)) env.out << printable(line) << "\n";
   };
-  verifyDiscs(discs, hooks, files);
+  Outcome outcome;
+  outcome.findings = verifyDiscs(discs, hooks, files);
+  outcome.end = checkEnd(outcome.findings, false);
   env.out.flush();
-  if (cancelled) {
-    env.out << "Cancelled\n";
-    return kExitCancelled;
-  }
-  return allWhole ? kExitComplete : kExitNotWhole;
+  if (outcome.end == RunEnd::Cancelled) env.out << "Cancelled\n";
+  return exitStatus(outcome, env);
 }
 
 }  // namespace halvecor::tools
