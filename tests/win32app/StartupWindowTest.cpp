@@ -39,7 +39,7 @@ TEST(StartupWindow, TabOrder) {
   std::vector<std::string> walked;
   HWND at = h.control("MonthCalendar");
   do {
-    for (const auto& row : win32app::controlTable())
+    for (const auto& row : formControls())
       if (w.control(row.name) == at) walked.emplace_back(row.name);
     at = GetNextDlgTabItem(w.handle(), at, FALSE);
   } while (at && at != h.control("MonthCalendar") && walked.size() <= expected.size());
