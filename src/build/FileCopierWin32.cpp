@@ -87,12 +87,12 @@ std::string copyFileContents(const Path& source, const Path& destination, CopyJo
     if (!ReadFile(in.get(), buffer, chunk, &got, nullptr)) return cannotReadText(source, lastReason());
     if (got == 0) break;
     if (job.hash) job.hash->submit(got);
-    for (DWORD written = 0; written < got;) {
+    for (DWORD put = 0; put < got;) {
       DWORD n = 0;
-      if (!WriteFile(out.get(), buffer + written, got - written, &n, nullptr))
+      if (!WriteFile(out.get(), buffer + put, got - put, &n, nullptr))
         return writeFailure(destination, GetLastError(), job);
       if (n == 0) return writeFailure(destination, ERROR_DISK_FULL, job);
-      written += n;
+      put += n;
     }
     copied += got;
     job.setBytesCopied(copied);
