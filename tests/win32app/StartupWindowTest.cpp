@@ -46,6 +46,36 @@ TEST(StartupWindow, TabOrder) {
   EXPECT_EQ(walked, expected);
 }
 
+// Every row of the form is a control of the window, shown unless the row hides it, at its design
+// place scaled to the window's DPI, enabled as the model says for an idle window; each menu and list
+// carries the form's items.
+TEST(StartupWindow, IsBuiltFromTheForm) {
+  WindowHarness h;
+  auto& w = h.start();
+  const int dpi = static_cast<int>(GetDpiForWindow(w.handle()));
+  for (const FormControl& row : formControls()) {
+    const std::string name(row.name);
+    HWND control = h.control(name.c_str());
+    ASSERT_NE(control, nullptr) << name;
+    EXPECT_EQ(GetDlgCtrlID(control), static_cast<int>(row.id)) << name;
+    EXPECT_EQ(h.visible(name.c_str()), !row.hidden) << name;
+    if (row.kind == ControlKind::Arrows) continue;
+    RECT at{};
+    GetWindowRect(control, &at);
+    MapWindowPoints(nullptr, w.handle(), reinterpret_cast<POINT*>(&at), 2);
+    const RECT design = win32app::designRect(row);
+    EXPECT_EQ(at.left, MulDiv(design.left, dpi, 96)) << name;
+    EXPECT_EQ(at.top, MulDiv(design.top, dpi, 96)) << name;
+    EXPECT_EQ(at.right - at.left, MulDiv(design.right - design.left, dpi, 96)) << name;
+    if (row.kind != ControlKind::ComboBox)  // a closed combo box has the height of its text
+      EXPECT_EQ(at.bottom - at.top, MulDiv(design.bottom - design.top, dpi, 96)) << name;
+    if (row.kind == ControlKind::ComboBox)
+      EXPECT_EQ(SendMessageW(control, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(row.items.size())) << name;
+  }
+  for (const ControlEnabled& e : w.model().EnabledStates(false))
+    EXPECT_EQ(h.enabled(std::string(e.control->name).c_str()), e.enabled) << e.control->name;
+}
+
 TEST(StartupWindow, ShowsTheSettingsOfTheRegistryKey) {
   WindowHarness h;
   std::filesystem::create_directories(h.source);
