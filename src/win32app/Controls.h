@@ -6,6 +6,9 @@
 
 namespace halvecor::win32app {
 
+// The form's numbers are the controls' ids.
+using halvecor::ControlId;
+
 // How the window creates a control of the form (model/MainForm.h): the form's ControlId is the
 // control's id, its kind gives the window class and the styles.
 struct WindowClass {

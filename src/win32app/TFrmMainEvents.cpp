@@ -294,8 +294,8 @@ void TFrmMain::CbxFileTypeChange() {
   if (syncing_) return;
   const auto types = findFormControl(ControlId::CbxFileType)->items;
   const auto index = SendMessageW(item(ControlId::CbxFileType), CB_GETCURSEL, 0, 0);
-  const ListItem& chosen =
-      index > 0 && static_cast<std::size_t>(index) < types.size() ? types[index] : types[0];
+  const auto at = static_cast<std::size_t>(index);
+  const ListItem& chosen = index > 0 && at < types.size() ? types[at] : types[0];
   guarded([&] { model_->CbxFileTypeChange(std::string(chosen.value)); });
 }
 
