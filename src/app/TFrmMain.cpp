@@ -89,8 +89,7 @@ void TFrmMain::buildControls() {
     m->setObjectName(toQ(menu.name));
     for (const MenuItemRow& entry : menu.items)
       m->addAction(toQ(entry.caption))->setObjectName(toQ(entry.name));
-    controls_.at(menu.owner == ControlId::DvdDefault ? "DvdDefault" : "BluRayDefault")
-        ->setContextMenuPolicy(Qt::CustomContextMenu);
+    controls_.at(findFormControl(menu.owner)->name)->setContextMenuPolicy(Qt::CustomContextMenu);
   }
   bindControls();
 
