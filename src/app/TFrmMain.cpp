@@ -22,45 +22,10 @@
 #include "app/QtText.h"
 #include "app/SpinBoxes.h"
 #include "util/Formats.h"
-#include "util/VersionInfo.h"
 
 namespace halvecor::app {
 
 namespace {
-
-template <class W>
-W* make(QWidget* parent, const char* name) {
-  auto* w = new W(parent);
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text) {
-  auto* l = make<QLabel>(parent, name);
-  l->setText(text);
-  return l;
-}
-
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, bool checked) {
-  auto* c = make<QCheckBox>(parent, name);
-  c->setText(text);
-  c->setChecked(checked);
-  // The caption stands left of the box.
-  c->setLayoutDirection(Qt::RightToLeft);
-  return c;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-  auto* b = make<QPushButton>(parent, name);
-  b->setText(text);
-  return b;
-}
-
-QAction* action(QMenu* menu, const char* name, const QString& text) {
-  auto* a = menu->addAction(text);
-  a->setObjectName(QString::fromLatin1(name));
-  return a;
-}
 
 // The date picker shows "mm/dd/yyyy" in the user's own order and separator.
 QString pickerFormat(const LocaleFormat& locale) {
@@ -85,19 +50,14 @@ TFrmMain::TFrmMain(Environment env, QWidget* parent)
       env_(std::move(env)) {
   setObjectName("FrmMain");
   setFont(QFont("Arial", 8));
-  model_ =
-      std::make_unique<MainModel>(Services{env_.store, env_.clock, env_.locale, *this, env_.isProcessRunning,
-                                           env_.setBelowNormalPriority, env_.diskFigures});
+  model_ = makeWindowModel(env_, *this);
   buildControls();
   placeControls();
   connectControls();
   centreOnScreen();
 
-  setWindowTitle("Halvecor  v" + toQ(GetFileVersion(env_.executable)));
-  model_->P.FileExtension = ".au";
-  model_->StartupDone = false;
-  model_->EnableControls(true);
-  // CbxLimitDays, SedMaxDays and LblLimitDays stay hidden for the program's life, as do the file type.
+  setWindowTitle(toQ(halvecor::windowTitle(env_.executable)));
+  model_->FormCreate();
 }
 
 TFrmMain::~TFrmMain() {
@@ -113,134 +73,191 @@ void TFrmMain::centreOnScreen() {
   move(s->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
 }
 
+// One widget per row of the form, named as the row; a spin box has its own arrows, so the arrows' rows
+// build nothing. The control members are then bound to the widgets by name.
 void TFrmMain::buildControls() {
-  LblStatus = label(this, "LblStatus", QString());
-  LblStatus->setAlignment(Qt::AlignCenter);
-  QFont statusFont("MS Sans Serif", 10);
-  statusFont.setBold(true);
-  LblStatus->setFont(statusFont);
-  LblStartingDate = label(this, "LblStartingDate", "Starting Date");
+  for (const FormControl& row : formControls()) {
+    QWidget* w = makeControl(row, row.origin == Origin::Panel ? controls_.at("br") : this);
+    if (!w) continue;
+    w->setObjectName(toQ(row.name));
+    if (!isTabStop(row.kind)) w->setFocusPolicy(Qt::NoFocus);
+    if (row.hidden) w->setVisible(false);
+    controls_.emplace(row.name, w);
+  }
+  for (const FormMenu& menu : formMenus()) {
+    auto* m = new QMenu(this);
+    m->setObjectName(toQ(menu.name));
+    for (const MenuItemRow& entry : menu.items)
+      m->addAction(toQ(entry.caption))->setObjectName(toQ(entry.name));
+    controls_.at(findFormControl(menu.owner)->name)->setContextMenuPolicy(Qt::CustomContextMenu);
+  }
+  bindControls();
 
-  MonthCalendar = make<QDateEdit>(this, "MonthCalendar");
-  MonthCalendar->setCalendarPopup(true);
-  MonthCalendar->setDisplayFormat(pickerFormat(env_.locale));
-  // The widest range the picker takes; the model is told when a day lies outside it.
-  MonthCalendar->setMinimumDate(QDate(100, 1, 1));
-  MonthCalendar->setDate(toQDate(model_->P.MonthCalendar));
+  StatusBarText = new QLabel(StatusBar);
+  StatusBarText->setObjectName("StatusBarText");
+  StatusBar->addWidget(StatusBarText, 1);
   // Closing the drop-down calendar, by a pick or otherwise, is seen as the pop-up's hide.
   calendarPopup_ = MonthCalendar->calendarWidget()->window();
   calendarPopup_->installEventFilter(this);
-
-  EdtMB = make<QLineEdit>(this, "EdtMB");
-  EdtMB->setReadOnly(true);
-  EdtMB->setFocusPolicy(Qt::NoFocus);
-  {
-    QPalette pal = EdtMB->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Midlight));
-    EdtMB->setPalette(pal);
-  }
-
-  br = make<QFrame>(this, "br");
-  br->setFrameShape(QFrame::Panel);
-  br->setFrameShadow(QFrame::Sunken);
-
-  Label3 = label(br, "Label3", "Source  - (where to copy the files from)");
-  BtnSource = make<QToolButton>(br, "BtnSource");
-  BtnSource->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-  BtnSource->setFocusPolicy(Qt::NoFocus);
-  EdtSource = make<QLineEdit>(br, "EdtSource");
-  EdtSource->setText("EdtSource");
-  Label4 = label(br, "Label4", "Target  - Where to create the DVD image");
-  BtnTarget = make<QToolButton>(br, "BtnTarget");
-  BtnTarget->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-  BtnTarget->setFocusPolicy(Qt::NoFocus);
-  EdtTarget = make<QLineEdit>(br, "EdtTarget");
-  EdtTarget->setText("EdtTarget");
-
-  Label2 = label(br, "Label2", "Number of images to make");
-  auto* count = make<CountSpinBox>(br, "SEdtNumber");
-  count->held = [](const QString& typed) { return MainModel::heldImagesToMake(fromQ(typed)); };
-  SEdtNumber = count;
-  SEdtNumber->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-  SEdtNumber->setRange(kMinImages, kMaxImages);
-  SEdtNumber->setValue(1);
-  LblImageSpace = label(br, "LblImageSpace", "0 GB");
-  CbxDelete = checkBox(br, "CbxDelete", "Delete Old Files First", false);
-  DvdDefault = button(br, "DvdDefault", "DVD Default");
-  Label5 = label(br, "Label5", "Maximun GB per image");
-  auto* capacity = make<CapacitySpinBox>(br, "EdtMaxGB");
-  capacity->textOf = [this](double value) { return toQ(format::general(value, env_.locale)); };
-  capacity->held = [this](const QString& typed) { return model_->heldGbPerImage(fromQ(typed)); };
-  EdtMaxGB = capacity;
-  EdtMaxGB->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-  // Enough decimals that an assigned value is kept as it is (4.25 stays 4.25).
-  EdtMaxGB->setDecimals(15);
-  EdtMaxGB->setRange(kMinGbPerImage, kMaxGbPerImage);
-  EdtMaxGB->setSingleStep(0.1);
-  EdtMaxGB->setValue(4.3);
-  {
-    QLocale numbers = QLocale::c();
-    if (env_.locale.decimalSeparator == ",") numbers = QLocale(QLocale::German);
-    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
-    EdtMaxGB->setLocale(numbers);
-  }
-  BluRayDefault = button(br, "BluRayDefault", "Blu-Ray Default");
-  CbxMonthBreak = checkBox(br, "CbxMonthBreak", "Break at End of Month", true);
-  CbxMakeInfFiles = checkBox(br, "CbxMakeInfFiles", "Make autorun.inf file", true);
-  CbxMakeChecksumFiles = checkBox(br, "CbxMakeChecksumFiles", "Make checksum files", true);
-  BtnStart = button(br, "BtnStart", "&Start");
-  BtnCancel = button(br, "BtnCancel", "&Cancel");
-  BtnCancel->setEnabled(false);
-  BtnExit = button(br, "BtnExit", "E&xit");
-  BtnMakeInf = button(br, "BtnMakeInf", "Make Inf Only");
-  BtnPreview = button(br, "BtnPreview", "&Preview");
-  BtnVerify = button(br, "BtnVerify", "&Verify Disc...");
-
-  Label13 = label(br, "Label13", "File extension");
-  CbxFileType = make<QComboBox>(br, "CbxFileType");
-  CbxFileType->addItem(".au  (mu-Law Files)", QString(".au"));
-  CbxFileType->addItem(".wav  (Wave Files)", QString(".wav"));
-  CbxLimitDays = checkBox(br, "CbxLimitDays", "Limit to ", false);
-  SedMaxDays = make<QSpinBox>(br, "SedMaxDays");
-  SedMaxDays->setRange(kMinImages, kMaxImages);
-  LblLimitDays = label(br, "LblLimitDays", "days per image");
-  for (QWidget* hidden : {static_cast<QWidget*>(Label13), static_cast<QWidget*>(CbxFileType),
-                          static_cast<QWidget*>(CbxLimitDays), static_cast<QWidget*>(SedMaxDays),
-                          static_cast<QWidget*>(LblLimitDays)})
-    hidden->setVisible(false);
-
-  Label6 = label(this, "Label6", "File Progress");
-  ProgressBarFile = make<QProgressBar>(this, "ProgressBarFile");
-  Label7 = label(this, "Label7", "Total Progress (currrent image)");
-  ProgressBarTotal = make<QProgressBar>(this, "ProgressBarTotal");
-  for (QProgressBar* bar : {ProgressBarFile, ProgressBarTotal}) {
-    bar->setRange(0, 100);
-    bar->setValue(0);
-    bar->setFormat("%p%");
-    bar->setAlignment(Qt::AlignCenter);
-  }
-  for (QLabel* l : {Label6, Label7}) l->setAlignment(Qt::AlignCenter);
-
-  StatusBar = make<QStatusBar>(this, "StatusBar");
-  StatusBar->setSizeGripEnabled(false);
-  StatusBarText = label(StatusBar, "StatusBarText", QString());
-  StatusBar->addWidget(StatusBarText, 1);
-
-  PmuDvdDefault = new QMenu(this);
-  PmuDvdDefault->setObjectName("PmuDvdDefault");
-  SetDefaultDVD = action(PmuDvdDefault, "SetDefaultDVD", "Set &New Default DVD Size");
-  ResetTodefaultDVD = action(PmuDvdDefault, "ResetTodefaultDVD", "&Reset to Default");
-  Cancel1 = action(PmuDvdDefault, "Cancel1", "&Cancel");
-  PmuBluRayDefault = new QMenu(this);
-  PmuBluRayDefault->setObjectName("PmuBluRayDefault");
-  SetDefaultBluRay = action(PmuBluRayDefault, "SetDefaultBluRay", "Set &New Default Blu-ray size");
-  ResetToDefaultBluRay = action(PmuBluRayDefault, "ResetToDefaultBluRay", "&Reset to Default");
-  MenuItem2 = action(PmuBluRayDefault, "MenuItem2", "&Cancel");
-  DvdDefault->setContextMenuPolicy(Qt::CustomContextMenu);
-  BluRayDefault->setContextMenuPolicy(Qt::CustomContextMenu);
-
   EdtSource->installEventFilter(this);
   EdtTarget->installEventFilter(this);
+}
+
+QWidget* TFrmMain::makeControl(const FormControl& row, QWidget* parent) {
+  const QString caption = toQ(row.caption);
+  switch (row.kind) {
+    case ControlKind::Panel: {
+      auto* frame = new QFrame(parent);
+      frame->setFrameShape(QFrame::Panel);
+      frame->setFrameShadow(QFrame::Sunken);
+      return frame;
+    }
+    case ControlKind::Label: {
+      auto* label = new QLabel(caption, parent);
+      if (row.align == Align::Right) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (row.align == Align::Centre) label->setAlignment(Qt::AlignCenter);
+      if (row.heading) {
+        QFont heading("MS Sans Serif", 10);
+        heading.setBold(true);
+        label->setFont(heading);
+      }
+      return label;
+    }
+    case ControlKind::DatePicker: {
+      auto* picker = new QDateEdit(parent);
+      picker->setCalendarPopup(true);
+      picker->setDisplayFormat(pickerFormat(env_.locale));
+      // The widest range the picker takes; the model is told when a day lies outside it.
+      picker->setMinimumDate(QDate(100, 1, 1));
+      picker->setDate(toQDate(model_->P.MonthCalendar));
+      return picker;
+    }
+    case ControlKind::Edit:
+      return new QLineEdit(caption, parent);
+    case ControlKind::ReadOnlyEdit: {
+      auto* edit = new QLineEdit(caption, parent);
+      edit->setReadOnly(true);
+      QPalette pal = edit->palette();
+      pal.setColor(QPalette::Base, pal.color(QPalette::Midlight));
+      edit->setPalette(pal);
+      return edit;
+    }
+    case ControlKind::BrowseButton: {
+      auto* button = new QToolButton(parent);
+      button->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+      return button;
+    }
+    case ControlKind::CountEdit: {
+      auto* count = new CountSpinBox(parent);
+      count->held = [](const QString& typed) { return MainModel::heldImagesToMake(fromQ(typed)); };
+      count->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+      count->setRange(kMinImages, kMaxImages);
+      count->setValue(caption.toInt());
+      return count;
+    }
+    case ControlKind::CapacityEdit:
+      return makeCapacityEdit(caption.toDouble(), parent);
+    case ControlKind::Arrows:
+      return nullptr;
+    case ControlKind::CheckBox: {
+      auto* box = new QCheckBox(caption, parent);
+      // The caption stands left of the box.
+      box->setLayoutDirection(Qt::RightToLeft);
+      return box;
+    }
+    case ControlKind::Button:
+      return new QPushButton(caption, parent);
+    case ControlKind::ComboBox: {
+      auto* list = new QComboBox(parent);
+      for (const ListItem& item : row.items) list->addItem(toQ(item.caption), toQ(item.value));
+      return list;
+    }
+    case ControlKind::ProgressBar: {
+      auto* bar = new QProgressBar(parent);
+      bar->setRange(0, 100);
+      bar->setValue(0);
+      bar->setFormat("%p%");
+      bar->setAlignment(Qt::AlignCenter);
+      return bar;
+    }
+    case ControlKind::StatusBar:
+      break;
+  }
+  auto* bar = new QStatusBar(parent);
+  bar->setSizeGripEnabled(false);
+  return bar;
+}
+
+QWidget* TFrmMain::makeCapacityEdit(double value, QWidget* parent) {
+  auto* capacity = new CapacitySpinBox(parent);
+  capacity->textOf = [this](double gb) { return toQ(format::general(gb, env_.locale)); };
+  capacity->held = [this](const QString& typed) { return model_->heldGbPerImage(fromQ(typed)); };
+  capacity->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+  // Enough decimals that an assigned value is kept as it is (4.25 stays 4.25).
+  capacity->setDecimals(15);
+  capacity->setRange(kMinGbPerImage, kMaxGbPerImage);
+  capacity->setSingleStep(0.1);
+  capacity->setValue(value);
+  QLocale numbers = QLocale::c();
+  if (env_.locale.decimalSeparator == ",") numbers = QLocale(QLocale::German);
+  numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+  capacity->setLocale(numbers);
+  return capacity;
+}
+
+void TFrmMain::bindControls() {
+  const auto bind = [this]<class W>(W*& member, const char* name) {
+    member = findChild<W*>(QString::fromLatin1(name));
+    Q_ASSERT(member);
+  };
+#define HALVECOR_BIND(member) bind(member, #member)
+  HALVECOR_BIND(LblStatus);
+  HALVECOR_BIND(LblStartingDate);
+  HALVECOR_BIND(MonthCalendar);
+  HALVECOR_BIND(EdtMB);
+  HALVECOR_BIND(br);
+  HALVECOR_BIND(Label3);
+  HALVECOR_BIND(BtnSource);
+  HALVECOR_BIND(EdtSource);
+  HALVECOR_BIND(Label4);
+  HALVECOR_BIND(BtnTarget);
+  HALVECOR_BIND(EdtTarget);
+  HALVECOR_BIND(Label2);
+  HALVECOR_BIND(SEdtNumber);
+  HALVECOR_BIND(LblImageSpace);
+  HALVECOR_BIND(CbxDelete);
+  HALVECOR_BIND(DvdDefault);
+  HALVECOR_BIND(Label5);
+  HALVECOR_BIND(EdtMaxGB);
+  HALVECOR_BIND(BluRayDefault);
+  HALVECOR_BIND(CbxMonthBreak);
+  HALVECOR_BIND(CbxMakeInfFiles);
+  HALVECOR_BIND(CbxMakeChecksumFiles);
+  HALVECOR_BIND(BtnStart);
+  HALVECOR_BIND(BtnCancel);
+  HALVECOR_BIND(BtnExit);
+  HALVECOR_BIND(BtnMakeInf);
+  HALVECOR_BIND(BtnPreview);
+  HALVECOR_BIND(BtnVerify);
+  HALVECOR_BIND(Label13);
+  HALVECOR_BIND(CbxFileType);
+  HALVECOR_BIND(CbxLimitDays);
+  HALVECOR_BIND(SedMaxDays);
+  HALVECOR_BIND(LblLimitDays);
+  HALVECOR_BIND(Label6);
+  HALVECOR_BIND(ProgressBarFile);
+  HALVECOR_BIND(Label7);
+  HALVECOR_BIND(ProgressBarTotal);
+  HALVECOR_BIND(StatusBar);
+  HALVECOR_BIND(PmuDvdDefault);
+  HALVECOR_BIND(PmuBluRayDefault);
+  HALVECOR_BIND(SetDefaultDVD);
+  HALVECOR_BIND(ResetTodefaultDVD);
+  HALVECOR_BIND(Cancel1);
+  HALVECOR_BIND(SetDefaultBluRay);
+  HALVECOR_BIND(ResetToDefaultBluRay);
+  HALVECOR_BIND(MenuItem2);
+#undef HALVECOR_BIND
 }
 
 // The designed positions at 96 dots per inch, scaled with the screen's resolution. Captions get the
@@ -249,54 +266,16 @@ void TFrmMain::placeControls() {
   const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
   const double scale = s ? std::max(1.0, s->logicalDotsPerInch() / 96.0) : 1.0;
   const auto px = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
-  const auto place = [&](QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(px(left), px(top), px(width), px(height));
-  };
-  const auto placeCaption = [&](QWidget* w, int left, int top, int width, int height) {
-    place(w, left, top, std::max(width, static_cast<int>(w->sizeHint().width() / scale) + 2), height);
-  };
-
-  setFixedSize(px(391), px(490));
-  place(LblStatus, 10, 5, 371, 18);
-  place(LblStartingDate, 18, 27, 327, 17);
-  place(MonthCalendar, 14, 51, 93, 22);
-  place(EdtMB, 113, 51, 258, 22);
-  place(br, 17, 79, 357, 302);
-  placeCaption(Label3, 12, 7, 193, 14);
-  place(BtnSource, 12, 27, 23, 22);
-  place(EdtSource, 52, 31, 201, 22);
-  placeCaption(Label4, 12, 55, 195, 14);
-  place(BtnTarget, 12, 72, 23, 22);
-  place(EdtTarget, 52, 72, 201, 22);
-  place(Label2, 10, 109, 136, 14);
-  Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  place(SEdtNumber, 150, 105, 45, 22);
-  placeCaption(LblImageSpace, 200, 109, 73, 14);
-  placeCaption(CbxDelete, 43, 132, 140, 17);
-  place(DvdDefault, 210, 145, 100, 20);
-  place(Label5, 10, 160, 136, 14);
-  Label5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  place(EdtMaxGB, 150, 155, 52, 22);
-  place(BluRayDefault, 210, 166, 100, 20);
-  placeCaption(CbxMonthBreak, 44, 183, 140, 17);
-  placeCaption(CbxMakeInfFiles, 44, 202, 140, 17);
-  placeCaption(CbxMakeChecksumFiles, 44, 221, 140, 17);
-  place(BtnStart, 57, 243, 74, 25);
-  place(BtnCancel, 142, 243, 75, 25);
-  place(BtnExit, 226, 243, 75, 25);
-  place(BtnMakeInf, 34, 273, 110, 22);
-  place(BtnPreview, 152, 273, 74, 22);
-  place(BtnVerify, 234, 273, 90, 22);
-  place(Label13, 42, 337, 66, 14);
-  place(CbxFileType, 114, 332, 121, 22);
-  place(CbxLimitDays, 101, 361, 56, 17);
-  place(SedMaxDays, 163, 356, 37, 22);
-  place(LblLimitDays, 205, 360, 74, 14);
-  place(Label6, 16, 388, 358, 16);
-  place(ProgressBarFile, 16, 404, 358, 17);
-  place(Label7, 16, 427, 358, 16);
-  place(ProgressBarTotal, 16, 445, 358, 17);
-  place(StatusBar, 0, 469, 391, 21);
+  setFixedSize(px(kFormWidth), px(kFormHeight));
+  for (const FormControl& row : formControls()) {
+    const auto it = controls_.find(row.name);
+    if (it == controls_.end()) continue;
+    QWidget* w = it->second;
+    const DesignRect& r = row.rect;
+    const int width =
+        row.fitsCaption ? std::max(r.width, static_cast<int>(w->sizeHint().width() / scale) + 2) : r.width;
+    w->setGeometry(px(r.left), px(r.top), px(width), px(r.height));
+  }
 }
 
 }  // namespace halvecor::app

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "app/Environment.h"
+#include "model/FolderBrowsing.h"
 #include "model/MainModel.h"
+#include "model/WindowModel.h"
 #include "util/RunView.h"
 
 class QAction;
@@ -91,15 +96,22 @@ class TFrmMain final : public QWidget, private RunView {
 
   void centreOnScreen();
   void buildControls();
+  QWidget* makeControl(const FormControl& row, QWidget* parent);
+  QWidget* makeCapacityEdit(double value, QWidget* parent);
+  void bindControls();
   void connectControls();
   void placeControls();
   void WMStartup();
   void showParameters();
   void applyEnabledStates();
   void applyCursor();
-  // Runs a command; an error that escapes it goes to the standard error box.
+  // A command whose error goes to the standard error box (model/WindowModel.h).
   template <class F>
-  void guarded(F&& command);
+  bool guarded(F&& command) {
+    return halvecor::guarded(*this, std::forward<F>(command));
+  }
+  // Opens the folder browser for a button; the folder it confirmed, if any.
+  std::optional<Path> browse(BrowseFor button);
 
   void BtnStartClick();
   void BtnSourceClick();
@@ -124,8 +136,9 @@ class TFrmMain final : public QWidget, private RunView {
   // The folders the edits were last given; an edit is refreshed only when its folder changes, so a
   // text the exit check rejected stays in the edit.
   std::optional<Path> shownSource_, shownTarget_;
-  QString browserPath_;  // the folder browser's own path: the folder last confirmed with either button
-  QString verifyPath_;   // the folder last checked with Verify Disc, where its browser opens next
+  FolderBrowsing browsing_;  // where the folder browser opens for each button
+  // The widgets of the form, by the names of their rows.
+  std::map<std::string_view, QWidget*> controls_;
 
  public:
   // Controls, named as the window's controls are named.

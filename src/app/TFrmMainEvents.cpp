@@ -15,24 +15,12 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
-#include <exception>
 
 #include "app/Dialogs.h"
 #include "app/QtText.h"
 #include "app/TFrmMain.h"
 
 namespace halvecor::app {
-
-template <class F>
-void TFrmMain::guarded(F&& command) {
-  try {
-    command();
-  } catch (const std::exception& e) {
-    showError(e.what());
-  } catch (...) {
-    showError({});
-  }
-}
 
 void TFrmMain::connectControls() {
   connect(BtnStart, &QPushButton::clicked, this, [this] { BtnStartClick(); });
@@ -181,54 +169,33 @@ void TFrmMain::refocusFolderEdit(FolderEdit edit) {
   QTimer::singleShot(0, e, [e] { e->setFocus(Qt::OtherFocusReason); });
 }
 
-void TFrmMain::BtnSourceClick() {
-  std::optional<QString> chosen;
+std::optional<Path> TFrmMain::browse(BrowseFor button) {
+  const BrowseRequest request = browsing_.request(button, model_->P.TargetPath);
+  std::optional<QString> answer;
   {
     const BoxScope browser(*this);
-    chosen = env_.dialogs.browseFolder(this, "Select the Source Folder", "Source Folder", browserPath_);
+    answer = env_.dialogs.browseFolder(this, toQ(request.title), toQ(request.label), pathToQ(request.start));
   }
-  if (chosen && !chosen->isEmpty()) {
-    browserPath_ = *chosen;
-    shownSource_.reset();  // the edit shows the browsed folder, even one the member already holds
-  }
-  guarded([&] {
-    model_->BtnSourceClick(chosen && !chosen->isEmpty() ? std::optional<Path>(pathFromQ(*chosen))
-                                                        : std::nullopt);
-  });
+  return browsing_.take(button, answer ? std::optional<Path>(pathFromQ(*answer)) : std::nullopt);
+}
+
+void TFrmMain::BtnSourceClick() {
+  const auto chosen = browse(BrowseFor::Source);
+  if (chosen) shownSource_.reset();  // the edit shows the browsed folder, even one the member already holds
+  guarded([&] { model_->BtnSourceClick(chosen); });
 }
 
 void TFrmMain::BtnTargetClick() {
-  std::optional<QString> chosen;
-  {
-    const BoxScope browser(*this);
-    chosen =
-        env_.dialogs.browseFolder(this, "Select the Destination Folder", "Destination Folder", browserPath_);
-  }
-  if (chosen && !chosen->isEmpty()) {
-    browserPath_ = *chosen;
-    shownTarget_.reset();
-  }
-  guarded([&] {
-    model_->BtnTargetClick(chosen && !chosen->isEmpty() ? std::optional<Path>(pathFromQ(*chosen))
-                                                        : std::nullopt);
-  });
+  const auto chosen = browse(BrowseFor::Target);
+  if (chosen) shownTarget_.reset();
+  guarded([&] { model_->BtnTargetClick(chosen); });
 }
 
 // The browser opens on the folder last checked, at first on the target; what it confirms is checked.
 void TFrmMain::BtnVerifyClick() {
   if (model_->Run.RunActive) return;
-  std::optional<QString> chosen;
-  {
-    const BoxScope browser(*this);
-    const QString start = verifyPath_.isEmpty() ? pathToQ(model_->P.TargetPath) : verifyPath_;
-    chosen = env_.dialogs.browseFolder(this, "Select a Disc, or a Folder of Discs, to Verify", "Disc Folder",
-                                       start);
-  }
-  if (chosen && !chosen->isEmpty()) verifyPath_ = *chosen;
-  guarded([&] {
-    model_->BtnVerifyClick(chosen && !chosen->isEmpty() ? std::optional<Path>(pathFromQ(*chosen))
-                                                        : std::nullopt);
-  });
+  const auto chosen = browse(BrowseFor::Verify);
+  guarded([&] { model_->BtnVerifyClick(chosen); });
   // The check has unwound: Start, Preview and Verify Disc may be used again once the window is idle.
   applyEnabledStates();
 }

@@ -75,19 +75,12 @@ void TFrmMain::applyCursor() {
   }
 }
 
-// The busy and idle table. Make Inf Only, the close box, the bars and the labels keep their state.
+// The model's enabled states (model/MainForm.h): Make Inf Only, the close box, the bars and the labels
+// keep theirs.
 void TFrmMain::applyEnabledStates() {
-  const bool idle = !busy_;
-  BtnStart->setEnabled(idle && !model_->Run.RunActive);
-  BtnPreview->setEnabled(idle && !model_->Run.RunActive);
-  BtnVerify->setEnabled(idle && !model_->Run.RunActive);
-  BtnExit->setEnabled(idle);
-  BtnCancel->setEnabled(!idle);
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           MonthCalendar, EdtSource, EdtTarget, BtnSource, BtnTarget, SEdtNumber, EdtMaxGB, CbxMonthBreak,
-           CbxMakeInfFiles, CbxMakeChecksumFiles, DvdDefault, BluRayDefault, SedMaxDays, CbxLimitDays})
-    w->setEnabled(idle);
-  CbxDelete->setEnabled(idle && model_->P.DeleteEnabled);
+  for (const ControlEnabled& state : model_->EnabledStates(busy_))
+    if (const auto it = controls_.find(state.control->name); it != controls_.end())
+      it->second->setEnabled(state.enabled);
 }
 
 void TFrmMain::parametersChanged() {

@@ -1,3 +1,4 @@
+#include "model/FolderBrowsing.h"
 #include "model/MainModel.h"
 #include "settings/DefaultFolders.h"
 #include "util/Folders.h"
@@ -20,15 +21,17 @@ std::size_t characterCount(const Path& path) {
 
 void MainModel::BtnSourceClick(const std::optional<Path>& chosen) {
   // A cancelled browse leaves the source alone, whatever the browser last showed.
-  if (!chosen || chosen->empty()) return;
-  P.SourcePath = fullPath(*chosen);
+  const auto folder = confirmedFolder(chosen);
+  if (!folder) return;
+  P.SourcePath = fullPath(*folder);
   s_.view.parametersChanged();
   SaveSettings(false);
 }
 
 void MainModel::BtnTargetClick(const std::optional<Path>& chosen) {
-  if (!chosen || chosen->empty()) return;
-  Path target = fullPath(*chosen);
+  const auto folder = confirmedFolder(chosen);
+  if (!folder) return;
+  Path target = fullPath(*folder);
   if (!ForceDirectories(target)) {
     s_.view.showError("Unable to write to " + pathText(target));
     target = defaultTargetFolder();

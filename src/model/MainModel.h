@@ -10,6 +10,7 @@
 #include "inventory/Tables.h"
 #include "model/DiscPlan.h"
 #include "model/Outcome.h"
+#include "model/MainForm.h"
 #include "settings/DiskSpace.h"
 #include "settings/JobParameters.h"
 #include "settings/SettingsStore.h"
@@ -159,6 +160,13 @@ class MainModel {
   void MonthCalendarCloseUp(Day picked);
   void CbxFileTypeChange(const std::string& extension);
   void applyDeleteOptionRule();
+
+  // --- the window's form (model/FormCommands.cpp) -----------------------------------------------
+  // What a window sets up once its controls are built: the file type, start-up still to come, idle.
+  void FormCreate();
+  // The enabled state of every control that busy, idle, a command still unwinding and the delete
+  // option decide, for a window busy or idle; the window applies it as it is.
+  std::vector<ControlEnabled> EnabledStates(bool busy) const;
 
   // --- busy, idle and cancel (model/RunStateCommands.cpp) ----------------------------------------
   void EnableControls(bool Enable);

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "model/WindowModel.h"
 #include "util/SystemReason.h"
-#include "util/VersionInfo.h"
 #include "util/WinText.h"
 #include "win32app/FolderGlyph.h"
 
@@ -28,9 +28,7 @@ HINSTANCE instance() {
 }  // namespace
 
 TFrmMain::TFrmMain(Environment env) : env_(std::move(env)) {
-  model_ =
-      std::make_unique<MainModel>(Services{env_.store, env_.clock, env_.locale, *this, env_.isProcessRunning,
-                                           env_.setBelowNormalPriority, env_.diskFigures});
+  model_ = makeWindowModel(env_, *this);
   static const ATOM atom = [] {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -43,16 +41,13 @@ TFrmMain::TFrmMain(Environment env) : env_(std::move(env)) {
     return RegisterClassExW(&wc);
   }();
   if (!atom) throw std::runtime_error("Cannot register the main window: " + systemReason(GetLastError()));
-  CreateWindowExW(kExStyle, kClassName, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth,
-                  kClientHeight, nullptr, nullptr, instance(), this);
+  CreateWindowExW(kExStyle, kClassName, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, kFormWidth, kFormHeight,
+                  nullptr, nullptr, instance(), this);
   if (!hwnd_) throw std::runtime_error("Cannot create the main window: " + systemReason(GetLastError()));
   taskbarButtonCreated_ = RegisterWindowMessageW(L"TaskbarButtonCreated");
 
-  SetWindowTextW(hwnd_, win::toWide("Halvecor  v" + GetFileVersion(env_.executable)).c_str());
-  model_->P.FileExtension = ".au";
-  model_->StartupDone = false;
-  model_->EnableControls(true);
-  // CbxLimitDays, SedMaxDays and LblLimitDays stay hidden for the program's life, as do the file type.
+  SetWindowTextW(hwnd_, win::toWide(windowTitle(env_.executable)).c_str());
+  model_->FormCreate();
   PostMessageW(hwnd_, WM_STARTUP, 0, 0);
 }
 
@@ -61,7 +56,7 @@ TFrmMain::~TFrmMain() {
 }
 
 HWND TFrmMain::control(std::string_view name) const {
-  const ControlRow* row = findControl(name);
+  const FormControl* row = findFormControl(name);
   return row && hwnd_ ? item(row->id) : nullptr;
 }
 
@@ -157,10 +152,12 @@ LRESULT TFrmMain::onCreate() {
 }
 
 void TFrmMain::createControls() {
-  for (const ControlRow& row : controlTable()) {
-    const DWORD style = WS_CHILD | (row.hidden ? 0 : WS_VISIBLE) | row.style;
-    HWND child = CreateWindowExW(row.exStyle, row.className, row.caption, style, 0, 0, 0, 0, hwnd_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance(), nullptr);
+  for (const FormControl& row : formControls()) {
+    const WindowClass wc = windowClass(row);
+    const DWORD style = WS_CHILD | (row.hidden ? 0 : WS_VISIBLE) | wc.style;
+    HWND child =
+        CreateWindowExW(wc.exStyle, wc.name, win::toWide(row.caption).c_str(), style, 0, 0, 0, 0, hwnd_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance(), nullptr);
     if (!child) throw std::runtime_error("Cannot create the control " + std::string(row.name));
   }
   // The panel's frame lies under the controls placed on it.
@@ -185,10 +182,13 @@ void TFrmMain::initControls() {
   int parts[] = {-1};
   SendMessageW(item(ControlId::StatusBar), SB_SETPARTS, 1, reinterpret_cast<LPARAM>(parts));
 
-  HWND types = item(ControlId::CbxFileType);
-  SendMessageW(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L".au  (mu-Law Files)"));
-  SendMessageW(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L".wav  (Wave Files)"));
-  SendMessageW(types, CB_SETCURSEL, 0, 0);
+  for (const FormControl& row : formControls()) {
+    if (row.items.empty()) continue;
+    for (const ListItem& listItem : row.items)
+      SendMessageW(item(row.id), CB_ADDSTRING, 0,
+                   reinterpret_cast<LPARAM>(win::toWide(listItem.caption).c_str()));
+    SendMessageW(item(row.id), CB_SETCURSEL, 0, 0);
+  }
 
   // The date picker shows "mm/dd/yyyy" in the user's own order and separator.
   HWND picker = item(ControlId::MonthCalendar);
@@ -199,18 +199,13 @@ void TFrmMain::initControls() {
                                                          : L"MM" + sep + L"dd" + sep + L"yyyy";
   SendMessageW(picker, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(picture.c_str()));
 
-  pmuDvdDefault_.reset(CreatePopupMenu());
-  AppendMenuW(pmuDvdDefault_.get(), MF_STRING, static_cast<UINT_PTR>(ControlId::SetDefaultDVD),
-              L"Set &New Default DVD Size");
-  AppendMenuW(pmuDvdDefault_.get(), MF_STRING, static_cast<UINT_PTR>(ControlId::ResetTodefaultDVD),
-              L"&Reset to Default");
-  AppendMenuW(pmuDvdDefault_.get(), MF_STRING, static_cast<UINT_PTR>(ControlId::Cancel1), L"&Cancel");
-  pmuBluRayDefault_.reset(CreatePopupMenu());
-  AppendMenuW(pmuBluRayDefault_.get(), MF_STRING, static_cast<UINT_PTR>(ControlId::SetDefaultBluRay),
-              L"Set &New Default Blu-ray size");
-  AppendMenuW(pmuBluRayDefault_.get(), MF_STRING, static_cast<UINT_PTR>(ControlId::ResetToDefaultBluRay),
-              L"&Reset to Default");
-  AppendMenuW(pmuBluRayDefault_.get(), MF_STRING, static_cast<UINT_PTR>(ControlId::MenuItem2), L"&Cancel");
+  for (const FormMenu& menu : formMenus()) {
+    MenuHandle& handle = menu.owner == ControlId::DvdDefault ? pmuDvdDefault_ : pmuBluRayDefault_;
+    handle.reset(CreatePopupMenu());
+    for (const MenuItemRow& entry : menu.items)
+      AppendMenuW(handle.get(), MF_STRING, static_cast<UINT_PTR>(entry.id),
+                  win::toWide(entry.caption).c_str());
+  }
 
   readOnlyBrush_ = GetSysColorBrush(COLOR_3DLIGHT);
 }
@@ -239,8 +234,8 @@ void TFrmMain::applyDpi(UINT dpi, const RECT* suggested) {
   const FontHandle oldStatusFont = std::move(statusFont_);
   const IconHandle oldIcon = std::move(folderIcon_);
   makeFonts();
-  for (const ControlRow& row : controlTable()) {
-    HFONT font = row.id == ControlId::LblStatus ? statusFont_.get() : font_.get();
+  for (const FormControl& row : formControls()) {
+    HFONT font = row.heading ? statusFont_.get() : font_.get();
     SendMessageW(item(row.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
   folderIcon_ = makeFolderIcon(scaled(16));
@@ -258,7 +253,7 @@ void TFrmMain::applyDpi(UINT dpi, const RECT* suggested) {
     SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                  suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
   } else {
-    RECT frame{0, 0, scaled(kClientWidth), scaled(kClientHeight)};
+    RECT frame{0, 0, scaled(kFormWidth), scaled(kFormHeight)};
     AdjustWindowRectExForDpi(&frame, kStyle, FALSE, kExStyle, dpi_);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
@@ -275,17 +270,16 @@ void TFrmMain::applyDpi(UINT dpi, const RECT* suggested) {
 
 void TFrmMain::placeControls() {
   HWND buddy = nullptr;
-  for (const ControlRow& row : controlTable()) {
+  for (const FormControl& row : formControls()) {
     HWND child = item(row.id);
-    if (row.className == std::wstring_view(UPDOWN_CLASSW)) {
+    if (row.kind == ControlKind::Arrows) {
       // The arrows sit inside the right edge of the edit before them.
       SendMessageW(child, UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy), 0);
       continue;
     }
-    const int dx = row.origin == Origin::Panel ? kPanelOrigin.x : 0;
-    const int dy = row.origin == Origin::Panel ? kPanelOrigin.y : 0;
-    SetWindowPos(child, nullptr, scaled(row.left + dx), scaled(row.top + dy), scaled(row.width),
-                 scaled(row.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT r = designRect(row);
+    SetWindowPos(child, nullptr, scaled(r.left), scaled(r.top), scaled(r.right - r.left),
+                 scaled(r.bottom - r.top), SWP_NOZORDER | SWP_NOACTIVATE);
     buddy = child;
   }
 }

@@ -2,14 +2,16 @@
 
 #include <windows.h>
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "model/FolderBrowsing.h"
 #include "model/MainModel.h"
+#include "model/WindowModel.h"
 #include "util/RunView.h"
 #include "win32app/Controls.h"
 #include "win32app/Environment.h"
@@ -139,8 +141,11 @@ class TFrmMain final : private RunView {
   void onTaskbarButtonCreated();
 
   // Events (TFrmMainEvents.cpp).
+  // A command whose error goes to the standard error box (model/WindowModel.h).
   template <class F>
-  bool guarded(F&& command, const std::function<void()>& failed = {});
+  bool guarded(F&& command, const std::function<void()>& failed = {}) {
+    return halvecor::guarded(*this, std::forward<F>(command), failed);
+  }
   void onCommand(ControlId id, WORD code, HWND from);
   LRESULT onNotify(const NMHDR& header);
   void onContextMenu(HWND from, LPARAM at);
@@ -156,6 +161,8 @@ class TFrmMain final : private RunView {
   void BtnStartClick();
   void BtnSourceClick();
   void BtnTargetClick();
+  // Opens the folder picker for a button; the folder it confirmed, if any.
+  std::optional<Path> browse(BrowseFor button);
   void EdtSourceExit();
   void EdtTargetExit();
   void SEdtNumberChange();
@@ -195,25 +202,7 @@ class TFrmMain final : private RunView {
   // folder changed, so a rejected text the operator typed stays for correcting.
   std::optional<Path> shownSource_;
   std::optional<Path> shownTarget_;
-  Path browserPath_;  // the folder picker's own path: the folder last confirmed with either button
-  Path verifyPath_;   // the folder last checked with Verify Disc, where its picker opens next
+  FolderBrowsing browsing_;  // where the folder picker opens for each button
 };
-
-// Runs a command; an error that escapes it goes to the standard error box, after failed (when given)
-// has run. False when the command failed.
-template <class F>
-bool TFrmMain::guarded(F&& command, const std::function<void()>& failed) {
-  try {
-    command();
-    return true;
-  } catch (const std::exception& e) {
-    if (failed) failed();
-    showError(e.what());
-  } catch (...) {
-    if (failed) failed();
-    showError({});
-  }
-  return false;
-}
 
 }  // namespace halvecor::win32app

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 #include "util/Formats.h"
 #include "util/WinText.h"
@@ -223,31 +222,26 @@ void TFrmMain::refocus(ControlId edit) {
   SendMessageW(item(edit), EM_SETSEL, 0, -1);
 }
 
-void TFrmMain::BtnSourceClick() {
-  std::optional<Path> chosen;
+std::optional<Path> TFrmMain::browse(BrowseFor button) {
+  const BrowseRequest request = browsing_.request(button, model_->P.TargetPath);
+  std::optional<Path> answer;
   {
     const BoxScope picker(*this);
-    chosen = env_.dialogs.browseFolder(hwnd_, "Select the Source Folder", "Source Folder", browserPath_);
+    answer = env_.dialogs.browseFolder(hwnd_, request.title, request.label, request.start);
   }
-  if (chosen && !chosen->empty()) {
-    browserPath_ = *chosen;
-    shownSource_.reset();  // the edit shows the browsed folder, even one the member already holds
-  }
-  guarded([&] { model_->BtnSourceClick(chosen && !chosen->empty() ? chosen : std::nullopt); });
+  return browsing_.take(button, answer);
+}
+
+void TFrmMain::BtnSourceClick() {
+  const auto chosen = browse(BrowseFor::Source);
+  if (chosen) shownSource_.reset();  // the edit shows the browsed folder, even one the member already holds
+  guarded([&] { model_->BtnSourceClick(chosen); });
 }
 
 void TFrmMain::BtnTargetClick() {
-  std::optional<Path> chosen;
-  {
-    const BoxScope picker(*this);
-    chosen =
-        env_.dialogs.browseFolder(hwnd_, "Select the Destination Folder", "Destination Folder", browserPath_);
-  }
-  if (chosen && !chosen->empty()) {
-    browserPath_ = *chosen;
-    shownTarget_.reset();
-  }
-  guarded([&] { model_->BtnTargetClick(chosen && !chosen->empty() ? chosen : std::nullopt); });
+  const auto chosen = browse(BrowseFor::Target);
+  if (chosen) shownTarget_.reset();
+  guarded([&] { model_->BtnTargetClick(chosen); });
 }
 
 // The spin edits read as their text: an empty text, or one that is not a number, reads as the minimum.
@@ -298,8 +292,11 @@ void TFrmMain::MonthCalendarCloseUp() {
 
 void TFrmMain::CbxFileTypeChange() {
   if (syncing_) return;
+  const auto types = findFormControl(ControlId::CbxFileType)->items;
   const auto index = SendMessageW(item(ControlId::CbxFileType), CB_GETCURSEL, 0, 0);
-  guarded([&] { model_->CbxFileTypeChange(index == 1 ? ".wav" : ".au"); });
+  const auto at = static_cast<std::size_t>(index);
+  const ListItem& chosen = index > 0 && at < types.size() ? types[at] : types[0];
+  guarded([&] { model_->CbxFileTypeChange(std::string(chosen.value)); });
 }
 
 void TFrmMain::BtnStartClick() {

@@ -10,17 +10,10 @@ namespace halvecor::win32app {
 // the check as it follows a run, and shows an error when a disc is not whole, until the next command.
 void TFrmMain::BtnVerifyClick() {
   if (model_->Run.RunActive) return;
-  std::optional<Path> chosen;
-  {
-    const BoxScope picker(*this);
-    chosen = env_.dialogs.browseFolder(hwnd_, "Select a Disc, or a Folder of Discs, to Verify", "Disc Folder",
-                                       verifyPath_.empty() ? model_->P.TargetPath : verifyPath_);
-  }
-  if (chosen && !chosen->empty()) verifyPath_ = *chosen;
+  const auto chosen = browse(BrowseFor::Verify);
   VerifyEnd end = VerifyEnd::NotStarted;
   const bool failed =
-      !guarded([&] { end = model_->BtnVerifyClick(chosen && !chosen->empty() ? chosen : std::nullopt); },
-               [this] { showTaskbar(TaskbarState::Error); });
+      !guarded([&] { end = model_->BtnVerifyClick(chosen); }, [this] { showTaskbar(TaskbarState::Error); });
   if (!failed) showTaskbar(end == VerifyEnd::NotWhole ? TaskbarState::Error : TaskbarState::NoProgress);
   // The check has unwound: Start, Preview and Verify Disc may be used again once the window is idle.
   applyEnabledStates();

@@ -102,27 +102,16 @@ void TFrmMain::applyCursor() {
   SetCursor(LoadCursorW(nullptr, showsWaitCursor() ? IDC_WAIT : IDC_ARROW));
 }
 
-// The busy and idle table. Make Inf Only, the close box, the bars and the labels keep their state.
+// The model's enabled states (model/MainForm.h): Make Inf Only, the close box, the bars and the labels
+// keep theirs.
 void TFrmMain::applyEnabledStates() {
   if (!hwnd_) return;
-  const bool idle = !busy_;
-  EnableWindow(item(ControlId::BtnStart), idle && !model_->Run.RunActive);
-  EnableWindow(item(ControlId::BtnPreview), idle && !model_->Run.RunActive);
-  EnableWindow(item(ControlId::BtnVerify), idle && !model_->Run.RunActive);
-  EnableWindow(item(ControlId::BtnExit), idle);
-  EnableWindow(item(ControlId::BtnCancel), !idle);
-  for (ControlId id :
-       {ControlId::MonthCalendar, ControlId::EdtSource, ControlId::EdtTarget, ControlId::BtnSource,
-        ControlId::BtnTarget, ControlId::SEdtNumber, ControlId::SEdtNumberArrows, ControlId::EdtMaxGB,
-        ControlId::EdtMaxGBArrows, ControlId::CbxMonthBreak, ControlId::CbxMakeInfFiles,
-        ControlId::CbxMakeChecksumFiles, ControlId::DvdDefault, ControlId::BluRayDefault,
-        ControlId::SedMaxDays, ControlId::SedMaxDaysArrows, ControlId::CbxLimitDays})
-    EnableWindow(item(id), idle);
-  EnableWindow(item(ControlId::CbxDelete), idle && model_->P.DeleteEnabled);
+  for (const ControlEnabled& state : model_->EnabledStates(busy_))
+    EnableWindow(item(state.control->id), state.enabled);
   // A disabled control loses the keyboard focus: give it to the button the state leaves usable, so
   // Tab and the Alt+letter keys keep working.
   if (GetActiveWindow() == hwnd_ && (!GetFocus() || !IsWindowEnabled(GetFocus())))
-    SetFocus(item(idle ? ControlId::BtnStart : ControlId::BtnCancel));
+    SetFocus(item(busy_ ? ControlId::BtnCancel : ControlId::BtnStart));
 }
 
 void TFrmMain::parametersChanged() {
@@ -160,8 +149,9 @@ void TFrmMain::showParameters() {
   check(ControlId::CbxMakeInfFiles, p.MakeInfFiles);
   check(ControlId::CbxMakeChecksumFiles, p.MakeChecksumFiles);
   check(ControlId::CbxLimitDays, p.LimitDays);
-  if (p.FileExtension == ".au" || p.FileExtension == ".wav")
-    SendMessageW(item(ControlId::CbxFileType), CB_SETCURSEL, p.FileExtension == ".wav" ? 1 : 0, 0);
+  const auto types = findFormControl(ControlId::CbxFileType)->items;
+  for (std::size_t i = 0; i < types.size(); ++i)
+    if (types[i].value == p.FileExtension) SendMessageW(item(ControlId::CbxFileType), CB_SETCURSEL, i, 0);
   syncing_ = false;
   applyEnabledStates();
 }

@@ -53,6 +53,47 @@ TEST(StartupWindow, CaptionCarriesTheVersionCutToThreeNumbers) {
   EXPECT_EQ(w.windowTitle().toStdString(), "Halvecor  v" + version.substr(0, version.rfind('.')));
 }
 
+// Every row of the form is a widget of the window (the spin boxes carry their own arrows), on the
+// panel or the window as the row says, hidden as it says, at its design place; the focus chain walks
+// the form's tab stops in the form's order.
+TEST(StartupWindow, IsBuiltFromTheForm) {
+  WindowHarness h;
+  auto& w = h.start();
+  const double scale = std::max(1.0, w.screen()->logicalDotsPerInch() / 96.0);
+  const auto px = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
+  auto* panel = child<QWidget>(w, "br");
+  for (const FormControl& row : formControls()) {
+    auto* widget = w.findChild<QWidget*>(app::toQ(row.name));
+    if (row.kind == ControlKind::Arrows) {
+      EXPECT_EQ(widget, nullptr) << row.name;
+      continue;
+    }
+    ASSERT_NE(widget, nullptr) << row.name;
+    EXPECT_EQ(widget->parentWidget(), row.origin == Origin::Panel ? panel : &w) << row.name;
+    EXPECT_EQ(widget->isHidden(), row.hidden) << row.name;
+    const QRect at = widget->geometry();
+    EXPECT_EQ(at.topLeft(), QPoint(px(row.rect.left), px(row.rect.top))) << row.name;
+    EXPECT_EQ(at.height(), px(row.rect.height)) << row.name;
+    if (row.fitsCaption)
+      EXPECT_GE(at.width(), px(row.rect.width)) << row.name;
+    else
+      EXPECT_EQ(at.width(), px(row.rect.width)) << row.name;
+  }
+  for (const ControlEnabled& e : w.model().EnabledStates(false))
+    if (e.control->kind != ControlKind::Arrows)
+      EXPECT_EQ(child<QWidget>(w, std::string(e.control->name).c_str())->isEnabled(), e.enabled)
+          << e.control->name;
+
+  std::vector<std::string_view> walked;
+  QWidget* at = child<QWidget>(w, "MonthCalendar");
+  do {
+    const FormControl* row = findFormControl(at->objectName().toStdString());
+    if (row && (at->focusPolicy() & Qt::TabFocus)) walked.push_back(row->name);
+    at = at->nextInFocusChain();
+  } while (at != child<QWidget>(w, "MonthCalendar") && walked.size() <= formControls().size());
+  EXPECT_EQ(walked, tabOrder());
+}
+
 TEST(StartupWindow, ShowsTheStoredSettings) {
   WindowHarness h;
   std::filesystem::create_directories(h.source);

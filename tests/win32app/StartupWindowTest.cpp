@@ -39,11 +39,55 @@ TEST(StartupWindow, TabOrder) {
   std::vector<std::string> walked;
   HWND at = h.control("MonthCalendar");
   do {
-    for (const auto& row : win32app::controlTable())
+    for (const auto& row : formControls())
       if (w.control(row.name) == at) walked.emplace_back(row.name);
     at = GetNextDlgTabItem(w.handle(), at, FALSE);
   } while (at && at != h.control("MonthCalendar") && walked.size() <= expected.size());
   EXPECT_EQ(walked, expected);
+}
+
+// Every row of the form is a control of the window, shown unless the row hides it, at its design
+// place scaled to the window's DPI, enabled as the model says for an idle window; each menu and list
+// carries the form's items.
+TEST(StartupWindow, IsBuiltFromTheForm) {
+  WindowHarness h;
+  auto& w = h.start();
+  const int dpi = static_cast<int>(GetDpiForWindow(w.handle()));
+  const auto table = formControls();
+  const auto placed = [&](HWND control) {
+    RECT at{};
+    GetWindowRect(control, &at);
+    MapWindowPoints(nullptr, w.handle(), reinterpret_cast<POINT*>(&at), 2);
+    return at;
+  };
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const FormControl& row = table[i];
+    const std::string name(row.name);
+    HWND control = h.control(name.c_str());
+    ASSERT_NE(control, nullptr) << name;
+    EXPECT_EQ(GetDlgCtrlID(control), static_cast<int>(row.id)) << name;
+    EXPECT_EQ(h.visible(name.c_str()), !row.hidden) << name;
+    if (row.kind == ControlKind::Arrows) continue;
+    const RECT at = placed(control);
+    const RECT design = win32app::designRect(row);
+    EXPECT_EQ(at.left, MulDiv(design.left, dpi, 96)) << name;
+    EXPECT_EQ(at.top, MulDiv(design.top, dpi, 96)) << name;
+    if (i + 1 < table.size() && table[i + 1].kind == ControlKind::Arrows) {
+      // An edit with arrows gives them the right end of its rectangle, over its sunken edge.
+      const RECT arrows = placed(h.control(std::string(table[i + 1].name).c_str()));
+      EXPECT_GT(arrows.left, at.left) << name;
+      EXPECT_LE(arrows.right, at.left + MulDiv(design.right - design.left, dpi, 96)) << name;
+      EXPECT_GT(arrows.right, at.right) << name;
+    } else {
+      EXPECT_EQ(at.right - at.left, MulDiv(design.right - design.left, dpi, 96)) << name;
+    }
+    if (row.kind != ControlKind::ComboBox)  // a closed combo box has the height of its text
+      EXPECT_EQ(at.bottom - at.top, MulDiv(design.bottom - design.top, dpi, 96)) << name;
+    if (row.kind == ControlKind::ComboBox)
+      EXPECT_EQ(SendMessageW(control, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(row.items.size())) << name;
+  }
+  for (const ControlEnabled& e : w.model().EnabledStates(false))
+    EXPECT_EQ(h.enabled(std::string(e.control->name).c_str()), e.enabled) << e.control->name;
 }
 
 TEST(StartupWindow, ShowsTheSettingsOfTheRegistryKey) {
