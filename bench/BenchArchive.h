@@ -67,14 +67,14 @@ struct QuietModel {
                            }}};
 
   QuietModel(const fs::path& source, const fs::path& target) {
-    model.P.SourcePath = source;
-    model.P.TargetPath = target;
-    model.P.GbPerImage = 4.3;
+    model.params.SourcePath = source;
+    model.params.TargetPath = target;
+    model.params.GbPerImage = 4.3;
   }
 
   // The disc of 1 to 5 March 2012; returns the seconds it took.
   double copyImage() {
-    model.P.MonthCalendar = std::chrono::sys_days{std::chrono::year{2012} / 3 / 1};
+    model.params.MonthCalendar = std::chrono::sys_days{std::chrono::year{2012} / 3 / 1};
     model.FindLines();
     model.FindDays();
     const auto start = Stopwatch::now();

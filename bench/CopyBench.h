@@ -86,9 +86,9 @@ class ModelRig {
                         [](const Path&) {
                           return DiskFigures{ByteCount{1} << 40, ByteCount{1} << 40};
                         }}) {
-    model_.P.SourcePath = source;
-    model_.P.TargetPath = target;
-    model_.P.GbPerImage = 4.3;
+    model_.params.SourcePath = source;
+    model_.params.TargetPath = target;
+    model_.params.GbPerImage = 4.3;
   }
 
   PumpWatchView& view() { return view_; }
@@ -96,7 +96,7 @@ class ModelRig {
 
   // The planning pass of one image starting on 1 March 2012.
   void plan() {
-    model_.P.MonthCalendar = std::chrono::sys_days{std::chrono::year{2012} / 3 / 1};
+    model_.params.MonthCalendar = std::chrono::sys_days{std::chrono::year{2012} / 3 / 1};
     model_.FindLines();
     model_.FindDays();
   }

@@ -87,7 +87,7 @@ int main(int argc, char** argv) try {
   MainModel& model = rig.model();
   const fs::path image = target / "20120301 to 20120305";
   const auto ours = [&](bool checksums) {
-    model.P.MakeChecksumFiles = checksums;
+    model.params.MakeChecksumFiles = checksums;
     rig.plan();
     const auto start = Stopwatch::now();
     model.CopyImage();

@@ -33,7 +33,7 @@ int main(int argc, char** argv) try {
   ModelRig rig(source, target);
   const fs::path line = target / "20120301 to 20120301" / "Line01";
   const auto ours = [&](bool checksums) {
-    rig.model().P.MakeChecksumFiles = checksums;
+    rig.model().params.MakeChecksumFiles = checksums;
     const auto start = Stopwatch::now();
     rig.plan();
     rig.model().CopyImage();

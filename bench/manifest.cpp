@@ -39,7 +39,7 @@ int main() try {
   warm(source);
 
   QuietModel quiet(source, target);
-  quiet.model.P.MakeChecksumFiles = true;
+  quiet.model.params.MakeChecksumFiles = true;
   std::vector<double> ours, theirs;
   for (int i = 0; i < kRuns; ++i) {
     ours.push_back(quiet.copyImage());

@@ -118,10 +118,10 @@ struct Planner {
       : clock(today),
         model(Services{store, clock, LocaleFormat::fallback(), view, [](std::string_view) { return false; },
                        [](bool) {}, [](const Path&) { return DiskFigures{}; }}) {
-    model.P.SourcePath = source;
-    model.P.MonthCalendar = start;
-    model.P.GbPerImage = kDiscGb;
-    model.P.BreakAtEndOfMonth = false;
+    model.params.SourcePath = source;
+    model.params.MonthCalendar = start;
+    model.params.GbPerImage = kDiscGb;
+    model.params.BreakAtEndOfMonth = false;
   }
 
   // Seconds for one plan: the lines, then the days.
@@ -137,7 +137,7 @@ struct Planner {
     std::vector<std::string> out;
     for (const auto& line : model.Lines.records()) {
       for (const auto& day : model.Days.records()) {
-        const Path folder = model.P.SourcePath / line / day.DayName;
+        const Path folder = model.params.SourcePath / line / day.DayName;
         if (isVisibleFolder(folder)) out.push_back(folder.string());
       }
     }

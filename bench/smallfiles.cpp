@@ -41,10 +41,10 @@ int main(int argc, char** argv) try {
   const ByteCount bytes = ByteCount{files} * kFileSize;
 
   ModelRig rig(source, target);
-  rig.model().P.MonthCalendar = std::chrono::sys_days{std::chrono::year{2012} / 3 / 1};
+  rig.model().params.MonthCalendar = std::chrono::sys_days{std::chrono::year{2012} / 3 / 1};
   const fs::path line = target / "20120301 to 20120301" / "Line01";
   const auto ours = [&](bool checksums) {
-    rig.model().P.MakeChecksumFiles = checksums;
+    rig.model().params.MakeChecksumFiles = checksums;
     const auto start = Stopwatch::now();
     if (rig.model().PlanDiscs(false).discs.size() != 1) throw std::runtime_error("Start plans no disc");
     rig.plan();

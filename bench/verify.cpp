@@ -13,7 +13,7 @@ int main() try {
   std::string largeStatus;
   const Archive archive = makeArchive(source, largeStatus);
   QuietModel quiet(source, target);
-  quiet.model.P.MakeChecksumFiles = true;
+  quiet.model.params.MakeChecksumFiles = true;
   quiet.copyImage();
   fs::remove_all(source);
   const fs::path disc = target / kImage;

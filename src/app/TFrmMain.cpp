@@ -129,7 +129,7 @@ QWidget* TFrmMain::makeControl(const FormControl& row, QWidget* parent) {
       picker->setDisplayFormat(pickerFormat(env_.locale));
       // The widest range the picker takes; the model is told when a day lies outside it.
       picker->setMinimumDate(QDate(100, 1, 1));
-      picker->setDate(toQDate(model_->P.MonthCalendar));
+      picker->setDate(toQDate(model_->params.MonthCalendar));
       return picker;
     }
     case ControlKind::Edit:

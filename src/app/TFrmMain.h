@@ -11,7 +11,7 @@
 #include "model/FolderBrowsing.h"
 #include "model/MainModel.h"
 #include "model/WindowModel.h"
-#include "util/RunView.h"
+#include "run/RunView.h"
 
 class QAction;
 class QCheckBox;

@@ -42,7 +42,7 @@ void TFrmMain::connectControls() {
   connect(SEdtNumber, &QSpinBox::editingFinished, this, [this] { SEdtNumberChange(); });
   connect(SedMaxDays, &QSpinBox::valueChanged, this, [this](int value) {
     if (syncing_) return;
-    model_->P.MaxDaysPerImage = value;
+    model_->params.MaxDaysPerImage = value;
     guarded([this] { model_->SEdtNumberChange(); });
   });
   connect(EdtMaxGB->findChild<QLineEdit*>(), &QLineEdit::textChanged, this, [this] { EdtMaxGBChange(); });
@@ -50,20 +50,20 @@ void TFrmMain::connectControls() {
   connect(EdtMaxGB, &QDoubleSpinBox::editingFinished, this, [this] { EdtMaxGBChange(); });
   connect(CbxDelete, &QCheckBox::toggled, this, [this](bool checked) {
     if (syncing_) return;
-    model_->P.DeletePrior = checked;
+    model_->params.DeletePrior = checked;
     guarded([this] { model_->CbxDeleteClick(); });
   });
   connect(CbxMonthBreak, &QCheckBox::toggled, this, [this](bool checked) {
-    if (!syncing_) model_->P.BreakAtEndOfMonth = checked;
+    if (!syncing_) model_->params.BreakAtEndOfMonth = checked;
   });
   connect(CbxMakeInfFiles, &QCheckBox::toggled, this, [this](bool checked) {
-    if (!syncing_) model_->P.MakeInfFiles = checked;
+    if (!syncing_) model_->params.MakeInfFiles = checked;
   });
   connect(CbxMakeChecksumFiles, &QCheckBox::toggled, this, [this](bool checked) {
-    if (!syncing_) model_->P.MakeChecksumFiles = checked;
+    if (!syncing_) model_->params.MakeChecksumFiles = checked;
   });
   connect(CbxLimitDays, &QCheckBox::toggled, this, [this](bool checked) {
-    if (!syncing_) model_->P.LimitDays = checked;
+    if (!syncing_) model_->params.LimitDays = checked;
   });
   connect(CbxFileType, &QComboBox::currentIndexChanged, this, [this](int) {
     if (syncing_) return;
@@ -71,7 +71,7 @@ void TFrmMain::connectControls() {
   });
 
   connect(MonthCalendar, &QDateEdit::dateChanged, this, [this](const QDate& date) {
-    if (!syncing_) model_->P.MonthCalendar = fromQDate(date);
+    if (!syncing_) model_->params.MonthCalendar = fromQDate(date);
   });
 
   // The user is logging off or the computer is shutting down: the desktop asks for the data to be
@@ -170,7 +170,7 @@ void TFrmMain::refocusFolderEdit(FolderEdit edit) {
 }
 
 std::optional<Path> TFrmMain::browse(BrowseFor button) {
-  const BrowseRequest request = browsing_.request(button, model_->P.TargetPath);
+  const BrowseRequest request = browsing_.request(button, model_->params.TargetPath);
   std::optional<QString> answer;
   {
     const BoxScope browser(*this);
@@ -202,7 +202,7 @@ void TFrmMain::BtnVerifyClick() {
 
 void TFrmMain::MonthCalendarCloseUp(const QDate& picked) {
   if (!MonthCalendar->isEnabled()) return;
-  model_->P.MonthCalendar = fromQDate(picked);
+  model_->params.MonthCalendar = fromQDate(picked);
   guarded([&] { model_->MonthCalendarCloseUp(fromQDate(picked)); });
 }
 
@@ -210,16 +210,16 @@ void TFrmMain::MonthCalendarCloseUp(const QDate& picked) {
 void TFrmMain::SEdtNumberChange() {
   if (syncing_) return;
   const int count = MainModel::typedImagesToMake(fromQ(SEdtNumber->text()));
-  if (count == model_->P.ImagesToMake) return;
-  model_->P.ImagesToMake = count;
+  if (count == model_->params.ImagesToMake) return;
+  model_->params.ImagesToMake = count;
   guarded([this] { model_->SEdtNumberChange(); });
 }
 
 void TFrmMain::EdtMaxGBChange() {
   if (syncing_) return;
   const double gb = model_->typedGbPerImage(fromQ(EdtMaxGB->text()));
-  if (gb == model_->P.GbPerImage) return;
-  model_->P.GbPerImage = gb;
+  if (gb == model_->params.GbPerImage) return;
+  model_->params.GbPerImage = gb;
   guarded([this] { model_->EdtMaxGBChange(); });
 }
 

@@ -96,7 +96,7 @@ void TFrmMain::showFolder(QLineEdit* edit, const Path& folder, std::optional<Pat
 // Shows the job parameters. A control that already shows the value is left alone, so an edit the
 // operator is typing in keeps its text and cursor.
 void TFrmMain::showParameters() {
-  JobParameters& p = model_->P;
+  JobParameters& p = model_->params;
   syncing_ = true;
   if (model_->FoldersShown) {
     showFolder(EdtSource, p.SourcePath, shownSource_);

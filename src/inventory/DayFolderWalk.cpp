@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "run/WaitCursor.h"
 #include "util/SystemReason.h"
-#include "util/WaitCursor.h"
 
 namespace halvecor {
 

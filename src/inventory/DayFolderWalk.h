@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "run/RunState.h"
+#include "run/RunView.h"
 #include "util/DirectoryLister.h"
-#include "util/RunState.h"
-#include "util/RunView.h"
 
 namespace halvecor {
 

@@ -6,37 +6,32 @@
 #include <system_error>
 #include <vector>
 
-#include "build/Autorun.h"
-#include "build/DeleteGuard.h"
-#include "build/DiscDigests.h"
-#include "build/DiscMark.h"
-#include "build/DiscNames.h"
-#include "build/DiscWriter.h"
-#include "build/FileErrors.h"
-#include "build/Manifest.h"
-#include "build/TargetLock.h"
+#include "discs/Autorun.h"
+#include "discs/DeleteGuard.h"
+#include "discs/DiscDigests.h"
+#include "discs/DiscMark.h"
+#include "discs/DiscNames.h"
+#include "discs/DiscWriter.h"
+#include "discs/FileErrors.h"
+#include "discs/Manifest.h"
+#include "discs/TargetLock.h"
 #include "inventory/DayFolderWalk.h"
 #include "model/DiscPlanner.h"
 #include "model/MainModel.h"
 #include "model/PlanText.h"
 #include "model/RunRules.h"
+#include "run/WaitCursor.h"
 #include "settings/DefaultFolders.h"
 #include "util/DirectoryLister.h"
 #include "util/FileSpace.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
-#include "util/WaitCursor.h"
 
 namespace halvecor {
 
 namespace {
 
 constexpr std::string_view kCancelled = "Operation Cancelled.";
-
-bool startsWithDot(const Path& name) {
-  const auto& native = name.native();
-  return !native.empty() && native.front() == '.';
-}
 
 // What the plan counted for one day, and what the copy found: a day whose files changed after the
 // plan must not make a disc that looks finished.
@@ -77,10 +72,10 @@ void MainModel::VrCopyFileAfterCopy() {
 // days in table order: the day folders the plan counted, and no other. A day folder is made just
 // before its first file, so the image holds only lines and days with files. Errors of the copy are
 // not caught: the file being copied is left as it was, the files copied before it stay.
-// While the image folder is being made it carries the being-made mark (build/DiscMark.h), put in
+// While the image folder is being made it carries the being-made mark (discs/DiscMark.h), put in
 // before its first file, or before anything changes in a folder made again, and on the disk before
 // anything else of the disc changes; it is taken out once every planned file, and the manifest, is
-// on the disk (build/DiscWriter.h), and the mark's removal is on the disk before this returns, so the
+// on the disk (discs/DiscWriter.h), and the mark's removal is on the disk before this returns, so the
 // first day saved next never passes a disc a power cut could undo. An unfinished folder of the same
 // first day, left by an earlier run, is removed first. Files that changed after the plan (a size or
 // time that moved during a copy, a day whose files or bytes are no longer those counted, more bytes
@@ -95,20 +90,20 @@ void MainModel::CopyImage() {
   ImageMegabytes = Totals.ImageBytes / kMegabyte;
   const std::string firstDayName = format::dayName(Totals.ImageFirstDay);
   const Path imageName = pathFromText(firstDayName + " to " + format::dayName(Totals.ImageLastDay));
-  const Path imageFolder = P.TargetPath / imageName;
+  const Path imageFolder = params.TargetPath / imageName;
   if (!Days.empty()) removeUnfinishedDiscs(firstDayName);
   const bool remade = !Days.empty() && isRealFolder(imageFolder);
-  const bool checksums = P.MakeChecksumFiles;
+  const bool checksums = params.MakeChecksumFiles;
   // The manifest's lines in the order of the copies, each waiting for its digest from digests.
   std::string manifestText;
   std::vector<std::size_t> manifestLines;
   DiscDigests digests;
-  DiscNames names(s_.foldsCase(P.TargetPath), remade);
+  DiscNames names(s_.foldsCase(params.TargetPath), remade);
 
   // Made with the image folder, before its first file, or at once for a folder made again.
   std::optional<DiscWriter> disc;
   const auto beginImage = [&](const Path& forFile) {
-    disc.emplace(P.TargetPath, files_);
+    disc.emplace(params.TargetPath, files_);
     beginDisc(*disc, imageName, forFile);
     // A manifest from an earlier run into this folder would vouch for files this copy replaces.
     manifest::remove(imageFolder, *disc);
@@ -122,18 +117,18 @@ void MainModel::CopyImage() {
     for (std::size_t d = 0; d < Days.recordCount(); ++d) {
       const DayRecord& day = Days.records()[d];
       const Path dayName = imageName / line / pathFromText(day.DayName);
-      const Path dayFolder = P.TargetPath / dayName;
-      const Path sourceDay = P.SourcePath / line / pathFromText(day.DayName);
+      const Path dayFolder = params.TargetPath / dayName;
+      const Path sourceDay = params.SourcePath / line / pathFromText(day.DayName);
       view.pump();
       if (!day.countedIn(l)) continue;  // a folder the plan passed over, or none
       bool folderMade = false;
-      WalkDayFolder(sourceDay, P.FileExtension, view, Run, [&](const DirEntry& entry) {
+      WalkDayFolder(sourceDay, params.FileExtension, view, Run, [&](const DirEntry& entry) {
         const Path source = sourceDay / entry.name;
         const Path destination = dayFolder / entry.name;
         view.setFileBeingCopied("Copying Files from " + pathText(source));
         if (bytesOnDisc + entry.size > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
         if (const auto clash = names.add(line / pathFromText(day.DayName) / entry.name))
-          throw NameClashError(P.SourcePath / clash->added, P.SourcePath / clash->given);
+          throw NameClashError(params.SourcePath / clash->added, params.SourcePath / clash->given);
         if (!disc) beginImage(destination);
         if (!folderMade) {
           if (remade) clearWayTo(imageFolder, line / pathFromText(day.DayName), destination);
@@ -206,12 +201,12 @@ void MainModel::CopyImage() {
 
 bool MainModel::WriteAutorunFiles() {
   bool found = false;
-  DiscWriter labels(P.TargetPath, files_);
-  DirectoryLister lister(P.TargetPath);
+  DiscWriter labels(params.TargetPath, files_);
+  DirectoryLister lister(params.TargetPath);
   while (const auto entry = lister.next()) {
     s_.view.pump();
     if (!entry->isDirectory || entry->system || startsWithDot(entry->name)) continue;
-    const Path folder = P.TargetPath / entry->name;
+    const Path folder = params.TargetPath / entry->name;
     // A disc still being made, or cut short, is no disc to label; nor is one whose recorder line is
     // itself named autorun.inf, where the label cannot go, nor a link to a folder elsewhere, which
     // this program did not make and writes nothing through.
@@ -226,7 +221,7 @@ bool MainModel::WriteAutorunFiles() {
 
 void MainModel::BtnMakeInfClick() {
   if (!folderEditsHold()) return;
-  if (const auto refusal = targetRefusal(P.TargetPath, P.SourcePath)) {
+  if (const auto refusal = targetRefusal(params.TargetPath, params.SourcePath)) {
     s_.view.showError(*refusal);
     return;
   }
@@ -236,7 +231,7 @@ void MainModel::BtnMakeInfClick() {
 // --- the preview --------------------------------------------------------------------------------
 
 DiscPlan MainModel::PlanDiscs(bool adjust, std::function<bool()> cancelRequested) const {
-  DiscPlanner planner(P, {s_.clock, s_.locale, s_.diskFigures, s_.visibleFolder, s_.foldsCase});
+  DiscPlanner planner(params, {s_.clock, s_.locale, s_.diskFigures, s_.visibleFolder, s_.foldsCase});
   planner.setCancelRequest(std::move(cancelRequested));
   return planner.plan(adjust);
 }

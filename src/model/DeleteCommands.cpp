@@ -3,10 +3,10 @@
 #include <string_view>
 #include <vector>
 
-#include "build/CopyJob.h"
-#include "build/DiscMark.h"
-#include "build/DiscNames.h"
-#include "build/TargetLock.h"
+#include "discs/CopyJob.h"
+#include "discs/DiscMark.h"
+#include "discs/DiscNames.h"
+#include "discs/TargetLock.h"
 #include "model/MainModel.h"
 #include "util/DirectoryLister.h"
 #include "util/SystemReason.h"
@@ -33,10 +33,10 @@ constexpr std::string_view kDeletingPrefix = ".halvecor-deleting-";
 // it was inside folder.
 DeleteResult MainModel::deleteOutOfSight(const Path& folder) {
   static int deletions = 0;
-  const Path hidden = P.TargetPath / pathFromText(std::string(kDeletingPrefix) + processIdText() + "-" +
-                                                  std::to_string(++deletions));
+  const Path hidden = params.TargetPath / pathFromText(std::string(kDeletingPrefix) + processIdText() + "-" +
+                                                       std::to_string(++deletions));
   if (files_.rename(folder, hidden) != 0) return AppUtil.DeleteFolder(folder, false);
-  if (const SystemError error = files_.flushFolder(P.TargetPath)) {
+  if (const SystemError error = files_.flushFolder(params.TargetPath)) {
     // Not on the disk, the new name could be undone under a half-deleted disc: nothing is deleted.
     files_.rename(hidden, folder);
     DeleteResult result;
@@ -55,10 +55,10 @@ DeleteResult MainModel::deleteOutOfSight(const Path& folder) {
 void MainModel::removeLeftoverDeletions() {
   std::vector<Path> leftovers;
   {
-    DirectoryLister lister(P.TargetPath);
+    DirectoryLister lister(params.TargetPath);
     while (const auto entry = lister.next())
       if (entry->isDirectory && pathText(entry->name).starts_with(kDeletingPrefix))
-        leftovers.push_back(P.TargetPath / entry->name);
+        leftovers.push_back(params.TargetPath / entry->name);
   }
   for (const Path& folder : leftovers) AppUtil.DeleteFolder(folder, false);
 }
@@ -68,24 +68,25 @@ void MainModel::removeLeftoverDeletions() {
 // half filled.
 void MainModel::removeUnfinishedDiscs(const std::string& firstDayName) {
   const std::string prefix = firstDayName + " to ";
-  for (const Path& name : unfinishedDiscs(P.TargetPath)) {
+  for (const Path& name : unfinishedDiscs(params.TargetPath)) {
     if (!pathText(name).starts_with(prefix)) continue;
-    const DeleteResult removed = deleteOutOfSight(P.TargetPath / name);
+    const DeleteResult removed = deleteOutOfSight(params.TargetPath / name);
     if (!removed)
-      throw std::runtime_error("Cannot remove the unfinished disc folder \"" + pathText(P.TargetPath / name) +
-                               "\" before it is made again. " + cannotDeleteText(removed));
+      throw std::runtime_error("Cannot remove the unfinished disc folder \"" +
+                               pathText(params.TargetPath / name) + "\" before it is made again. " +
+                               cannotDeleteText(removed));
   }
 }
 
 // "Delete Old Files First": every entry of the target folder, files and links as well as folders, but
-// the run's lock file, which must stay held (build/TargetLock.h). Goes on past what cannot be removed;
+// the run's lock file, which must stay held (discs/TargetLock.h). Goes on past what cannot be removed;
 // PreviousJobs then names the first such item, which the status bar shows beside "Operation Aborted".
 void MainModel::deletePreviousJobs() {
   std::vector<Path> entries;
   {
-    DirectoryLister lister(P.TargetPath);
+    DirectoryLister lister(params.TargetPath);
     while (const auto entry = lister.next())
-      if (entry->name != Path(kTargetLockName)) entries.push_back(P.TargetPath / entry->name);
+      if (entry->name != Path(kTargetLockName)) entries.push_back(params.TargetPath / entry->name);
   }
   PreviousJobs = {};
   for (const Path& entry : entries) {

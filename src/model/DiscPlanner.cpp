@@ -4,11 +4,11 @@
 #include <map>
 #include <numeric>
 
-#include "build/DeleteGuard.h"
-#include "build/DiscMark.h"
-#include "build/DiscNames.h"
-#include "build/FileCopier.h"
-#include "build/Manifest.h"
+#include "discs/DeleteGuard.h"
+#include "discs/DiscMark.h"
+#include "discs/DiscNames.h"
+#include "discs/FileCopier.h"
+#include "discs/Manifest.h"
 #include "model/DiscSpace.h"
 #include "model/Inventory.h"
 #include "settings/DefaultFolders.h"
@@ -37,7 +37,7 @@ class PlanView final : public QuietRunView {
 // The run's walks as the planner makes them, disc by disc: the job with its first day moving on, the
 // tables and totals the walks fill, the run state a cancel request sets.
 struct PlanWalks {
-  JobParameters P;
+  JobParameters params;
   TblLines Lines;
   TblDays Days;
   InventoryTotals Totals;
@@ -85,7 +85,7 @@ Candidate describeDisc(const PlanWalks& walks, const PlanView& view, const Count
       bytesPerDisc > 0 ? static_cast<double>(disc.bytes) / static_cast<double>(bytesPerDisc) * 100.0 : 0.0;
   disc.dayLargerThanDisc = walks.Days.recordCount() == 1 && disc.bytes > bytesPerDisc;
 
-  const Path& targetPath = walks.P.TargetPath;
+  const Path& targetPath = walks.params.TargetPath;
   const Path discFolder = targetPath / pathFromText(disc.folderName);
   const std::string prefix = format::dayName(disc.firstDay) + " to ";
   const bool hasDays = !walks.Days.empty();
@@ -106,7 +106,7 @@ Candidate describeDisc(const PlanWalks& walks, const PlanView& view, const Count
   DiscNames names(foldsCase, remade);
   bool discHasFiles = false;
   // The manifest's length: its lines have the same length whatever the digests.
-  const bool checksums = walks.P.MakeChecksumFiles;
+  const bool checksums = walks.params.MakeChecksumFiles;
   ByteCount manifestBytes = 0;
   Path lineWithFiles;
   for (std::size_t l = 0; l < walks.Lines.recordCount(); ++l) {
@@ -122,7 +122,8 @@ Candidate describeDisc(const PlanWalks& walks, const PlanView& view, const Count
         const DirEntry& file = at->file;
         const Path inDisc = relative / file.name;
         if (const auto clash = names.add(inDisc))
-          throw NameClashError(walks.P.SourcePath / clash->added, walks.P.SourcePath / clash->given);
+          throw NameClashError(walks.params.SourcePath / clash->added,
+                               walks.params.SourcePath / clash->given);
         if (file.size >= kUdfFileSize) disc.largeFiles.push_back({inDisc, file.size});
         if (at == first) {
           if (!target.exists) folderMade(targetPath);
@@ -162,7 +163,7 @@ Candidate describeDisc(const PlanWalks& walks, const PlanView& view, const Count
   }
   disc.spaceTaken = space.written.most - space.freed;
   disc.spaceFreed = space.freed;
-  c.nextFirstDay = hasDays ? walks.Days.last().DayDate + std::chrono::days{1} : walks.P.MonthCalendar;
+  c.nextFirstDay = hasDays ? walks.Days.last().DayDate + std::chrono::days{1} : walks.params.MonthCalendar;
   return c;
 }
 
@@ -179,12 +180,12 @@ Candidates describeCandidates(PlanWalks& walks, const InventoryContext& walk, co
                               ByteCount bytesPerDisc, const AllocationUnit& unit, bool foldsCase,
                               TargetState target, std::optional<ByteCount> freeMost, CountedFiles& counted) {
   Candidates out;
-  for (int image = 0; image < walks.P.ImagesToMake; ++image) {
-    findLines(walks.P, walk, walks.Lines);
+  for (int image = 0; image < walks.params.ImagesToMake; ++image) {
+    findLines(walks.params, walk, walks.Lines);
     if (!walks.Run.Cancelled && walks.Lines.empty()) out.end = PlanEnd::NoLines;
     counted.clear();
     if (!walks.Run.Cancelled && out.end == PlanEnd::Count)
-      findDays(walks.P, walks.Lines, walk, walks.Days, walks.Totals);
+      findDays(walks.params, walks.Lines, walk, walks.Days, walks.Totals);
     if (!walks.Run.Cancelled && out.end == PlanEnd::Count && walks.Days.empty()) out.end = PlanEnd::NoDays;
     Candidate next;
     if (!walks.Run.Cancelled && out.end == PlanEnd::Count)
@@ -195,9 +196,9 @@ Candidates describeCandidates(PlanWalks& walks, const InventoryContext& walk, co
       return out;
     }
     const ByteCount net = next.space.written.least - next.space.freed;
-    walks.P.MonthCalendar = next.nextFirstDay;
+    walks.params.MonthCalendar = next.nextFirstDay;
     out.discs.push_back(std::move(next));
-    if (nextFirstDayEndsRun(walks.P.MonthCalendar, walk.clock.today())) {
+    if (nextFirstDayEndsRun(walks.params.MonthCalendar, walk.clock.today())) {
       out.end = PlanEnd::Yesterday;
       return out;
     }
@@ -219,7 +220,7 @@ DiscPlanner::DiscPlanner(JobParameters job, PlannerInputs inputs)
 
 DiscPlan DiscPlanner::plan(bool adjust) const {
   PlanWalks walks;
-  walks.P = job_;
+  walks.params = job_;
   PlanView view;
   CountedFiles counted;
   view.cancelRequested = cancelRequested_;
@@ -232,7 +233,7 @@ DiscPlan DiscPlanner::plan(bool adjust) const {
                               [&counted](std::size_t line, const DayRecord& day, const DirEntry& file) {
                                 counted[day.DayName].push_back({line, file});
                               }};
-  const JobParameters& p = walks.P;
+  const JobParameters& p = walks.params;
 
   DiscPlan plan;
   plan.requested = p.ImagesToMake;

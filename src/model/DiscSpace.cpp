@@ -4,7 +4,7 @@
 #include <map>
 #include <system_error>
 
-#include "build/SparseCopy.h"
+#include "fileio/SparseCopy.h"
 #include "model/RunRules.h"
 #include "util/FileSpace.h"
 

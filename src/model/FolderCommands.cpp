@@ -23,7 +23,7 @@ void MainModel::BtnSourceClick(const std::optional<Path>& chosen) {
   // A cancelled browse leaves the source alone, whatever the browser last showed.
   const auto folder = confirmedFolder(chosen);
   if (!folder) return;
-  P.SourcePath = fullPath(*folder);
+  params.SourcePath = fullPath(*folder);
   s_.view.parametersChanged();
   SaveSettings(false);
 }
@@ -36,7 +36,7 @@ void MainModel::BtnTargetClick(const std::optional<Path>& chosen) {
     s_.view.showError("Unable to write to " + pathText(target));
     target = defaultTargetFolder();
   }
-  P.TargetPath = target;
+  params.TargetPath = target;
   s_.view.parametersChanged();
   UpdateDiskSpace();
   SaveSettings(false);
@@ -53,7 +53,7 @@ bool MainModel::EdtSourceExit(const std::string& text) {
     return false;
   }
   refusedSource_.reset();
-  P.SourcePath = source;
+  params.SourcePath = source;
   s_.view.parametersChanged();
   SaveSettings(false);
   return true;
@@ -67,7 +67,7 @@ bool MainModel::EdtTargetExit(const std::string& text) {
   const bool created = ForceDirectories(target);
   if (created) {
     refusedTarget_.reset();
-    P.TargetPath = target;
+    params.TargetPath = target;
     s_.view.parametersChanged();
     SaveSettings(false);
   } else {
@@ -87,7 +87,7 @@ bool MainModel::folderEditsHold() {
 
 bool MainModel::folderEditHolds(FolderEdit edit, const std::string& text) {
   const bool source = edit == FolderEdit::Source;
-  if (text == pathText(source ? P.SourcePath : P.TargetPath)) return true;
+  if (text == pathText(source ? params.SourcePath : params.TargetPath)) return true;
   const auto& refused = source ? refusedSource_ : refusedTarget_;
   const bool accepted = refused != text && (source ? EdtSourceExit(text) : EdtTargetExit(text));
   if (!accepted) s_.view.refocusFolderEdit(edit);
@@ -95,21 +95,21 @@ bool MainModel::folderEditHolds(FolderEdit edit, const std::string& text) {
 }
 
 void MainModel::MonthCalendarCloseUp(Day picked) {
-  P.MonthCalendar = picked;
-  P.FirstDay = format::date(picked, s_.locale);
+  params.MonthCalendar = picked;
+  params.FirstDay = format::date(picked, s_.locale);
   SaveSettings(true);
 }
 
 void MainModel::CbxFileTypeChange(const std::string& extension) {
-  P.FileExtension = extension;
+  params.FileExtension = extension;
 }
 
 void MainModel::applyDeleteOptionRule() {
-  if (characterCount(P.TargetPath) > 3) {
-    P.DeleteEnabled = true;
+  if (characterCount(params.TargetPath) > 3) {
+    params.DeleteEnabled = true;
   } else {
     setDeletePrior(false);
-    P.DeleteEnabled = false;
+    params.DeleteEnabled = false;
   }
   s_.view.parametersChanged();
 }

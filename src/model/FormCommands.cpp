@@ -5,14 +5,14 @@
 namespace halvecor {
 
 void MainModel::FormCreate() {
-  P.FileExtension = ".au";
+  params.FileExtension = ".au";
   StartupDone = false;
   EnableControls(true);
   // CbxLimitDays, SedMaxDays and LblLimitDays stay hidden for the program's life, as do the file type.
 }
 
 std::vector<ControlEnabled> MainModel::EnabledStates(bool busy) const {
-  return enabledStates({busy, Run.RunActive, P.DeleteEnabled});
+  return enabledStates({busy, Run.RunActive, params.DeleteEnabled});
 }
 
 std::string windowTitle(const Path& executable) {

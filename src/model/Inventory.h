@@ -3,12 +3,12 @@
 #include <functional>
 
 #include "inventory/Tables.h"
+#include "run/RunState.h"
+#include "run/RunView.h"
 #include "settings/JobParameters.h"
 #include "util/Clock.h"
 #include "util/DirectoryLister.h"
 #include "util/Locale.h"
-#include "util/RunState.h"
-#include "util/RunView.h"
 
 namespace halvecor {
 

@@ -7,10 +7,10 @@
 #include "inventory/PlanTexts.h"
 #include "model/Inventory.h"
 #include "model/MainModel.h"
+#include "run/WaitCursor.h"
 #include "util/DirectoryLister.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
-#include "util/WaitCursor.h"
 #include "util/WindowsNames.h"
 
 namespace halvecor {
@@ -27,11 +27,6 @@ Day monthEndOf(Day day) {
   return std::chrono::sys_days{next / std::chrono::day{1}};
 }
 
-bool startsWithDot(const Path& name) {
-  const auto& native = name.native();
-  return !native.empty() && native.front() == '.';
-}
-
 // Why the target cannot hold the name of source (a line folder or a file of the archive), as the
 // plan's error; empty when it can.
 std::string nameFaultText(const Path& name, const Path& source) {
@@ -46,28 +41,28 @@ std::string nameFaultText(const Path& name, const Path& source) {
 // The tables are not changed inside the pumps below: the only commands that may run there (Cancel,
 // "Make Inf Only", the close box) do not touch them, and no second run can start inside a run.
 
-void findLines(const JobParameters& P, const InventoryContext& c, TblLines& Lines) {
+void findLines(const JobParameters& params, const InventoryContext& c, TblLines& Lines) {
   RunView& view = c.view;
   view.setStatusLine("Searching for files...");
   Lines.clear();
-  if (!DirectoryExists(P.SourcePath)) return;
+  if (!DirectoryExists(params.SourcePath)) return;
   const WaitCursor wait(view);
-  DirectoryLister lister(P.SourcePath);
+  DirectoryLister lister(params.SourcePath);
   while (const auto entry = lister.next()) {
     if (entry->hidden || entry->system) continue;  // never listed
     view.pump();
     if (c.run.Cancelled) return;
     if (entry->isDirectory && !startsWithDot(entry->name)) Lines.append(entry->name);
   }
-  if (lister.error() != 0) throw ListingError(P.SourcePath, lister.error());
+  if (lister.error() != 0) throw ListingError(params.SourcePath, lister.error());
 }
 
-void findDays(const JobParameters& P, const TblLines& Lines, const InventoryContext& c, TblDays& Days,
+void findDays(const JobParameters& params, const TblLines& Lines, const InventoryContext& c, TblDays& Days,
               InventoryTotals& Totals) {
   RunView& view = c.view;
   Totals.ImageBytes = 0;
   Totals.ImageFiles = 0;
-  Day current = P.MonthCalendar;
+  Day current = params.MonthCalendar;
   Day monthEnd = monthEndOf(current);
   Days.clear();
   // A disc holds its lines and files under their own names. The first one of a day that the target
@@ -79,9 +74,9 @@ void findDays(const JobParameters& P, const TblLines& Lines, const InventoryCont
   const Day today = c.clock.today();
 
   for (;;) {
-    if (Totals.ImageBytes >= bytesPerImage(P.GbPerImage)) break;
+    if (Totals.ImageBytes >= bytesPerImage(params.GbPerImage)) break;
     if (current >= today) break;  // today's folders are still being written
-    if (P.BreakAtEndOfMonth && current >= monthEnd) {
+    if (params.BreakAtEndOfMonth && current >= monthEnd) {
       if (!Days.empty()) break;
       monthEnd = monthEndOf(current);  // nothing recorded yet: the plan starts in this month
     }
@@ -92,7 +87,7 @@ void findDays(const JobParameters& P, const TblLines& Lines, const InventoryCont
     for (std::size_t i = 0; i < Lines.recordCount(); ++i) {
       view.pump();
       if (c.run.Cancelled) return;  // the texts and totals keep describing the previous plan
-      const Path lineFolder = P.SourcePath / Lines.records()[i];
+      const Path lineFolder = params.SourcePath / Lines.records()[i];
       const Path dayFolder = lineFolder / pathFromText(dayName);
       // A day that cannot be looked up in its line may hold recordings: the line is as good as unlisted.
       unsigned long lookupError = 0;
@@ -105,7 +100,7 @@ void findDays(const JobParameters& P, const TblLines& Lines, const InventoryCont
       // The copy walks this folder, and only the folders recorded so.
       day.LineIndexes.push_back(i);
       // A cancel inside the walk leaves the day with the counts reached; it is seen at the next line.
-      WalkDayFolder(dayFolder, P.FileExtension, view, c.run, [&](const DirEntry& file) {
+      WalkDayFolder(dayFolder, params.FileExtension, view, c.run, [&](const DirEntry& file) {
         if (!nameFaults.contains(dayName)) {
           std::string fault = nameFaultText(Lines.records()[i], lineFolder);
           if (fault.empty()) fault = nameFaultText(file.name, dayFolder / file.name);
@@ -118,7 +113,7 @@ void findDays(const JobParameters& P, const TblLines& Lines, const InventoryCont
       });
     }
 
-    if (Totals.ImageBytes > bytesPerImage(P.GbPerImage)) {
+    if (Totals.ImageBytes > bytesPerImage(params.GbPerImage)) {
       // The day does not fit. Alone, it makes an image by itself; otherwise it starts the next one.
       // ImageBytes keeps its bytes either way, so the next pass leaves the loop.
       if (Days.recordCount() == 1) {
@@ -150,11 +145,11 @@ void findDays(const JobParameters& P, const TblLines& Lines, const InventoryCont
 }
 
 void MainModel::FindLines() {
-  findLines(P, {s_.view, Run, s_.clock, s_.locale, s_.visibleFolder}, Lines);
+  findLines(params, {s_.view, Run, s_.clock, s_.locale, s_.visibleFolder}, Lines);
 }
 
 void MainModel::FindDays() {
-  findDays(P, Lines, {s_.view, Run, s_.clock, s_.locale, s_.visibleFolder}, Days, Totals);
+  findDays(params, Lines, {s_.view, Run, s_.clock, s_.locale, s_.visibleFolder}, Days, Totals);
 }
 
 }  // namespace halvecor

@@ -11,7 +11,7 @@ namespace {
 using K = ControlKind;
 using A = Availability;
 constexpr auto W = Origin::Window;
-constexpr auto P = Origin::Panel;
+constexpr auto params = Origin::Panel;
 
 constexpr std::array kFileTypes{ListItem{".au  (mu-Law Files)", ".au"},
                                 ListItem{".wav  (Wave Files)", ".wav"}};
@@ -42,7 +42,8 @@ constexpr std::array<FormControl, 41> makeTable() {
   FormControl status =
       aligned(row(C::LblStatus, "LblStatus", K::Label, "", {10, 5, 371, 18}, W), Align::Centre);
   status.heading = true;
-  FormControl fileType = hidden(row(C::CbxFileType, "CbxFileType", K::ComboBox, "", {114, 332, 121, 22}, P));
+  FormControl fileType =
+      hidden(row(C::CbxFileType, "CbxFileType", K::ComboBox, "", {114, 332, 121, 22}, params));
   fileType.droppedHeight = 100;
   fileType.items = kFileTypes;
   return {
@@ -53,44 +54,47 @@ constexpr std::array<FormControl, 41> makeTable() {
       row(C::MonthCalendar, "MonthCalendar", K::DatePicker, "", {14, 51, 93, 22}, W, A::Idle),
       row(C::EdtMB, "EdtMB", K::ReadOnlyEdit, "", {113, 51, 258, 22}, W),
       fitted(row(C::Label3, "Label3", K::Label, "Source  - (where to copy the files from)", {12, 7, 220, 14},
-                 P)),
-      row(C::BtnSource, "BtnSource", K::BrowseButton, "", {12, 27, 23, 22}, P, A::Idle),
-      row(C::EdtSource, "EdtSource", K::Edit, "EdtSource", {52, 31, 201, 22}, P, A::Idle),
+                 params)),
+      row(C::BtnSource, "BtnSource", K::BrowseButton, "", {12, 27, 23, 22}, params, A::Idle),
+      row(C::EdtSource, "EdtSource", K::Edit, "EdtSource", {52, 31, 201, 22}, params, A::Idle),
       fitted(row(C::Label4, "Label4", K::Label, "Target  - Where to create the DVD image", {12, 55, 220, 14},
-                 P)),
-      row(C::BtnTarget, "BtnTarget", K::BrowseButton, "", {12, 72, 23, 22}, P, A::Idle),
-      row(C::EdtTarget, "EdtTarget", K::Edit, "EdtTarget", {52, 72, 201, 22}, P, A::Idle),
-      aligned(row(C::Label2, "Label2", K::Label, "Number of images to make", {10, 109, 136, 14}, P),
+                 params)),
+      row(C::BtnTarget, "BtnTarget", K::BrowseButton, "", {12, 72, 23, 22}, params, A::Idle),
+      row(C::EdtTarget, "EdtTarget", K::Edit, "EdtTarget", {52, 72, 201, 22}, params, A::Idle),
+      aligned(row(C::Label2, "Label2", K::Label, "Number of images to make", {10, 109, 136, 14}, params),
               Align::Right),
-      row(C::SEdtNumber, "SEdtNumber", K::CountEdit, "1", {150, 105, 45, 22}, P, A::Idle),
-      row(C::SEdtNumberArrows, "SEdtNumberArrows", K::Arrows, "", {0, 0, 0, 0}, P, A::Idle),
-      fitted(row(C::LblImageSpace, "LblImageSpace", K::Label, "0 GB", {200, 109, 80, 14}, P)),
-      fitted(row(C::CbxDelete, "CbxDelete", K::CheckBox, "Delete Old Files First", {43, 132, 140, 17}, P,
+      row(C::SEdtNumber, "SEdtNumber", K::CountEdit, "1", {150, 105, 45, 22}, params, A::Idle),
+      row(C::SEdtNumberArrows, "SEdtNumberArrows", K::Arrows, "", {0, 0, 0, 0}, params, A::Idle),
+      fitted(row(C::LblImageSpace, "LblImageSpace", K::Label, "0 GB", {200, 109, 80, 14}, params)),
+      fitted(row(C::CbxDelete, "CbxDelete", K::CheckBox, "Delete Old Files First", {43, 132, 140, 17}, params,
                  A::IdleDeletable)),
-      row(C::DvdDefault, "DvdDefault", K::Button, "DVD Default", {210, 145, 100, 20}, P, A::Idle),
-      aligned(row(C::Label5, "Label5", K::Label, "Maximun GB per image", {10, 160, 136, 14}, P),
+      row(C::DvdDefault, "DvdDefault", K::Button, "DVD Default", {210, 145, 100, 20}, params, A::Idle),
+      aligned(row(C::Label5, "Label5", K::Label, "Maximun GB per image", {10, 160, 136, 14}, params),
               Align::Right),
-      row(C::EdtMaxGB, "EdtMaxGB", K::CapacityEdit, "4.3", {150, 155, 52, 22}, P, A::Idle),
-      row(C::EdtMaxGBArrows, "EdtMaxGBArrows", K::Arrows, "", {0, 0, 0, 0}, P, A::Idle),
-      row(C::BluRayDefault, "BluRayDefault", K::Button, "Blu-Ray Default", {210, 166, 100, 20}, P, A::Idle),
+      row(C::EdtMaxGB, "EdtMaxGB", K::CapacityEdit, "4.3", {150, 155, 52, 22}, params, A::Idle),
+      row(C::EdtMaxGBArrows, "EdtMaxGBArrows", K::Arrows, "", {0, 0, 0, 0}, params, A::Idle),
+      row(C::BluRayDefault, "BluRayDefault", K::Button, "Blu-Ray Default", {210, 166, 100, 20}, params,
+          A::Idle),
       fitted(row(C::CbxMonthBreak, "CbxMonthBreak", K::CheckBox, "Break at End of Month", {44, 183, 140, 17},
-                 P, A::Idle)),
+                 params, A::Idle)),
       fitted(row(C::CbxMakeInfFiles, "CbxMakeInfFiles", K::CheckBox, "Make autorun.inf file",
-                 {44, 202, 140, 17}, P, A::Idle)),
+                 {44, 202, 140, 17}, params, A::Idle)),
       fitted(row(C::CbxMakeChecksumFiles, "CbxMakeChecksumFiles", K::CheckBox, "Make checksum files",
-                 {44, 221, 140, 17}, P, A::Idle)),
-      row(C::BtnStart, "BtnStart", K::Button, "&Start", {57, 243, 74, 25}, P, A::IdleNoCommand),
-      row(C::BtnCancel, "BtnCancel", K::Button, "&Cancel", {142, 243, 75, 25}, P, A::Busy),
-      row(C::BtnExit, "BtnExit", K::Button, "E&xit", {226, 243, 75, 25}, P, A::Idle),
-      row(C::BtnMakeInf, "BtnMakeInf", K::Button, "Make Inf Only", {34, 273, 110, 22}, P),
-      row(C::BtnPreview, "BtnPreview", K::Button, "&Preview", {152, 273, 74, 22}, P, A::IdleNoCommand),
-      row(C::BtnVerify, "BtnVerify", K::Button, "&Verify Disc...", {234, 273, 90, 22}, P, A::IdleNoCommand),
-      hidden(row(C::Label13, "Label13", K::Label, "File extension", {42, 337, 66, 14}, P)),
+                 {44, 221, 140, 17}, params, A::Idle)),
+      row(C::BtnStart, "BtnStart", K::Button, "&Start", {57, 243, 74, 25}, params, A::IdleNoCommand),
+      row(C::BtnCancel, "BtnCancel", K::Button, "&Cancel", {142, 243, 75, 25}, params, A::Busy),
+      row(C::BtnExit, "BtnExit", K::Button, "E&xit", {226, 243, 75, 25}, params, A::Idle),
+      row(C::BtnMakeInf, "BtnMakeInf", K::Button, "Make Inf Only", {34, 273, 110, 22}, params),
+      row(C::BtnPreview, "BtnPreview", K::Button, "&Preview", {152, 273, 74, 22}, params, A::IdleNoCommand),
+      row(C::BtnVerify, "BtnVerify", K::Button, "&Verify Disc...", {234, 273, 90, 22}, params,
+          A::IdleNoCommand),
+      hidden(row(C::Label13, "Label13", K::Label, "File extension", {42, 337, 66, 14}, params)),
       fileType,
-      hidden(row(C::CbxLimitDays, "CbxLimitDays", K::CheckBox, "Limit to ", {101, 361, 56, 17}, P, A::Idle)),
-      hidden(row(C::SedMaxDays, "SedMaxDays", K::CountEdit, "1", {163, 356, 37, 22}, P, A::Idle)),
-      hidden(row(C::SedMaxDaysArrows, "SedMaxDaysArrows", K::Arrows, "", {0, 0, 0, 0}, P, A::Idle)),
-      hidden(row(C::LblLimitDays, "LblLimitDays", K::Label, "days per image", {205, 360, 74, 14}, P)),
+      hidden(row(C::CbxLimitDays, "CbxLimitDays", K::CheckBox, "Limit to ", {101, 361, 56, 17}, params,
+                 A::Idle)),
+      hidden(row(C::SedMaxDays, "SedMaxDays", K::CountEdit, "1", {163, 356, 37, 22}, params, A::Idle)),
+      hidden(row(C::SedMaxDaysArrows, "SedMaxDaysArrows", K::Arrows, "", {0, 0, 0, 0}, params, A::Idle)),
+      hidden(row(C::LblLimitDays, "LblLimitDays", K::Label, "days per image", {205, 360, 74, 14}, params)),
       aligned(row(C::Label6, "Label6", K::Label, "File Progress", {16, 388, 358, 16}, W), Align::Centre),
       row(C::ProgressBarFile, "ProgressBarFile", K::ProgressBar, "0%", {16, 404, 358, 17}, W),
       aligned(row(C::Label7, "Label7", K::Label, "Total Progress (currrent image)", {16, 427, 358, 16}, W),

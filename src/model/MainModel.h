@@ -6,11 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "build/FileCopier.h"
+#include "discs/FileCopier.h"
 #include "inventory/Tables.h"
 #include "model/DiscPlan.h"
-#include "model/Outcome.h"
 #include "model/MainForm.h"
+#include "model/Outcome.h"
+#include "run/RunState.h"
+#include "run/RunView.h"
 #include "settings/DiskSpace.h"
 #include "settings/JobParameters.h"
 #include "settings/SettingsStore.h"
@@ -19,8 +21,6 @@
 #include "util/DirectoryLister.h"
 #include "util/Locale.h"
 #include "util/NameCase.h"
-#include "util/RunState.h"
-#include "util/RunView.h"
 
 namespace halvecor {
 
@@ -43,7 +43,7 @@ struct Services {
   // Whether the target's file system takes names that differ only in letter case for one
   // (util/NameCase.h).
   std::function<bool(const Path&)> foldsCase = &fileSystemFoldsCase;
-  // The calls that put the discs and their labels on the disk (build/DiscWriter.h); null for the
+  // The calls that put the discs and their labels on the disk (discs/DiscWriter.h); null for the
   // system's own.
   FileSystemCalls* fileSystem = nullptr;
 };
@@ -77,7 +77,7 @@ class MainModel {
   MainModel& operator=(const MainModel&) = delete;
 
   // --- state, read by the window and the tests -------------------------------------------------
-  JobParameters P;
+  JobParameters params;
   DiskFigures Disk;  // TargetDiskSize and TargetDiskFree; 0 until the first UpdateDiskSpace
   bool StartupDone = false;
   // Set by start-up once the folders are loaded (its step 3): from then on the folder edits show
@@ -112,13 +112,13 @@ class MainModel {
   // Set by LoadSettings: the first value the store holds but could not give. The window goes on with
   // the defaults in its place, as the loading rules have it; a run without the window must not.
   std::optional<UnreadSetting> Unreadable;
-  void SaveSettings(bool SaveFirstDay);  // errors are shown in the standard error box
+  void SaveSettings(bool saveFirstDay);  // errors are shown in the standard error box
   void SaveDefaultSizes();
 
   // --- capacity and count (model/MediaCommands.cpp) ----------------------------------------------
   void UpdateDiskSpace();
   void UpdateImageSpace();
-  // The count rule. The window calls these after it stored the new value in P.
+  // The count rule. The window calls these after it stored the new value in params.
   void SEdtNumberChange();
   void EdtMaxGBChange();
   void setImagesToMake(int count);  // a program assignment: held within 1..50, runs the rule

@@ -8,17 +8,14 @@ namespace halvecor {
 
 namespace {
 
-constexpr double kDvdSize = 4.3;
-constexpr double kBluRaySize = 23.2;
-
 // Holds the count within what the free space takes, then shows the space the job needs. The rule
 // only lowers the count. A capacity that reads as 0 (a lone 0 typed on the way to 0.8) fits any
 // number of images, so the count is left alone rather than divided by zero.
 void applyCountRule(MainModel& m, ByteCount freeBytes) {
-  const ByteCount perImage = bytesPerImage(m.P.GbPerImage);
+  const ByteCount perImage = bytesPerImage(m.params.GbPerImage);
   if (perImage > 0) {
     const ByteCount fit = freeBytes / perImage;
-    if (m.P.ImagesToMake > fit)
+    if (m.params.ImagesToMake > fit)
       m.setImagesToMake(static_cast<int>(std::clamp<ByteCount>(fit, 0, kMaxImages)));
   }
   m.UpdateImageSpace();
@@ -33,11 +30,11 @@ ByteCount countRuleFree(const DiskFigures& disk) {
 }  // namespace
 
 void MainModel::UpdateDiskSpace() {
-  Disk = s_.diskFigures(P.TargetPath);
+  Disk = s_.diskFigures(params.TargetPath);
 }
 
 void MainModel::UpdateImageSpace() {
-  s_.view.setImageSpace(format::gigabytes(static_cast<double>(P.ImagesToMake) * P.GbPerImage));
+  s_.view.setImageSpace(format::gigabytes(static_cast<double>(params.ImagesToMake) * params.GbPerImage));
 }
 
 void MainModel::SEdtNumberChange() {
@@ -51,22 +48,22 @@ void MainModel::EdtMaxGBChange() {
 
 void MainModel::setImagesToMake(int count) {
   const int held = std::clamp(count, kMinImages, kMaxImages);
-  if (held == P.ImagesToMake) return;
-  P.ImagesToMake = held;
+  if (held == params.ImagesToMake) return;
+  params.ImagesToMake = held;
   s_.view.parametersChanged();
   SEdtNumberChange();
 }
 
 void MainModel::setGbPerImage(double gb) {
   const double held = std::clamp(gb, kMinGbPerImage, kMaxGbPerImage);
-  if (held == P.GbPerImage) return;
-  P.GbPerImage = held;
+  if (held == params.GbPerImage) return;
+  params.GbPerImage = held;
   s_.view.parametersChanged();
   EdtMaxGBChange();
 }
 
 std::string MainModel::GbPerImageText() const {
-  return format::general(P.GbPerImage, s_.locale);
+  return format::general(params.GbPerImage, s_.locale);
 }
 
 double MainModel::heldGbPerImage(std::string_view typed) const {
@@ -99,32 +96,32 @@ int MainModel::typedImagesToMake(std::string_view typed) {
 }
 
 void MainModel::DvdDefaultClick() {
-  setGbPerImage(format::parseReal(P.DefaultDvdSize, s_.locale).value_or(kDvdSize));
+  setGbPerImage(format::parseReal(params.DefaultDvdSize, s_.locale).value_or(kDvdGigabytes));
 }
 
 void MainModel::BluRayDefaultClick() {
-  setGbPerImage(format::parseReal(P.DefaultBluRaySize, s_.locale).value_or(kBluRaySize));
+  setGbPerImage(format::parseReal(params.DefaultBluRaySize, s_.locale).value_or(kBluRayGigabytes));
 }
 
 void MainModel::SetDefaultDVDClick() {
-  P.DefaultDvdSize = format::general(P.GbPerImage, s_.locale);
+  params.DefaultDvdSize = format::general(params.GbPerImage, s_.locale);
   SaveDefaultSizes();
 }
 
 void MainModel::SetDefaultBluRayClick() {
-  P.DefaultBluRaySize = format::general(P.GbPerImage, s_.locale);
+  params.DefaultBluRaySize = format::general(params.GbPerImage, s_.locale);
   SaveDefaultSizes();
 }
 
 void MainModel::ResetTodefaultDVDClick() {
-  setGbPerImage(kDvdSize);
-  P.DefaultDvdSize = format::oneDecimal(P.GbPerImage, s_.locale);
+  setGbPerImage(kDvdGigabytes);
+  params.DefaultDvdSize = format::oneDecimal(params.GbPerImage, s_.locale);
   SaveDefaultSizes();
 }
 
 void MainModel::ResetToDefaultBluRayClick() {
-  setGbPerImage(kBluRaySize);
-  P.DefaultBluRaySize = format::oneDecimal(P.GbPerImage, s_.locale);
+  setGbPerImage(kBluRayGigabytes);
+  params.DefaultBluRaySize = format::oneDecimal(params.GbPerImage, s_.locale);
   SaveDefaultSizes();
 }
 
@@ -134,8 +131,8 @@ void MainModel::CbxDeleteClick() {
 }
 
 void MainModel::setDeletePrior(bool checked) {
-  if (checked == P.DeletePrior) return;
-  P.DeletePrior = checked;
+  if (checked == params.DeletePrior) return;
+  params.DeletePrior = checked;
   s_.view.parametersChanged();
   CbxDeleteClick();
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "build/DiscVerifier.h"
+#include "discs/DiscVerifier.h"
 #include "util/AppUtil.h"
 #include "util/Types.h"
 

@@ -6,34 +6,18 @@
 #include "model/MainModel.h"
 #include "settings/DefaultFolders.h"
 #include "settings/FirstDay.h"
+#include "settings/SettingNames.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
 #include "util/FullPath.h"
 
 namespace halvecor {
 
+using namespace setting;
+
 namespace {
 
-// Value names under the key.
-constexpr std::string_view kFirstDay = "First Day";
-constexpr std::string_view kSourcePath = "SourcePath";
-constexpr std::string_view kTargetPath = "TargetPath";
-constexpr std::string_view kGbPerDvd = "GB Per DVD";
-constexpr std::string_view kDvdsToMake = "DVD's To Make";
-constexpr std::string_view kMaxDaysPerImage = "Max Days Per Image";
-constexpr std::string_view kLimitDays = "Limit Days";
-constexpr std::string_view kMakeInfFiles = "Make inf files";
-constexpr std::string_view kBreakAtEndOfMonth = "Break at End of Month";
-constexpr std::string_view kDeletePrior = "Delete Prior";
-constexpr std::string_view kExtension = "Extension";
-constexpr std::string_view kDefaultDvdSize = "Default DVD Size";
-constexpr std::string_view kDefaultBluRaySize = "Default Blu-ray Size";
-constexpr std::string_view kMakeChecksumFiles = "Make Checksum Files";
-
 constexpr std::string_view kCannotSave = "Cannot save settings";
-
-constexpr double kDvdSize = 4.3;
-constexpr double kBluRaySize = 23.2;
 
 // A stored number as the spin boxes take it: the registry's 32 bits are a signed integer.
 int signedValue(std::uint32_t stored) {
@@ -91,32 +75,34 @@ void MainModel::LoadSettings(bool createTarget) {
   // day and that one, and those recordings would never reach a disc.
   bool firstDayRead = false;
   const auto readingEnded = [&](const std::exception* unreadable) {
-    if (!firstDayRead) P.FirstDay = fallbackFirstDay;
+    if (!firstDayRead) params.FirstDay = fallbackFirstDay;
     if (unreadable && read) Unreadable = UnreadSetting{std::string(read->at()), unreadable->what()};
   };
   try {
     key = s_.store.openKey();
     if (!key) {
-      P.FirstDay = fallbackFirstDay;
+      params.FirstDay = fallbackFirstDay;
     } else {
       read.emplace(*key);
-      P.FirstDay = read->text(kFirstDay);
+      params.FirstDay = read->text(kFirstDay);
       firstDayRead = true;
-      P.SourcePath = storedFolder(read->text(kSourcePath));
-      P.TargetPath = storedFolder(read->text(kTargetPath));
+      params.SourcePath = storedFolder(read->text(kSourcePath));
+      params.TargetPath = storedFolder(read->text(kTargetPath));
       // The capacity before the count: its change handler may lower the count, which the stored
       // count then replaces.
-      setGbPerImage(format::parseReal(read->text(kGbPerDvd), s_.locale).value_or(kDvdSize));
+      setGbPerImage(format::parseReal(read->text(kGbPerDvd), s_.locale).value_or(kDvdGigabytes));
       setImagesToMake(signedValue(read->number(kDvdsToMake)));
-      P.MaxDaysPerImage = std::clamp(signedValue(read->number(kMaxDaysPerImage)), kMinImages, kMaxImages);
-      P.LimitDays = read->number(kLimitDays) != 0;
-      P.MakeInfFiles = read->number(kMakeInfFiles) != 0;
-      P.BreakAtEndOfMonth = read->number(kBreakAtEndOfMonth) != 0;
+      params.MaxDaysPerImage =
+          std::clamp(signedValue(read->number(kMaxDaysPerImage)), kMinImages, kMaxImages);
+      params.LimitDays = read->number(kLimitDays) != 0;
+      params.MakeInfFiles = read->number(kMakeInfFiles) != 0;
+      params.BreakAtEndOfMonth = read->number(kBreakAtEndOfMonth) != 0;
       setDeletePrior(read->number(kDeletePrior) != 0);
-      P.FileExtension = read->text(kExtension);
-      P.DefaultDvdSize = checkedDefaultSize(read->text(kDefaultDvdSize), kDvdSize, s_.locale);
-      P.DefaultBluRaySize = checkedDefaultSize(read->text(kDefaultBluRaySize), kBluRaySize, s_.locale);
-      if (P.FileExtension.empty()) P.FileExtension = ".au";
+      params.FileExtension = read->text(kExtension);
+      params.DefaultDvdSize = checkedDefaultSize(read->text(kDefaultDvdSize), kDvdGigabytes, s_.locale);
+      params.DefaultBluRaySize =
+          checkedDefaultSize(read->text(kDefaultBluRaySize), kBluRayGigabytes, s_.locale);
+      if (params.FileExtension.empty()) params.FileExtension = ".au";
     }
   } catch (const SettingsMissing&) {
     readingEnded(nullptr);
@@ -125,10 +111,10 @@ void MainModel::LoadSettings(bool createTarget) {
   }
   // Newer than every key an older program wrote: missing (or unreadable) it means on, and it ends
   // no reading.
-  P.MakeChecksumFiles = true;
+  params.MakeChecksumFiles = true;
   if (key) {
     try {
-      P.MakeChecksumFiles = read->number(kMakeChecksumFiles) != 0;
+      params.MakeChecksumFiles = read->number(kMakeChecksumFiles) != 0;
     } catch (const SettingsMissing&) {
     } catch (const std::exception& e) {
       if (!Unreadable) Unreadable = UnreadSetting{std::string(kMakeChecksumFiles), e.what()};
@@ -137,43 +123,43 @@ void MainModel::LoadSettings(bool createTarget) {
 
   // A stored first day that reads as no date stays as it is: start-up reports it, and nothing moves
   // the run past the day it meant.
-  if (P.FirstDay.empty()) P.FirstDay = fallbackFirstDay;
-  if (P.SourcePath.empty()) P.SourcePath = defaultSourceFolder();
-  if (P.TargetPath.empty()) P.TargetPath = defaultTargetFolder();
-  if (!DirectoryExists(P.SourcePath)) P.SourcePath = defaultSourceFolder();
-  if (createTarget && !ForceDirectories(P.TargetPath)) P.TargetPath = defaultTargetFolder();
+  if (params.FirstDay.empty()) params.FirstDay = fallbackFirstDay;
+  if (params.SourcePath.empty()) params.SourcePath = defaultSourceFolder();
+  if (params.TargetPath.empty()) params.TargetPath = defaultTargetFolder();
+  if (!DirectoryExists(params.SourcePath)) params.SourcePath = defaultSourceFolder();
+  if (createTarget && !ForceDirectories(params.TargetPath)) params.TargetPath = defaultTargetFolder();
   s_.view.parametersChanged();
 }
 
-void MainModel::SaveSettings(bool SaveFirstDay) {
+void MainModel::SaveSettings(bool saveFirstDay) {
   std::unique_ptr<SettingsKey> key;
   try {
     key = s_.store.openKey();
     if (!key) {
       // A first day that is not stored makes the next run redo the same discs: that is no success.
-      if (SaveFirstDay) {
+      if (saveFirstDay) {
         const std::string why = s_.store.whyNotOpened();
         s_.view.showError(why.empty() ? std::string(kCannotSave) : std::string(kCannotSave) + ". " + why);
       }
       return;
     }
-    if (SaveFirstDay && readFirstDay(P.FirstDay, s_.locale) > kEarliestDay)
-      key->writeString(kFirstDay, P.FirstDay);
-    key->writeString(kSourcePath, pathText(P.SourcePath));
-    key->writeString(kTargetPath, pathText(P.TargetPath));
-    key->writeString(kGbPerDvd, format::general(P.GbPerImage, s_.locale));
-    key->writeInteger(kDvdsToMake, static_cast<std::uint32_t>(P.ImagesToMake));
-    key->writeInteger(kMaxDaysPerImage, static_cast<std::uint32_t>(P.MaxDaysPerImage));
-    key->writeInteger(kLimitDays, P.LimitDays ? 1u : 0u);
-    key->writeInteger(kMakeInfFiles, P.MakeInfFiles ? 1u : 0u);
-    key->writeInteger(kBreakAtEndOfMonth, P.BreakAtEndOfMonth ? 1u : 0u);
-    key->writeString(kExtension, P.FileExtension);
-    key->writeString(kDefaultDvdSize, P.DefaultDvdSize);
-    key->writeString(kDefaultBluRaySize, P.DefaultBluRaySize);
+    if (saveFirstDay && readFirstDay(params.FirstDay, s_.locale) > kEarliestDay)
+      key->writeString(kFirstDay, params.FirstDay);
+    key->writeString(kSourcePath, pathText(params.SourcePath));
+    key->writeString(kTargetPath, pathText(params.TargetPath));
+    key->writeString(kGbPerDvd, format::general(params.GbPerImage, s_.locale));
+    key->writeInteger(kDvdsToMake, static_cast<std::uint32_t>(params.ImagesToMake));
+    key->writeInteger(kMaxDaysPerImage, static_cast<std::uint32_t>(params.MaxDaysPerImage));
+    key->writeInteger(kLimitDays, params.LimitDays ? 1u : 0u);
+    key->writeInteger(kMakeInfFiles, params.MakeInfFiles ? 1u : 0u);
+    key->writeInteger(kBreakAtEndOfMonth, params.BreakAtEndOfMonth ? 1u : 0u);
+    key->writeString(kExtension, params.FileExtension);
+    key->writeString(kDefaultDvdSize, params.DefaultDvdSize);
+    key->writeString(kDefaultBluRaySize, params.DefaultBluRaySize);
     // A capacity typed below the minimum was written as it reads; the box then takes 4.5.
-    if (P.GbPerImage < kMinGbPerImage) setGbPerImage(4.5);
-    key->writeInteger(kDeletePrior, P.DeletePrior ? 1u : 0u);
-    key->writeInteger(kMakeChecksumFiles, P.MakeChecksumFiles ? 1u : 0u);
+    if (params.GbPerImage < kMinGbPerImage) setGbPerImage(4.5);
+    key->writeInteger(kDeletePrior, params.DeletePrior ? 1u : 0u);
+    key->writeInteger(kMakeChecksumFiles, params.MakeChecksumFiles ? 1u : 0u);
   } catch (const std::exception& e) {
     s_.view.showError(e.what());
   }
@@ -189,8 +175,8 @@ void MainModel::SaveDefaultSizes() {
       s_.view.showMessage(kCannotSave);
       return;
     }
-    key->writeString(kDefaultDvdSize, P.DefaultDvdSize);
-    key->writeString(kDefaultBluRaySize, P.DefaultBluRaySize);
+    key->writeString(kDefaultDvdSize, params.DefaultDvdSize);
+    key->writeString(kDefaultBluRaySize, params.DefaultBluRaySize);
   } catch (const std::exception& e) {
     s_.view.showError(e.what());
   }

@@ -2,14 +2,14 @@
 #include <exception>
 #include <string>
 
-#include "build/DeleteGuard.h"
-#include "build/TargetLock.h"
+#include "discs/DeleteGuard.h"
+#include "discs/TargetLock.h"
 #include "model/MainModel.h"
 #include "model/RunRules.h"
+#include "run/WaitCursor.h"
 #include "settings/DefaultFolders.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
-#include "util/WaitCursor.h"
 
 namespace halvecor {
 
@@ -49,7 +49,7 @@ Outcome MainModel::Start() {
     outcome.cancelRequested = Run.Cancelled;
     outcome.previousJobs = PreviousJobs;
   }
-  outcome.source = P.SourcePath;
+  outcome.source = params.SourcePath;
   return outcome;
 }
 
@@ -74,25 +74,26 @@ RunEnd MainModel::runStart(Outcome& outcome) {
   if (!folderEditsHold()) return refuse(Refusal::FolderEdit, {});
   const LocaleFormat& locale = s_.locale;
 
-  Totals.ImageFirstDay = P.MonthCalendar;
-  view.setDateRange("Starting Date: " + format::date(P.MonthCalendar, locale));
+  Totals.ImageFirstDay = params.MonthCalendar;
+  view.setDateRange("Starting Date: " + format::date(params.MonthCalendar, locale));
   Run.Cancelled = false;
   PreviousJobs = {};
   UpdateDiskSpace();
 
-  if (const auto refusal = targetRefusal(P.TargetPath, P.SourcePath))
+  if (const auto refusal = targetRefusal(params.TargetPath, params.SourcePath))
     return refuseWithError(Refusal::Target, *refusal);
   // Deleting the previous jobs empties the whole target folder: never a drive, the home folder or the
   // archive being copied.
-  if (P.DeletePrior) {
-    if (const auto refusal = deleteRefusal(P.TargetPath, P.SourcePath, homeFolder()))
+  if (params.DeletePrior) {
+    if (const auto refusal = deleteRefusal(params.TargetPath, params.SourcePath, homeFolder()))
       return refuseWithError(Refusal::DeleteGuard, *refusal);
   }
   // The target is this run's alone until Start has unwound; a second run is told at once. Taking
   // the lock makes a missing target, which leaves nothing to delete.
-  const bool targetExisted = DirectoryExists(P.TargetPath);
+  const bool targetExisted = DirectoryExists(params.TargetPath);
   TargetLock hold;
-  if (!hold.tryTake(P.TargetPath)) return refuseWithError(Refusal::TargetInUse, busyText(P.TargetPath));
+  if (!hold.tryTake(params.TargetPath))
+    return refuseWithError(Refusal::TargetInUse, busyText(params.TargetPath));
 
   // The space checks, while the window is still idle: the requested discs, and then the planned
   // discs' files, against the room the run will have.
@@ -111,8 +112,8 @@ RunEnd MainModel::runStart(Outcome& outcome) {
 
   // What lies beneath the target, seen just before it is deleted: another run's discs, the archive
   // or a folder elsewhere reached through a link the delete could not remove as one.
-  if (P.DeletePrior && targetExisted) {
-    if (const auto refusal = deleteContentsRefusal(P.TargetPath, P.SourcePath))
+  if (params.DeletePrior && targetExisted) {
+    if (const auto refusal = deleteContentsRefusal(params.TargetPath, params.SourcePath))
       return refuseWithError(Refusal::DeleteGuard, *refusal);
   }
 
@@ -121,21 +122,21 @@ RunEnd MainModel::runStart(Outcome& outcome) {
   EnableControls(false);
   removeLeftoverDeletions();
 
-  if (P.DeletePrior && targetExisted) {
+  if (params.DeletePrior && targetExisted) {
     view.setStatusLine("Deleting previous jobs");
     view.pump();
     deletePreviousJobs();
   }
   view.pump();
 
-  for (int image = 0; image < P.ImagesToMake; ++image) {
+  for (int image = 0; image < params.ImagesToMake; ++image) {
     view.setFileProgress(0);
     view.setTotalProgress(0);
     UpdateDiskSpace();
     // What this disc removes before or while it is copied counts as free.
     const ByteCount freed = Disk.TargetDiskFree >= 0 ? plan.freedFor(image) : 0;
-    const auto count =
-        countBeforeImage(P.ImagesToMake, bytesPerImage(P.GbPerImage), Disk.TargetDiskFree + freed, adjust);
+    const auto count = countBeforeImage(params.ImagesToMake, bytesPerImage(params.GbPerImage),
+                                        Disk.TargetDiskFree + freed, adjust);
     // A disc whose files do not fit is not begun: in adjust mode the count ends the run before it.
     const bool noRoom = plan.noRoomFor(image);
     if (!count || (noRoom && (!adjust || image == 0))) {
@@ -147,7 +148,7 @@ RunEnd MainModel::runStart(Outcome& outcome) {
       setImagesToMake(image);
       break;
     }
-    if (*count != P.ImagesToMake) setImagesToMake(*count);
+    if (*count != params.ImagesToMake) setImagesToMake(*count);
     view.pump();
     MakeNextImage();
     if (Run.Cancelled) {
@@ -155,15 +156,15 @@ RunEnd MainModel::runStart(Outcome& outcome) {
       view.setStatusLine("Cancelled");
       return RunEnd::Cancelled;
     }
-    if (nextFirstDayEndsRun(P.MonthCalendar, s_.clock.today())) break;
+    if (nextFirstDayEndsRun(params.MonthCalendar, s_.clock.today())) break;
   }
 
-  if (P.MonthCalendar < kEarliestDay) {
-    P.MonthCalendar = s_.clock.today();
-    P.FirstDay = format::date(P.MonthCalendar, locale);
+  if (params.MonthCalendar < kEarliestDay) {
+    params.MonthCalendar = s_.clock.today();
+    params.FirstDay = format::date(params.MonthCalendar, locale);
     view.parametersChanged();
   }
-  if (P.MakeInfFiles)
+  if (params.MakeInfFiles)
     view.setStatusBar(WriteAutorunFiles() ? "Complete and autorun.inf files created" : "Complete");
   EnableControls(true);
   view.setStatusLine("Operaton Complete");
@@ -188,8 +189,8 @@ void MainModel::MakeNextImage() {
   view.pump();
   // A plan without a day leaves the calendar where it is: there is no last day to follow.
   if (Days.empty()) return;
-  P.MonthCalendar = Days.last().DayDate + std::chrono::days{1};
-  P.FirstDay = format::date(P.MonthCalendar, s_.locale);
+  params.MonthCalendar = Days.last().DayDate + std::chrono::days{1};
+  params.FirstDay = format::date(params.MonthCalendar, s_.locale);
   view.parametersChanged();
   SaveSettings(true);
 }

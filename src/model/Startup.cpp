@@ -15,7 +15,7 @@ void MainModel::WMStartup(const std::vector<std::string>& args, const StartupSte
   s_.view.parametersChanged();
   // An unreadable first day ends start-up here: StartupDone stays false, so the count rule of the
   // number box stays off for the rest of the program.
-  P.MonthCalendar = steps.firstDay ? steps.firstDay() : readFirstDay(P.FirstDay, s_.locale);
+  params.MonthCalendar = steps.firstDay ? steps.firstDay() : readFirstDay(params.FirstDay, s_.locale);
   s_.view.parametersChanged();
   if (steps.overrides) steps.overrides();
   applyDeleteOptionRule();

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "build/DiscVerifier.h"
+#include "discs/DiscVerifier.h"
 #include "model/MainModel.h"
 #include "model/VerifyText.h"
 

@@ -1,7 +1,7 @@
 #include "model/VerifyText.h"
 
-#include "build/DiscSurvey.h"
-#include "build/Manifest.h"
+#include "discs/DiscSurvey.h"
+#include "discs/Manifest.h"
 
 namespace halvecor {
 

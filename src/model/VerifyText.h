@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "build/DiscVerifier.h"
+#include "discs/DiscVerifier.h"
 
 namespace halvecor {
 

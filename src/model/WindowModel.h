@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/MainModel.h"
-#include "util/RunView.h"
+#include "run/RunView.h"
 
 namespace halvecor {
 

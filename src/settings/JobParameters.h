@@ -6,20 +6,24 @@
 
 namespace halvecor {
 
+// The capacities of the DVD and Blu-ray buttons, in gigabytes, where no default of the user's is set.
+inline constexpr double kDvdGigabytes = 4.3;
+inline constexpr double kBluRayGigabytes = 23.2;
+
 // The job: what the window shows and edits, and what the core reads and writes. Field names are
 // those of the settings; the last group is the control state the rules need.
 struct JobParameters {
   Path SourcePath;
   Path TargetPath;
-  std::string FirstDay;           // the stored first-day text, "mm/dd/yyyy" with the locale's separator
-  double GbPerImage = 4.3;        // EdtMaxGB, as it reads (0.5 to 100 once committed)
-  int ImagesToMake = 1;           // SEdtNumber, 1 to 50
-  int MaxDaysPerImage = 1;        // SedMaxDays (hidden, stored only), 1 to 50
-  bool LimitDays = false;         // CbxLimitDays (hidden, stored only)
-  bool MakeInfFiles = true;       // CbxMakeInfFiles
-  bool BreakAtEndOfMonth = true;  // CbxMonthBreak
-  bool DeletePrior = false;       // CbxDelete
-  bool MakeChecksumFiles = true;  // CbxMakeChecksumFiles: a SHA256SUMS manifest in every disc folder
+  std::string FirstDay;               // the stored first-day text, "mm/dd/yyyy" with the locale's separator
+  double GbPerImage = kDvdGigabytes;  // EdtMaxGB, as it reads (0.5 to 100 once committed)
+  int ImagesToMake = 1;               // SEdtNumber, 1 to 50
+  int MaxDaysPerImage = 1;            // SedMaxDays (hidden, stored only), 1 to 50
+  bool LimitDays = false;             // CbxLimitDays (hidden, stored only)
+  bool MakeInfFiles = true;           // CbxMakeInfFiles
+  bool BreakAtEndOfMonth = true;      // CbxMonthBreak
+  bool DeletePrior = false;           // CbxDelete
+  bool MakeChecksumFiles = true;      // CbxMakeChecksumFiles: a SHA256SUMS manifest in every disc folder
   std::string FileExtension = ".au";
   std::string DefaultDvdSize;  // texts in the general or "###.#" form, empty when never set
   std::string DefaultBluRaySize;

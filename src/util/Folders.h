@@ -22,6 +22,13 @@ bool DirectoryExists(const Path& path);
 // it or at any folder above it.
 bool canBeFolder(const Path& folder);
 
+// Whether a folder entry's name starts with a dot: hidden by convention, and the name of every
+// folder and file this program makes for itself in a target (a disc being deleted, a lock, a mark).
+inline bool startsWithDot(const Path& name) {
+  const auto& native = name.native();
+  return !native.empty() && native.front() == '.';
+}
+
 // Removes one entry: a file, a link itself (never what it names) or an empty folder. A path that names
 // nothing is nothing to do.
 std::error_code removeEntry(const Path& path);

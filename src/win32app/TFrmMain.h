@@ -12,7 +12,7 @@
 #include "model/FolderBrowsing.h"
 #include "model/MainModel.h"
 #include "model/WindowModel.h"
-#include "util/RunView.h"
+#include "run/RunView.h"
 #include "win32app/Controls.h"
 #include "win32app/Environment.h"
 #include "win32app/GuiHandles.h"

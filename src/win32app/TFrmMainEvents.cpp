@@ -77,20 +77,20 @@ void TFrmMain::onCommand(ControlId id, WORD code, HWND) {
       return;
     case ControlId::CbxDelete:
       if (code != BN_CLICKED || syncing_) return;
-      m.P.DeletePrior = isChecked(item(id));
+      m.params.DeletePrior = isChecked(item(id));
       guarded([&] { m.CbxDeleteClick(); });
       return;
     case ControlId::CbxMonthBreak:
-      if (code == BN_CLICKED && !syncing_) m.P.BreakAtEndOfMonth = isChecked(item(id));
+      if (code == BN_CLICKED && !syncing_) m.params.BreakAtEndOfMonth = isChecked(item(id));
       return;
     case ControlId::CbxMakeInfFiles:
-      if (code == BN_CLICKED && !syncing_) m.P.MakeInfFiles = isChecked(item(id));
+      if (code == BN_CLICKED && !syncing_) m.params.MakeInfFiles = isChecked(item(id));
       return;
     case ControlId::CbxMakeChecksumFiles:
-      if (code == BN_CLICKED && !syncing_) m.P.MakeChecksumFiles = isChecked(item(id));
+      if (code == BN_CLICKED && !syncing_) m.params.MakeChecksumFiles = isChecked(item(id));
       return;
     case ControlId::CbxLimitDays:
-      if (code == BN_CLICKED && !syncing_) m.P.LimitDays = isChecked(item(id));
+      if (code == BN_CLICKED && !syncing_) m.params.LimitDays = isChecked(item(id));
       return;
     case ControlId::SEdtNumber:
       if (code == EN_CHANGE) SEdtNumberChange();
@@ -223,7 +223,7 @@ void TFrmMain::refocus(ControlId edit) {
 }
 
 std::optional<Path> TFrmMain::browse(BrowseFor button) {
-  const BrowseRequest request = browsing_.request(button, model_->P.TargetPath);
+  const BrowseRequest request = browsing_.request(button, model_->params.TargetPath);
   std::optional<Path> answer;
   {
     const BoxScope picker(*this);
@@ -247,19 +247,19 @@ void TFrmMain::BtnTargetClick() {
 // The spin edits read as their text: an empty text, or one that is not a number, reads as the minimum.
 void TFrmMain::SEdtNumberChange() {
   if (syncing_) return;
-  model_->P.ImagesToMake = MainModel::typedImagesToMake(windowText(item(ControlId::SEdtNumber)));
+  model_->params.ImagesToMake = MainModel::typedImagesToMake(windowText(item(ControlId::SEdtNumber)));
   guarded([this] { model_->SEdtNumberChange(); });
 }
 
 void TFrmMain::SedMaxDaysChange() {
   if (syncing_) return;
-  model_->P.MaxDaysPerImage = readInteger(item(ControlId::SedMaxDays), kMinImages);
+  model_->params.MaxDaysPerImage = readInteger(item(ControlId::SedMaxDays), kMinImages);
   guarded([this] { model_->SEdtNumberChange(); });
 }
 
 void TFrmMain::EdtMaxGBChange() {
   if (syncing_) return;
-  model_->P.GbPerImage = model_->typedGbPerImage(windowText(item(ControlId::EdtMaxGB)));
+  model_->params.GbPerImage = model_->typedGbPerImage(windowText(item(ControlId::EdtMaxGB)));
   guarded([this] { model_->EdtMaxGBChange(); });
 }
 
@@ -278,7 +278,7 @@ void TFrmMain::EdtMaxGBStep(int steps) {
 
 void TFrmMain::MonthCalendarChange() {
   if (syncing_) return;
-  if (const auto day = pickerDay(item(ControlId::MonthCalendar))) model_->P.MonthCalendar = *day;
+  if (const auto day = pickerDay(item(ControlId::MonthCalendar))) model_->params.MonthCalendar = *day;
 }
 
 // The drop-down calendar has closed: that is the moment the first day is taken and saved.
@@ -286,7 +286,7 @@ void TFrmMain::MonthCalendarCloseUp() {
   HWND picker = item(ControlId::MonthCalendar);
   const auto day = pickerDay(picker);
   if (!IsWindowEnabled(picker) || !day) return;
-  model_->P.MonthCalendar = *day;
+  model_->params.MonthCalendar = *day;
   guarded([&] { model_->MonthCalendarCloseUp(*day); });
 }
 

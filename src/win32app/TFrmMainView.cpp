@@ -122,7 +122,7 @@ void TFrmMain::parametersChanged() {
 // operator is typing in keeps its text and caret.
 void TFrmMain::showParameters() {
   if (!hwnd_) return;
-  JobParameters& p = model_->P;
+  JobParameters& p = model_->params;
   syncing_ = true;
   if (model_->FoldersShown) {
     showFolder(ControlId::EdtSource, p.SourcePath, shownSource_);

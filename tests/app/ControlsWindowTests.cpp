@@ -135,7 +135,7 @@ TEST(ControlsWindow, LeavingTheEditsChecksTheFolders) {
   WindowHarness::waitUntil([&] { return edtSource->hasFocus(); }, 1000);
   ASSERT_EQ(h.dialogs.texts(), std::vector<std::string>{"Source directory does not exist"});
   EXPECT_TRUE(edtSource->hasFocus()) << "the focus goes back to the source edit";
-  EXPECT_EQ(w.model().P.SourcePath, h.source);
+  EXPECT_EQ(w.model().params.SourcePath, h.source);
 
   // A typed target that does not exist yet is created and saved.
   const Path typed = h.dir / "typed" / "target";
@@ -144,7 +144,7 @@ TEST(ControlsWindow, LeavingTheEditsChecksTheFolders) {
   edtTarget->setText(app::pathToQ(typed));
   w.findChild<QSpinBox*>("SEdtNumber")->setFocus(Qt::TabFocusReason);
   EXPECT_TRUE(std::filesystem::is_directory(typed));
-  EXPECT_EQ(w.model().P.TargetPath, typed);
+  EXPECT_EQ(w.model().params.TargetPath, typed);
   EXPECT_NE(h.settingsText().find("\"TargetPath\"=\"" + pathText(typed) + "\""), std::string::npos);
 
   // A typed target that cannot be created stays in the edit; the member keeps the folder before it.
@@ -157,7 +157,7 @@ TEST(ControlsWindow, LeavingTheEditsChecksTheFolders) {
   EXPECT_EQ(h.dialogs.texts().back(), "Target directory cannot be created!");
   EXPECT_TRUE(edtTarget->hasFocus()) << "the focus goes back to the target edit";
   EXPECT_EQ(edtTarget->text(), rejected);
-  EXPECT_EQ(w.model().P.TargetPath, typed);
+  EXPECT_EQ(w.model().params.TargetPath, typed);
 }
 
 // Both spin boxes show the value the run uses, in the general form, and a typed value below the
@@ -176,7 +176,7 @@ TEST(ControlsWindow, TheSpinBoxesShowAndHoldTheValueTheRunUses) {
        std::vector<std::pair<double, QString>>{{4.25, "4.25"}, {5.0, "5"}, {4.3, "4.3"}}) {
     w.model().setGbPerImage(gb);
     EXPECT_EQ(capacity->text(), text);
-    EXPECT_EQ(w.model().P.GbPerImage, gb);
+    EXPECT_EQ(w.model().params.GbPerImage, gb);
   }
 
   count->setValue(3);
@@ -187,10 +187,10 @@ TEST(ControlsWindow, TheSpinBoxesShowAndHoldTheValueTheRunUses) {
   };
   typeAndLeave(capacity, "0.2");
   EXPECT_EQ(capacity->text(), "0.5");
-  EXPECT_EQ(w.model().P.GbPerImage, 0.5);
+  EXPECT_EQ(w.model().params.GbPerImage, 0.5);
   typeAndLeave(count, "0");
   EXPECT_EQ(count->value(), 1);
-  EXPECT_EQ(w.model().P.ImagesToMake, 1);
+  EXPECT_EQ(w.model().params.ImagesToMake, 1);
 }
 
 // A number typed beyond a spin box's range reads as typed (the count rule and the size label follow
@@ -224,7 +224,7 @@ TEST(ControlsWindow, ANumberTypedBeyondTheRangeReadsAsTypedUntilTheBoxIsLeft) {
     }
     const std::string what = std::string(c.box) + " typed " + c.typed;
     EXPECT_EQ(box->text(), c.typed) << what;
-    const auto& p = w.model().P;
+    const auto& p = w.model().params;
     EXPECT_EQ(c.box == std::string("SEdtNumber") ? p.ImagesToMake : p.GbPerImage, c.read) << what;
     EXPECT_EQ(label->text(), c.label) << what;
     w.findChild<QLineEdit*>("EdtSource")->setFocus(Qt::TabFocusReason);
@@ -258,7 +258,7 @@ TEST(ControlsWindow, PickingADayInTheCalendarSavesIt) {
   // A day before 1990 is kept by the window but never stored as the first day.
   popup->show();
   Q_EMIT calendar->calendarWidget()->clicked(QDate(1985, 1, 1));
-  EXPECT_EQ(w.model().P.FirstDay, "01/01/1985");
+  EXPECT_EQ(w.model().params.FirstDay, "01/01/1985");
   EXPECT_NE(h.settingsText().find("\"First Day\"=\"03/02/2012\""), std::string::npos);
 }
 

@@ -79,7 +79,7 @@ TEST(FocusWindow, ATypedTargetSurvivesAnotherWindowAndIsCheckedBeforeStart) {
     EXPECT_TRUE(fs::exists(job.oldDisc)) << creatable << ": the old target's discs are left alone";
     if (creatable) {
       EXPECT_TRUE(h.dialogs.boxes.empty());
-      EXPECT_EQ(job.w->model().P.TargetPath, typed);
+      EXPECT_EQ(job.w->model().params.TargetPath, typed);
       EXPECT_EQ(job.discsIn(typed), 1u) << "the run made its disc in the typed target";
     } else {
       EXPECT_EQ(h.dialogs.texts(), std::vector<std::string>{"Target directory cannot be created!"});
@@ -97,7 +97,7 @@ TEST(FocusWindow, StartChecksAnEditThatWasNeverLeft) {
   job.child<QLineEdit>("EdtTarget")->setText(app::pathToQ(typed));
   job.child<QPushButton>("BtnStart")->click();
   EXPECT_EQ(job.child<QLabel>("LblStatus")->text(), "Operaton Complete");
-  EXPECT_EQ(job.w->model().P.TargetPath, typed);
+  EXPECT_EQ(job.w->model().params.TargetPath, typed);
   EXPECT_EQ(job.discsIn(typed), 1u);
   EXPECT_TRUE(fs::exists(job.oldDisc));
 }

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "WindowHarness.h"
-#include "build/TargetLock.h"
+#include "discs/TargetLock.h"
 
 namespace halvecor::test {
 namespace {

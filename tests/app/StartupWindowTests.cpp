@@ -178,7 +178,7 @@ TEST(StartupWindow, ThePickerAndTheModelHoldTheSameDay) {
     h.writeSettings(everySetting(h, stored, pathText(h.target), false));
     auto& w = h.start();
     EXPECT_EQ(child<QDateEdit>(w, "MonthCalendar")->date(), day) << stored;
-    EXPECT_EQ(app::toQDate(w.model().P.MonthCalendar), day) << stored;
+    EXPECT_EQ(app::toQDate(w.model().params.MonthCalendar), day) << stored;
   }
 }
 

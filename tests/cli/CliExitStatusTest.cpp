@@ -7,9 +7,9 @@
 #include <functional>
 #include <system_error>
 
-#include "build/DiscMark.h"
 #include "cli/CliHarness.h"
 #include "cli/ExitStatus.h"
+#include "discs/DiscMark.h"
 #include "util/SystemReason.h"
 
 namespace halvecor::test {

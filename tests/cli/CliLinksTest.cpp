@@ -8,9 +8,9 @@
 #include <fstream>
 #include <functional>
 
-#include "build/DiscMark.h"
 #include "cli/CliHarness.h"
 #include "cli/ExitStatus.h"
+#include "discs/DiscMark.h"
 
 namespace halvecor::test {
 namespace {

@@ -4,10 +4,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "build/FileErrors.h"
 #include "cli/CliHarness.h"
 #include "cli/ExitStatus.h"
 #include "common/UsageError.h"
+#include "discs/FileErrors.h"
 
 namespace halvecor::test {
 namespace {

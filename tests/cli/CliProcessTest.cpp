@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "build/DiscMark.h"
-#include "build/TargetLock.h"
 #include "cli/ExitStatus.h"
+#include "discs/DiscMark.h"
+#include "discs/TargetLock.h"
 #include "settings/RegFile.h"
 #include "support/ArchiveBuilder.h"
 #include "support/TempDir.h"

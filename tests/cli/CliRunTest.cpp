@@ -141,7 +141,7 @@ TEST(CliRun, MakeResumesWhereTheLastRunOfEitherFrontEndStopped) {
     MainModel window(Services{h.store, clock, LocaleFormat::fallback(), view,
                               [](std::string_view) { return false; }, [](bool) {}, h.figures});
     window.WMStartup({});
-    EXPECT_EQ(window.P.MonthCalendar, makeDay(2012, 3, 11));
+    EXPECT_EQ(window.params.MonthCalendar, makeDay(2012, 3, 11));
     window.BtnStartClick();
     ASSERT_EQ(view.statusLine, "Operaton Complete");
   }

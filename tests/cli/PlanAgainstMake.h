@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "build/DiscMark.h"
-#include "build/SparseCopy.h"
 #include "cli/CliHarness.h"
 #include "cli/ExitStatus.h"
+#include "discs/DiscMark.h"
+#include "fileio/SparseCopy.h"
 #include "util/FileSpace.h"
 
 namespace halvecor::test::planagainstmake {

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "build/DiscMark.h"
 #include "cli/CliHarness.h"
 #include "cli/ExitStatus.h"
+#include "discs/DiscMark.h"
 #include "settings/RegFile.h"
 
 namespace halvecor::test {

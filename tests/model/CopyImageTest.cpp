@@ -19,7 +19,7 @@ struct CopyImageTest : ::testing::Test {
   ModelHarness h;
 
   void planAndCopy(Day first) {
-    h.model.P.MonthCalendar = first;
+    h.model.params.MonthCalendar = first;
     h.model.FindLines();
     h.model.FindDays();
     h.model.CopyImage();
@@ -158,7 +158,7 @@ TEST_F(CopyImageTest, WithoutChecksumFilesNoManifestAndAnOldOneIsRemoved) {
   const auto d = dayName(2012, 3, 15);
   h.archive.file("L", d, "a.au", 64);
   ArchiveBuilder(h.target / "20120315 to 20120315").any("SHA256SUMS", 100);
-  h.model.P.MakeChecksumFiles = false;
+  h.model.params.MakeChecksumFiles = false;
   planAndCopy(makeDay(2012, 3, 15));
   EXPECT_TRUE(ArchiveBuilder::hasPattern(h.target / "20120315 to 20120315" / "L" / d / "a.au", 64));
   EXPECT_FALSE(fs::exists(h.target / "20120315 to 20120315" / "SHA256SUMS"));
@@ -185,7 +185,7 @@ TEST_F(CopyImageTest, ACancelledImageHasNoManifestNotEvenAnOldOne) {
 class CopyImagePaths : public CopyImageTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CopyImagePaths, NamesWithSpacesAndNonAsciiLettersCopyUnderTheTarget) {
-  if (GetParam()) h.model.P.TargetPath = h.target / "";
+  if (GetParam()) h.model.params.TargetPath = h.target / "";
   const auto d = dayName(2012, 3, 15);
   h.archive.file("Zentrale Büro 1", d, "Anruf Müller 01.au", 700);
   planAndCopy(makeDay(2012, 3, 15));

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "build/TargetLock.h"
+#include "discs/TargetLock.h"
 #include "support/ModelHarness.h"
 #include "support/UnixLinkWin32.h"
 #include "util/WinHandle.h"
@@ -16,10 +16,10 @@ namespace {
 
 void startOneDisc(ModelHarness& h) {
   h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
-  h.model.P.MonthCalendar = makeDay(2012, 3, 15);
-  h.model.P.ImagesToMake = 1;
-  h.model.P.GbPerImage = 4.3;
-  h.model.P.MakeInfFiles = true;
+  h.model.params.MonthCalendar = makeDay(2012, 3, 15);
+  h.model.params.ImagesToMake = 1;
+  h.model.params.GbPerImage = 4.3;
+  h.model.params.MakeInfFiles = true;
 }
 
 // A Unix link in the target, to the archive or to a folder elsewhere, shows as a folder Windows
@@ -35,7 +35,7 @@ TEST(DeletePriorWin32, AFolderThatIsReallyElsewhereIsRefusedNeverEmptied) {
     const Path link = h.target / "20110101 to 20110131" / "linked";
     if (!makeUnixLink(toArchive ? h.source : outside, link))
       GTEST_SKIP() << "no Unix links: the case needs Wine";
-    h.model.P.DeletePrior = true;
+    h.model.params.DeletePrior = true;
 
     h.model.BtnStartClick();
 
@@ -56,7 +56,7 @@ TEST(DeletePriorWin32, AReadOnlyFileInTheTargetGoes) {
   startOneDisc(h);
   ArchiveBuilder(h.target).any("read only.txt", 3);
   ASSERT_TRUE(SetFileAttributesW((h.target / "read only.txt").c_str(), FILE_ATTRIBUTE_READONLY));
-  h.model.P.DeletePrior = true;
+  h.model.params.DeletePrior = true;
 
   h.model.BtnStartClick();
 
@@ -97,7 +97,7 @@ TEST(DeletePriorWin32, AnItemThatCannotBeDeletedIsNamed) {
   const WinHandle open(CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(open.valid());
-  h.model.P.DeletePrior = true;
+  h.model.params.DeletePrior = true;
 
   h.model.BtnStartClick();
 

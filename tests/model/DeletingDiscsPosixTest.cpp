@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "build/DiscMark.h"
+#include "discs/DiscMark.h"
 #include "support/ModelHarness.h"
 
 namespace halvecor::test {
@@ -46,9 +46,9 @@ struct Immutable {
 TEST(DeletingDiscsPosix, ADeleteCutShortLeavesNoDiscWithoutItsMark) {
   ModelHarness h;
   MainModel& m = h.model;
-  m.P.MonthCalendar = makeDay(2012, 3, 15);
-  m.P.ImagesToMake = 1;
-  m.P.GbPerImage = 4.3;
+  m.params.MonthCalendar = makeDay(2012, 3, 15);
+  m.params.ImagesToMake = 1;
+  m.params.GbPerImage = 4.3;
   h.archive.file("Line01", "20120315", "a.au", 100);
   const Path unfinished = h.target / "20120315 to 20120316";
   ArchiveBuilder(unfinished).file("Line01", "20120315", "a.au", 40).file("Line01", "20120316", "b.au", 40);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "build/DiscMark.h"
+#include "discs/DiscMark.h"
 #include "support/ModelHarness.h"
 
 namespace halvecor::test {
@@ -23,10 +23,10 @@ struct DeletingDiscs : ::testing::Test {
   MainModel& m = h.model;
 
   void SetUp() override {
-    m.P.MonthCalendar = makeDay(2012, 3, 15);
-    m.P.ImagesToMake = 1;
-    m.P.GbPerImage = 4.3;
-    m.P.MakeInfFiles = true;
+    m.params.MonthCalendar = makeDay(2012, 3, 15);
+    m.params.ImagesToMake = 1;
+    m.params.GbPerImage = 4.3;
+    m.params.MakeInfFiles = true;
     h.archive.file("Line01", "20120315", "a.au", 100);
   }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "build/DiscNames.h"
-#include "build/DiscVerifier.h"
+#include "discs/DiscNames.h"
+#include "discs/DiscVerifier.h"
 #include "model/VerifyText.h"
 #include "support/ModelHarness.h"
 
@@ -28,12 +28,12 @@ struct DiscContentsTest : ::testing::Test {
   MainModel& m = h.model;
 
   void SetUp() override {
-    m.P.MonthCalendar = makeDay(2012, 3, 15);
-    m.P.ImagesToMake = 1;
-    m.P.GbPerImage = 4.3;
-    m.P.MakeInfFiles = true;
-    m.P.BreakAtEndOfMonth = true;
-    m.P.MakeChecksumFiles = true;
+    m.params.MonthCalendar = makeDay(2012, 3, 15);
+    m.params.ImagesToMake = 1;
+    m.params.GbPerImage = 4.3;
+    m.params.MakeInfFiles = true;
+    m.params.BreakAtEndOfMonth = true;
+    m.params.MakeChecksumFiles = true;
   }
 
   // Every entry under folder, relative and '/'-separated; links are listed, not followed.
@@ -102,7 +102,7 @@ class NameClash : public DiscContentsTest, public ::testing::WithParamInterface<
 TEST_P(NameClash, OnATargetThatFoldsCaseNothingIsCopied) {
   if (!build()) GTEST_SKIP() << "this file system takes names that differ in case for one";
   h.foldsCase = true;
-  m.P.ImagesToMake = 2;
+  m.params.ImagesToMake = 2;
   const auto namesBoth = [&](const std::exception& e) {
     const std::string text = e.what();
     EXPECT_NE(text.find(pathText(h.source / GetParam().first) + "\""), std::string::npos) << text;
@@ -128,7 +128,7 @@ TEST_P(NameClash, OnATargetThatFoldsCaseNothingIsCopied) {
 TEST_P(NameClash, OnATargetThatKeepsCaseBothAreCopied) {
   if (!build()) GTEST_SKIP() << "this file system takes names that differ in case for one";
   h.foldsCase = false;
-  m.P.ImagesToMake = 2;
+  m.params.ImagesToMake = 2;
   m.BtnStartClick();
   EXPECT_EQ(h.view.statusLine, "Operaton Complete");
   for (const auto& file : GetParam().files) {
@@ -186,7 +186,7 @@ TEST_F(DiscContentsTest, AFolderMadeAgainHoldsExactlyItsFiles) {
   }
   const auto outsideBefore = entriesUnder(outside);
 
-  m.P.MonthCalendar = makeDay(2012, 3, 15);
+  m.params.MonthCalendar = makeDay(2012, 3, 15);
   m.BtnStartClick();
 
   EXPECT_EQ(h.view.statusLine, "Operaton Complete");
@@ -208,7 +208,7 @@ TEST_F(DiscContentsTest, AFolderMadeAgainWhoseDayLostItsFilesGoes) {
   fs::remove(h.source / "Line01" / kDay / "a.au");
   h.archive.any(Path("Line01") / kDay / "skip.wav", 10);  // the day folder stays, with nothing to copy
 
-  m.P.MonthCalendar = makeDay(2012, 3, 15);
+  m.params.MonthCalendar = makeDay(2012, 3, 15);
   m.BtnStartClick();
   EXPECT_EQ(h.view.statusLine, "Operaton Complete");
   EXPECT_FALSE(fs::exists(h.target / kDisc));

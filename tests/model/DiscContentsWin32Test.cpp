@@ -15,9 +15,9 @@ class MarkedDayFolder : public ::testing::TestWithParam<DWORD> {};
 TEST_P(MarkedDayFolder, IsNeverCopied) {
   ModelHarness h;
   MainModel& m = h.model;
-  m.P.MonthCalendar = makeDay(2012, 3, 15);
-  m.P.ImagesToMake = 1;
-  m.P.BreakAtEndOfMonth = true;
+  m.params.MonthCalendar = makeDay(2012, 3, 15);
+  m.params.ImagesToMake = 1;
+  m.params.BreakAtEndOfMonth = true;
   h.archive.file("Line01", "20120315", "a.au", 100).file("Line02", "20120315", "b.au", 200);
   const Path marked = h.source / "Line01" / "20120315";
   ASSERT_TRUE(SetFileAttributesW(marked.c_str(), GetParam() | FILE_ATTRIBUTE_DIRECTORY));

@@ -9,8 +9,8 @@
 #include <map>
 #include <set>
 
-#include "build/DiscMark.h"
-#include "build/Manifest.h"
+#include "discs/DiscMark.h"
+#include "discs/Manifest.h"
 #include "support/ModelHarness.h"
 
 namespace halvecor::test {
@@ -157,12 +157,12 @@ struct DiscOnDiskOrder : ::testing::TestWithParam<bool> {
         h.archive.file(line, dayName(2012, 4, d), "b.au", 2000 + d);
       }
     h.archive.file("Line01", dayName(2012, 3, 2), "long.au", 3 * kMegabyte);
-    m.P.MonthCalendar = makeDay(2012, 3, 1);
-    m.P.ImagesToMake = 2;
-    m.P.GbPerImage = 4.3;
-    m.P.BreakAtEndOfMonth = true;
-    m.P.MakeInfFiles = true;
-    m.P.MakeChecksumFiles = true;
+    m.params.MonthCalendar = makeDay(2012, 3, 1);
+    m.params.ImagesToMake = 2;
+    m.params.GbPerImage = 4.3;
+    m.params.BreakAtEndOfMonth = true;
+    m.params.MakeInfFiles = true;
+    m.params.MakeChecksumFiles = true;
     h.store.onCommit = [this] {
       if (const auto day = h.store.string("First Day"))
         h.files.note("saved " + day->substr(6, 4) + day->substr(0, 2) + day->substr(3, 2));

@@ -31,12 +31,12 @@ struct DiscSpaceTest : ::testing::Test {
   MainModel& m = h.model;
 
   void SetUp() override {
-    m.P.MonthCalendar = makeDay(2012, 3, 15);
-    m.P.ImagesToMake = 1;
-    m.P.GbPerImage = 0.5;
-    m.P.MakeInfFiles = true;
-    m.P.BreakAtEndOfMonth = true;
-    m.P.MakeChecksumFiles = true;
+    m.params.MonthCalendar = makeDay(2012, 3, 15);
+    m.params.ImagesToMake = 1;
+    m.params.GbPerImage = 0.5;
+    m.params.MakeInfFiles = true;
+    m.params.BreakAtEndOfMonth = true;
+    m.params.MakeChecksumFiles = true;
   }
 
   // count one-byte call records in Line01 on day.
@@ -62,7 +62,7 @@ TEST_F(DiscSpaceTest, FilesOfWholeUnitsTakeThoseUnits) {
       .file("Line01", "20120315", "b.au", 2 * kUnit)
       .file("Line01", "20120315", "c.au", kUnit + 1);
   h.disk = {ByteCount{1} << 40, ByteCount{1} << 40, kUnit};
-  m.P.MakeChecksumFiles = false;
+  m.params.MakeChecksumFiles = false;
   const DiscPlan plan = m.PlanDiscs(false);
   ASSERT_EQ(plan.discs.size(), 1u);
   EXPECT_EQ(plan.discs[0].spaceTaken, kUnit + 2 * kUnit + 2 * kUnit + 4 * kUnit);
@@ -98,7 +98,7 @@ TEST_F(DiscSpaceTest, InAdjustModeTheCountStopsBeforeTheFirstDiscThatDoesNotFit)
   h.archive.file("Line01", "20120315", "a.au", 100);
   smallFiles("20120402", 260);
   h.disk = {ByteCount{1} << 40, 2 * kDisc + kMegabyte, kCluster};
-  m.P.ImagesToMake = 2;
+  m.params.ImagesToMake = 2;
 
   const DiscPlan plan = m.PlanDiscs(true);
   EXPECT_EQ(plan.spaceCheck, SpaceCheck::AskNotEnoughFree);
@@ -108,7 +108,7 @@ TEST_F(DiscSpaceTest, InAdjustModeTheCountStopsBeforeTheFirstDiscThatDoesNotFit)
   m.BtnStartClick();
   EXPECT_EQ(h.view.boxTexts(), std::vector<std::string>{kAskFree});
   EXPECT_EQ(discs(), std::vector<std::string>{"20120315 to 20120315"});
-  EXPECT_EQ(m.P.ImagesToMake, 1);
+  EXPECT_EQ(m.params.ImagesToMake, 1);
   EXPECT_EQ(h.view.statusLine, "Operaton Complete");
   EXPECT_EQ(h.store.string("First Day"), "03/16/2012");
 }

@@ -237,9 +237,9 @@ TEST_P(Planning, PlansTheNextImage) {
   ModelHarness h;
   c.build(h.archive);
   h.clock.set(c.today);
-  h.model.P.MonthCalendar = c.start;
-  h.model.P.GbPerImage = c.gb;
-  h.model.P.BreakAtEndOfMonth = c.monthBreak;
+  h.model.params.MonthCalendar = c.start;
+  h.model.params.GbPerImage = c.gb;
+  h.model.params.BreakAtEndOfMonth = c.monthBreak;
 
   h.model.FindLines();
   h.model.FindDays();
@@ -272,12 +272,12 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, Planning, ::testing::ValuesIn(planCases()),
 TEST(PlanningInSequence, TheDayLeftOverStartsTheNextImage) {
   ModelHarness h;
   for (const char* d : {"20120301", "20120302", "20120303"}) h.archive.sparse("L1", d, "a.au", 2 * kGiB);
-  h.model.P.MonthCalendar = makeDay(2012, 3, 1);
+  h.model.params.MonthCalendar = makeDay(2012, 3, 1);
   h.model.FindLines();
   h.model.FindDays();
   ASSERT_EQ(plannedDays(h.model), (std::vector<std::string>{"20120301", "20120302"}));
 
-  h.model.P.MonthCalendar = h.model.Days.last().DayDate + std::chrono::days{1};
+  h.model.params.MonthCalendar = h.model.Days.last().DayDate + std::chrono::days{1};
   h.model.FindLines();
   h.model.FindDays();
   EXPECT_EQ(plannedDays(h.model), std::vector<std::string>{"20120303"});
@@ -291,7 +291,7 @@ TEST(PlanningInSequence, OtherDaysOfTheArchiveAreNotLookedAt) {
   ModelHarness h;
   everyDay(h.archive, makeDay(2012, 3, 1), makeDay(2012, 3, 3), {"L1", "L2"});
   h.clock.set(makeDay(2012, 3, 4));
-  h.model.P.MonthCalendar = makeDay(2012, 3, 1);
+  h.model.params.MonthCalendar = makeDay(2012, 3, 1);
   h.model.FindLines();
   h.model.FindDays();
   const int pumpsAlone = h.view.pumps;
@@ -332,7 +332,7 @@ TEST_P(CancelledPlanning, StopsAndKeepsWhatWasFound) {
     h.archive.file("L2", d, "a.au", 10);
   }
   h.clock.set(c.today);
-  h.model.P.MonthCalendar = makeDay(2012, 3, 1);
+  h.model.params.MonthCalendar = makeDay(2012, 3, 1);
   h.model.FindLines();
   h.model.EnableControls(false);
   h.view.sizeSummary = h.view.dateRange = "previous";

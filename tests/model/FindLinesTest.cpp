@@ -33,7 +33,7 @@ TEST_F(FindLinesTest, VisibleFoldersInNameOrderAreTheLines) {
   h.model.FindLines();  // rebuilt, not doubled
   EXPECT_EQ(lineNames(h.model), (std::vector<std::string>{"L1", "L2", "L3", "Spare"}));
 
-  h.model.P.SourcePath = h.source / "";  // a trailing separator
+  h.model.params.SourcePath = h.source / "";  // a trailing separator
   h.model.FindLines();
   EXPECT_EQ(lineNames(h.model), (std::vector<std::string>{"L1", "L2", "L3", "Spare"}));
 }
@@ -42,7 +42,7 @@ TEST_F(FindLinesTest, NoFolderToListGivesNoLines) {
   h.archive.any("only-a-file.au", 3).folder(".hidden-line");
   h.archive.folder("L1");
   for (const Path& source : {h.source, h.dir / "missing", h.source / "only-a-file.au", Path{}}) {
-    h.model.P.SourcePath = source;
+    h.model.params.SourcePath = source;
     h.model.Lines.append("stale");
     h.model.FindLines();
     if (source == h.source) {

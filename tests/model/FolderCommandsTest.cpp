@@ -14,7 +14,7 @@ using namespace std::string_literals;
 // A started job with a stored first day, so a save that writes it can be told from one that does not.
 struct Folders : HomeHarness {
   Folders() {
-    model.P.FirstDay = "03/15/2012";
+    model.params.FirstDay = "03/15/2012";
     store.values["First Day"] = "01/05/2011"s;
     disk = {ByteCount{7} * kGigabyte, ByteCount{3} * kGigabyte};
   }
@@ -31,8 +31,8 @@ TEST(BrowseFolders, ACancelledBrowseChangesNothing) {
   Folders h;
   h.model.BtnSourceClick(std::nullopt);
   h.model.BtnTargetClick(std::nullopt);
-  EXPECT_EQ(h.model.P.SourcePath, h.source);
-  EXPECT_EQ(h.model.P.TargetPath, h.target);
+  EXPECT_EQ(h.model.params.SourcePath, h.source);
+  EXPECT_EQ(h.model.params.TargetPath, h.target);
   EXPECT_EQ(h.store.commits, 0);
   EXPECT_EQ(h.model.Disk.TargetDiskSize, 0);
 }
@@ -41,7 +41,7 @@ TEST(BrowseFolders, AChosenSourceIsTakenAndSavedWithoutTheFirstDay) {
   Folders h;
   const Path chosen = h.dir / pathFromText("Aufnahmen \xC3\xBC");  // need not exist
   h.model.BtnSourceClick(chosen);
-  EXPECT_EQ(h.model.P.SourcePath, chosen);
+  EXPECT_EQ(h.model.params.SourcePath, chosen);
   EXPECT_EQ(h.store.string("SourcePath"), pathText(chosen));
   EXPECT_EQ(h.storedFirstDay(), "01/05/2011");
 }
@@ -51,11 +51,11 @@ TEST(BrowseFolders, AChosenTargetIsCreatedMeasuredAndSaved) {
   const Path chosen = h.dir / "new" / pathFromText("\xE6\x97\xA5\xE6\x9C\xAC");
   h.model.BtnTargetClick(chosen);
   EXPECT_TRUE(std::filesystem::is_directory(chosen));
-  EXPECT_EQ(h.model.P.TargetPath, chosen);
+  EXPECT_EQ(h.model.params.TargetPath, chosen);
   EXPECT_EQ(h.model.Disk.TargetDiskFree, 3 * kGigabyte);
   EXPECT_EQ(h.store.string("TargetPath"), pathText(chosen));
   EXPECT_EQ(h.storedFirstDay(), "01/05/2011");
-  EXPECT_TRUE(h.model.P.DeleteEnabled);
+  EXPECT_TRUE(h.model.params.DeleteEnabled);
 }
 
 TEST(BrowseFolders, ATargetThatCannotBeCreatedGivesTheDefaultTarget) {
@@ -65,7 +65,7 @@ TEST(BrowseFolders, ATargetThatCannotBeCreatedGivesTheDefaultTarget) {
   ASSERT_EQ(h.view.boxes.size(), 1u);
   EXPECT_EQ(h.view.boxes[0].kind, RecorderView::Box::Error);
   EXPECT_EQ(h.view.boxes[0].text, "Unable to write to " + pathText(bad));
-  EXPECT_EQ(h.model.P.TargetPath, defaultTargetFolder());
+  EXPECT_EQ(h.model.params.TargetPath, defaultTargetFolder());
   EXPECT_EQ(h.store.string("TargetPath"), pathText(defaultTargetFolder()));
 }
 
@@ -76,25 +76,25 @@ TEST(BrowseFolders, ADriveRootUnchecksAndDisablesDeleteOldFiles) {
   h.disk = {1, 1};
   const Path root = std::filesystem::current_path().root_path();  // "/" or "C:\"
   h.model.BtnTargetClick(root);
-  EXPECT_FALSE(h.model.P.DeletePrior);
-  EXPECT_FALSE(h.model.P.DeleteEnabled);
+  EXPECT_FALSE(h.model.params.DeletePrior);
+  EXPECT_FALSE(h.model.params.DeleteEnabled);
   EXPECT_EQ(h.view.pumps, pumps + 1) << "unchecking raised the check box's click";
   EXPECT_EQ(h.store.integer("Delete Prior"), 1u) << "saved before the rule unchecked it";
 }
 
 TEST(EditFolders, ATypedSourceMustExist) {
   Folders h;
-  const auto before = h.model.P.SourcePath;
+  const auto before = h.model.params.SourcePath;
   EXPECT_FALSE(h.model.EdtSourceExit(pathText(h.dir / "missing")));
   EXPECT_EQ(h.view.boxTexts(), std::vector<std::string>{"Source directory does not exist"});
   EXPECT_EQ(h.view.boxes[0].kind, RecorderView::Box::Message);
-  EXPECT_EQ(h.model.P.SourcePath, before);
+  EXPECT_EQ(h.model.params.SourcePath, before);
   EXPECT_FALSE(h.saved());
 
   const Path other = h.dir / pathFromText("\xC3\xA9t\xC3\xA9");
   std::filesystem::create_directories(other);
   EXPECT_TRUE(h.model.EdtSourceExit(pathText(other)));
-  EXPECT_EQ(h.model.P.SourcePath, other);
+  EXPECT_EQ(h.model.params.SourcePath, other);
   EXPECT_EQ(h.store.string("SourcePath"), pathText(other));
   EXPECT_EQ(h.storedFirstDay(), "01/05/2011");
 }
@@ -104,26 +104,26 @@ TEST(EditFolders, ATypedTargetIsCreatedAndSavedWithoutMeasuringTheDrive) {
   const Path typed = h.dir / "a" / "b";
   EXPECT_TRUE(h.model.EdtTargetExit(pathText(typed)));
   EXPECT_TRUE(std::filesystem::is_directory(typed));
-  EXPECT_EQ(h.model.P.TargetPath, typed);
+  EXPECT_EQ(h.model.params.TargetPath, typed);
   EXPECT_EQ(h.store.string("TargetPath"), pathText(typed));
   EXPECT_EQ(h.model.Disk.TargetDiskSize, 0);
-  EXPECT_TRUE(h.model.P.DeleteEnabled);
+  EXPECT_TRUE(h.model.params.DeleteEnabled);
 }
 
 TEST(EditFolders, ATypedTargetThatCannotBeCreatedKeepsTheOldOne) {
   Folders h;
-  h.model.P.TargetPath = "C:\\";  // a drive root: the rule still runs after the failure
-  h.model.P.DeleteEnabled = true;
+  h.model.params.TargetPath = "C:\\";  // a drive root: the rule still runs after the failure
+  h.model.params.DeleteEnabled = true;
   EXPECT_FALSE(h.model.EdtTargetExit(pathText(h.uncreatable())));
   EXPECT_EQ(h.view.boxTexts(), std::vector<std::string>{"Target directory cannot be created!"});
-  EXPECT_EQ(h.model.P.TargetPath, Path("C:\\"));
-  EXPECT_FALSE(h.model.P.DeleteEnabled);
+  EXPECT_EQ(h.model.params.TargetPath, Path("C:\\"));
+  EXPECT_FALSE(h.model.params.DeleteEnabled);
   EXPECT_FALSE(h.saved());
 }
 
 TEST(EditFolders, AnEmptyTargetRaisesTheFolderCreationError) {
   Folders h;
-  h.model.P.DeleteEnabled = false;
+  h.model.params.DeleteEnabled = false;
   try {
     h.model.EdtTargetExit("");
     FAIL() << "no error";
@@ -131,8 +131,8 @@ TEST(EditFolders, AnEmptyTargetRaisesTheFolderCreationError) {
     EXPECT_STREQ(e.what(), "Unable to create directory");
   }
   EXPECT_TRUE(h.view.boxes.empty());
-  EXPECT_EQ(h.model.P.TargetPath, h.target);
-  EXPECT_FALSE(h.model.P.DeleteEnabled) << "the rule does not run";
+  EXPECT_EQ(h.model.params.TargetPath, h.target);
+  EXPECT_FALSE(h.model.params.DeleteEnabled) << "the rule does not run";
 }
 
 struct RuleCase {
@@ -147,20 +147,20 @@ TEST(DeleteOptionRule, OnlyATargetLongerThanThreeCharactersMayBeDeletedFirst) {
         RuleCase{"C:\\x", false, false, true}, RuleCase{"", true, false, false},
         RuleCase{"/\xC3\xA9/", true, false, false}, RuleCase{"/\xC3\xA9/x", true, true, true}}) {
     Folders h;
-    h.model.P.TargetPath = pathFromText(c.target);
-    h.model.P.DeletePrior = c.checkedBefore;
-    h.model.P.DeleteEnabled = !c.enabled;
+    h.model.params.TargetPath = pathFromText(c.target);
+    h.model.params.DeletePrior = c.checkedBefore;
+    h.model.params.DeleteEnabled = !c.enabled;
     h.model.applyDeleteOptionRule();
-    EXPECT_EQ(h.model.P.DeletePrior, c.checked) << c.target;
-    EXPECT_EQ(h.model.P.DeleteEnabled, c.enabled) << c.target;
+    EXPECT_EQ(h.model.params.DeletePrior, c.checked) << c.target;
+    EXPECT_EQ(h.model.params.DeleteEnabled, c.enabled) << c.target;
   }
 }
 
 TEST(DatePicker, APickedDayIsSavedAndWrittenWhenLaterThan1990) {
   Folders h;
   h.model.MonthCalendarCloseUp(makeDay(1985, 1, 1));
-  EXPECT_EQ(h.model.P.FirstDay, "01/01/1985");
-  EXPECT_EQ(h.model.P.MonthCalendar, makeDay(1985, 1, 1));
+  EXPECT_EQ(h.model.params.FirstDay, "01/01/1985");
+  EXPECT_EQ(h.model.params.MonthCalendar, makeDay(1985, 1, 1));
   EXPECT_TRUE(h.saved());
   EXPECT_EQ(h.storedFirstDay(), "01/05/2011");
 
@@ -191,10 +191,10 @@ struct EditsBeforeCommands : Folders {
     disk = {ByteCount{1} << 40, ByteCount{1} << 40};
     archive.file("Line01", "20120310", "a.au", 100);
     ArchiveBuilder(oldDisc).file("Line01", "20120301", "old.au", 100);
-    model.P.MonthCalendar = makeDay(2012, 3, 10);
-    model.P.ImagesToMake = 1;
-    model.P.GbPerImage = 4.3;
-    model.P.DeletePrior = true;
+    model.params.MonthCalendar = makeDay(2012, 3, 10);
+    model.params.ImagesToMake = 1;
+    model.params.GbPerImage = 4.3;
+    model.params.DeletePrior = true;
     model.FoldersShown = true;
     view.edits = FolderEditTexts{pathText(source), pathText(target)};
   }
@@ -206,7 +206,7 @@ TEST(EditsBeforeCommands, ATypedFolderIsCheckedAndTakenBeforeTheCommandActs) {
     const Path typed = h.dir / "typed" / "discs";
     h.view.edits->target = pathText(typed);
     command.run(h.model);
-    EXPECT_EQ(h.model.P.TargetPath, typed) << command.name;
+    EXPECT_EQ(h.model.params.TargetPath, typed) << command.name;
     EXPECT_EQ(h.store.string("TargetPath"), pathText(typed)) << command.name;
     EXPECT_TRUE(h.view.refocused.empty()) << command.name;
     EXPECT_TRUE(std::filesystem::exists(h.oldDisc)) << command.name << ": the old target is left alone";
@@ -235,8 +235,8 @@ TEST(EditsBeforeCommands, ARefusedEditStopsTheCommand) {
       EXPECT_EQ(h.view.dateRange, "") << what << ": Start did not begin";
       EXPECT_TRUE(h.view.statusBars.empty()) << what << ": no label was written";
       EXPECT_TRUE(std::filesystem::exists(h.oldDisc)) << what;
-      EXPECT_EQ(h.model.P.SourcePath, h.source) << what;
-      EXPECT_EQ(h.model.P.TargetPath, h.target) << what;
+      EXPECT_EQ(h.model.params.SourcePath, h.source) << what;
+      EXPECT_EQ(h.model.params.TargetPath, h.target) << what;
 
       // Pressed again with the same text: refused, and the operator is not told twice.
       command.run(h.model);
@@ -250,7 +250,7 @@ TEST(EditsBeforeCommands, ARefusedEditStopsTheCommand) {
 TEST(FileType, TheChosenExtensionIsTakenAndSavedLater) {
   Folders h;
   h.model.CbxFileTypeChange(".wav");
-  EXPECT_EQ(h.model.P.FileExtension, ".wav");
+  EXPECT_EQ(h.model.params.FileExtension, ".wav");
   EXPECT_FALSE(h.saved());
   h.model.FormCloseQuery();
   EXPECT_EQ(h.store.string("Extension"), ".wav");

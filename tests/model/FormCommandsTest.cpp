@@ -23,11 +23,11 @@ bool enabled(const MainModel& model, bool busy, std::string_view name) {
 
 TEST(FormCreate, LeavesTheWindowIdleWithTheDefaultFileTypeAndStartUpToCome) {
   ModelHarness h;
-  h.model.P.FileExtension = ".wav";
+  h.model.params.FileExtension = ".wav";
   h.model.StartupDone = true;
   h.model.EnableControls(false);
   h.model.FormCreate();
-  EXPECT_EQ(h.model.P.FileExtension, ".au");
+  EXPECT_EQ(h.model.params.FileExtension, ".au");
   EXPECT_FALSE(h.model.StartupDone);
   EXPECT_FALSE(h.view.busy);
 }
@@ -35,7 +35,7 @@ TEST(FormCreate, LeavesTheWindowIdleWithTheDefaultFileTypeAndStartUpToCome) {
 // The model answers from its own state: the run's flag and the delete option of its target.
 TEST(EnabledStates, FollowTheRunAndTheTargetOfTheModel) {
   ModelHarness h;
-  h.model.P.TargetPath = h.target;
+  h.model.params.TargetPath = h.target;
   h.model.EnableControls(true);
   EXPECT_TRUE(enabled(h.model, false, "CbxDelete"));
   EXPECT_TRUE(enabled(h.model, false, "BtnStart"));
@@ -46,7 +46,7 @@ TEST(EnabledStates, FollowTheRunAndTheTargetOfTheModel) {
   EXPECT_TRUE(enabled(h.model, false, "BtnExit"));
   h.model.Run.RunActive = false;
 
-  h.model.P.TargetPath = "/ab";  // three characters: a root, never deleted first
+  h.model.params.TargetPath = "/ab";  // three characters: a root, never deleted first
   h.model.EnableControls(true);
   EXPECT_FALSE(enabled(h.model, false, "CbxDelete"));
   EXPECT_TRUE(enabled(h.model, false, "EdtTarget"));
@@ -114,15 +114,15 @@ TEST(FolderBrowsing, SourceAndTargetShareTheirPathAndVerifyKeepsItsOwn) {
 // The model's own browse commands take the same rule: nothing confirmed, nothing changed or saved.
 TEST(FolderBrowsing, TheModelIgnoresAnAnswerThatConfirmsNothing) {
   ModelHarness h;
-  h.model.P.SourcePath = h.source;
-  h.model.P.TargetPath = h.target;
+  h.model.params.SourcePath = h.source;
+  h.model.params.TargetPath = h.target;
   for (const auto& nothing : {std::optional<Path>(), std::optional<Path>(Path())}) {
     h.model.BtnSourceClick(nothing);
     h.model.BtnTargetClick(nothing);
     EXPECT_EQ(h.model.BtnVerifyClick(nothing), VerifyEnd::NotStarted);
   }
-  EXPECT_EQ(h.model.P.SourcePath, h.source);
-  EXPECT_EQ(h.model.P.TargetPath, h.target);
+  EXPECT_EQ(h.model.params.SourcePath, h.source);
+  EXPECT_EQ(h.model.params.TargetPath, h.target);
   EXPECT_TRUE(h.view.boxes.empty());
 }
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "build/DiscVerifier.h"
+#include "discs/DiscVerifier.h"
 #include "model/VerifyText.h"
 #include "support/ModelHarness.h"
 
@@ -31,7 +31,7 @@ TEST(ManifestAndTheStockTool, AwkwardNamesRoundTripThroughBothChecks) {
       .file("L", d, "line\nbreak.au", 20)
       .file("L", d, "plain.au", (ByteCount{3} << 20) + 1)
       .file("L", d, "CallNotes.dat", 0);
-  h.model.P.MonthCalendar = makeDay(2012, 3, 15);
+  h.model.params.MonthCalendar = makeDay(2012, 3, 15);
   h.model.FindLines();
   h.model.FindDays();
   h.model.CopyImage();

@@ -36,10 +36,10 @@ class CountRule : public testing::TestWithParam<CountCase> {};
 TEST_P(CountRule, HoldsTheCountWithinTheFreeSpace) {
   const auto& c = GetParam();
   Started h(c.freeBytes);
-  h.model.P.GbPerImage = c.gb;
-  h.model.P.ImagesToMake = c.requested;  // typed into the box: it reads as typed
+  h.model.params.GbPerImage = c.gb;
+  h.model.params.ImagesToMake = c.requested;  // typed into the box: it reads as typed
   h.model.SEdtNumberChange();
-  EXPECT_EQ(h.model.P.ImagesToMake, c.count);
+  EXPECT_EQ(h.model.params.ImagesToMake, c.count);
   EXPECT_EQ(h.view.imageSpace, c.label);
 }
 
@@ -58,13 +58,13 @@ TEST(CountRule, ANetworkTargetNamesNoDriveButStartGoesByTheSharesSpace) {
   Started h(100 * kGigabyte);
   h.disk.NamesDrive = false;
   h.model.UpdateDiskSpace();
-  h.model.P.ImagesToMake = 3;
+  h.model.params.ImagesToMake = 3;
   h.model.SEdtNumberChange();
-  EXPECT_EQ(h.model.P.ImagesToMake, 1);
+  EXPECT_EQ(h.model.params.ImagesToMake, 1);
   EXPECT_EQ(h.view.imageSpace, "4.30 GB");
 
   h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
-  h.model.P.MonthCalendar = makeDay(2012, 3, 15);
+  h.model.params.MonthCalendar = makeDay(2012, 3, 15);
   h.model.BtnStartClick();
   EXPECT_TRUE(h.view.boxes.empty()) << h.view.boxTexts().front();
   EXPECT_EQ(h.view.statusLine, "Operaton Complete");
@@ -75,12 +75,12 @@ TEST(CountRule, TheDefaultButtonsOnlyEverLowerTheCount) {
   Started h(100 * kGigabyte);
   h.model.setImagesToMake(10);
   h.model.BluRayDefaultClick();
-  EXPECT_DOUBLE_EQ(h.model.P.GbPerImage, 23.2);
-  EXPECT_EQ(h.model.P.ImagesToMake, 4);
+  EXPECT_DOUBLE_EQ(h.model.params.GbPerImage, 23.2);
+  EXPECT_EQ(h.model.params.ImagesToMake, 4);
   EXPECT_EQ(h.view.imageSpace, "92.80 GB");
   h.model.DvdDefaultClick();
-  EXPECT_DOUBLE_EQ(h.model.P.GbPerImage, 4.3);
-  EXPECT_EQ(h.model.P.ImagesToMake, 4);
+  EXPECT_DOUBLE_EQ(h.model.params.GbPerImage, 4.3);
+  EXPECT_EQ(h.model.params.ImagesToMake, 4);
   EXPECT_EQ(h.view.imageSpace, "17.20 GB");
 }
 
@@ -88,12 +88,12 @@ TEST(CountRule, TheCountBoxWaitsForStartUpButTheCapacityBoxDoesNot) {
   HomeHarness h;
   h.disk = {100 * kGigabyte, 10 * kGigabyte};
   h.model.UpdateDiskSpace();
-  h.model.P.ImagesToMake = 5;
+  h.model.params.ImagesToMake = 5;
   h.model.SEdtNumberChange();
-  EXPECT_EQ(h.model.P.ImagesToMake, 5);
+  EXPECT_EQ(h.model.params.ImagesToMake, 5);
   EXPECT_EQ(h.view.imageSpace, "");
   h.model.setGbPerImage(4.4);
-  EXPECT_EQ(h.model.P.ImagesToMake, 2);
+  EXPECT_EQ(h.model.params.ImagesToMake, 2);
   EXPECT_EQ(h.view.imageSpace, "8.80 GB");
 }
 
@@ -101,11 +101,11 @@ TEST(CountRule, AssignedValuesAreHeldWithinTheirRanges) {
   Started h(ByteCount{1} << 42);
   for (const auto& [gb, held] : {std::pair{0.2, 0.5}, std::pair{250.0, 100.0}, std::pair{8.5, 8.5}}) {
     h.model.setGbPerImage(gb);
-    EXPECT_DOUBLE_EQ(h.model.P.GbPerImage, held);
+    EXPECT_DOUBLE_EQ(h.model.params.GbPerImage, held);
   }
   for (const auto& [count, held] : {std::pair{0, 1}, std::pair{80, 50}, std::pair{7, 7}}) {
     h.model.setImagesToMake(count);
-    EXPECT_EQ(h.model.P.ImagesToMake, held);
+    EXPECT_EQ(h.model.params.ImagesToMake, held);
   }
 }
 
@@ -130,7 +130,7 @@ TEST(CountRule, TheCapacityShowsTheValueTheRunUses) {
   HomeHarness h;
   for (const auto& [gb, text] :
        std::vector<std::pair<double, std::string>>{{4.25, "4.25"}, {5.0, "5"}, {4.3, "4.3"}, {0.5, "0.5"}}) {
-    h.model.P.GbPerImage = gb;
+    h.model.params.GbPerImage = gb;
     EXPECT_EQ(h.model.GbPerImageText(), text);
   }
 }
@@ -139,12 +139,12 @@ TEST(DefaultSizes, EmptyDefaultsGiveTheStandardSizes) {
   Started h(ByteCount{1} << 42);
   h.model.setGbPerImage(10);
   h.model.DvdDefaultClick();
-  EXPECT_DOUBLE_EQ(h.model.P.GbPerImage, 4.3);
+  EXPECT_DOUBLE_EQ(h.model.params.GbPerImage, 4.3);
   h.model.BluRayDefaultClick();
-  EXPECT_DOUBLE_EQ(h.model.P.GbPerImage, 23.2);
-  h.model.P.DefaultDvdSize = "not a size";
+  EXPECT_DOUBLE_EQ(h.model.params.GbPerImage, 23.2);
+  h.model.params.DefaultDvdSize = "not a size";
   h.model.DvdDefaultClick();
-  EXPECT_DOUBLE_EQ(h.model.P.GbPerImage, 4.3);
+  EXPECT_DOUBLE_EQ(h.model.params.GbPerImage, 4.3);
 }
 
 TEST(DefaultSizes, SettingANewDefaultStoresTheCurrentCapacity) {
@@ -153,10 +153,10 @@ TEST(DefaultSizes, SettingANewDefaultStoresTheCurrentCapacity) {
   h.model.SetDefaultDVDClick();
   EXPECT_EQ(h.store.string("Default DVD Size"), "4.7");
   EXPECT_EQ(h.store.string("Default Blu-ray Size"), "");
-  EXPECT_DOUBLE_EQ(h.model.P.GbPerImage, 4.7);
+  EXPECT_DOUBLE_EQ(h.model.params.GbPerImage, 4.7);
   h.model.setGbPerImage(10);
   h.model.DvdDefaultClick();
-  EXPECT_DOUBLE_EQ(h.model.P.GbPerImage, 4.7);
+  EXPECT_DOUBLE_EQ(h.model.params.GbPerImage, 4.7);
 
   h.model.setGbPerImage(50.5);
   h.model.SetDefaultBluRayClick();
@@ -167,14 +167,14 @@ TEST(DefaultSizes, ResetSetsBothTheDefaultAndTheCapacity) {
   Started h(50 * kGigabyte);
   h.model.setImagesToMake(5);
   h.model.ResetToDefaultBluRayClick();
-  EXPECT_DOUBLE_EQ(h.model.P.GbPerImage, 23.2);
+  EXPECT_DOUBLE_EQ(h.model.params.GbPerImage, 23.2);
   EXPECT_EQ(h.store.string("Default Blu-ray Size"), "23.2");
-  EXPECT_EQ(h.model.P.ImagesToMake, 2) << "the count rule ran";
+  EXPECT_EQ(h.model.params.ImagesToMake, 2) << "the count rule ran";
   EXPECT_EQ(h.view.imageSpace, "46.40 GB");
 
   h.model.setGbPerImage(9);
   h.model.ResetTodefaultDVDClick();
-  EXPECT_DOUBLE_EQ(h.model.P.GbPerImage, 4.3);
+  EXPECT_DOUBLE_EQ(h.model.params.GbPerImage, 4.3);
   EXPECT_EQ(h.store.string("Default DVD Size"), "4.3");
 }
 

@@ -23,17 +23,17 @@ TEST(EnableControls, SwitchesBusyAndIdleClearsTheStatusLineAndPumps) {
 
 TEST(EnableControls, IdleAppliesTheDeleteOptionRule) {
   ModelHarness h;
-  h.model.P.DeletePrior = true;
-  h.model.P.TargetPath = "/ab";  // three characters: cannot be deleted first
+  h.model.params.DeletePrior = true;
+  h.model.params.TargetPath = "/ab";  // three characters: cannot be deleted first
   h.model.EnableControls(false);
   h.model.EnableControls(true);
-  EXPECT_FALSE(h.model.P.DeleteEnabled);
-  EXPECT_FALSE(h.model.P.DeletePrior);
+  EXPECT_FALSE(h.model.params.DeleteEnabled);
+  EXPECT_FALSE(h.model.params.DeletePrior);
 
-  h.model.P.TargetPath = h.target;
+  h.model.params.TargetPath = h.target;
   h.model.EnableControls(false);
   h.model.EnableControls(true);
-  EXPECT_TRUE(h.model.P.DeleteEnabled);
+  EXPECT_TRUE(h.model.params.DeleteEnabled);
 }
 
 TEST(BtnCancelClick, OutsideACopyGoesIdleAtOnce) {

@@ -16,20 +16,20 @@ using namespace std::string_literals;
 TEST(LoadSettings, AFirstRunGivesTheDefaultsAndCreatesTheTargetFolder) {
   HomeHarness h;
   h.model.LoadSettings();
-  const auto& P = h.model.P;
-  EXPECT_EQ(P.FirstDay, "03/21/2012");
-  EXPECT_EQ(P.SourcePath, defaultSourceFolder());
-  EXPECT_EQ(P.TargetPath, defaultTargetFolder());
+  const auto& params = h.model.params;
+  EXPECT_EQ(params.FirstDay, "03/21/2012");
+  EXPECT_EQ(params.SourcePath, defaultSourceFolder());
+  EXPECT_EQ(params.TargetPath, defaultTargetFolder());
   EXPECT_TRUE(std::filesystem::is_directory(defaultTargetFolder()));
-  EXPECT_DOUBLE_EQ(P.GbPerImage, 4.3);
-  EXPECT_EQ(P.ImagesToMake, 1);
-  EXPECT_TRUE(P.MakeInfFiles);
-  EXPECT_TRUE(P.BreakAtEndOfMonth);
-  EXPECT_FALSE(P.DeletePrior);
-  EXPECT_EQ(P.FileExtension, ".au");
-  EXPECT_EQ(P.DefaultDvdSize, "");
-  EXPECT_EQ(P.DefaultBluRaySize, "");
-  EXPECT_TRUE(P.MakeChecksumFiles);
+  EXPECT_DOUBLE_EQ(params.GbPerImage, 4.3);
+  EXPECT_EQ(params.ImagesToMake, 1);
+  EXPECT_TRUE(params.MakeInfFiles);
+  EXPECT_TRUE(params.BreakAtEndOfMonth);
+  EXPECT_FALSE(params.DeletePrior);
+  EXPECT_EQ(params.FileExtension, ".au");
+  EXPECT_EQ(params.DefaultDvdSize, "");
+  EXPECT_EQ(params.DefaultBluRaySize, "");
+  EXPECT_TRUE(params.MakeChecksumFiles);
   EXPECT_TRUE(h.store.values.empty()) << "loading never writes";
   EXPECT_TRUE(h.view.boxes.empty());
 }
@@ -38,21 +38,21 @@ TEST(LoadSettings, AStoredKeyIsLoadedWhole) {
   HomeHarness h;
   h.storeFullKey();
   h.model.LoadSettings();
-  const auto& P = h.model.P;
-  EXPECT_EQ(P.FirstDay, "03/15/2012");
-  EXPECT_EQ(P.SourcePath, h.source);
-  EXPECT_EQ(P.TargetPath, h.target);
+  const auto& params = h.model.params;
+  EXPECT_EQ(params.FirstDay, "03/15/2012");
+  EXPECT_EQ(params.SourcePath, h.source);
+  EXPECT_EQ(params.TargetPath, h.target);
   EXPECT_TRUE(std::filesystem::is_directory(h.target));
-  EXPECT_DOUBLE_EQ(P.GbPerImage, 4.7);
-  EXPECT_EQ(P.ImagesToMake, 3) << "the stored count survives the capacity's change handler";
-  EXPECT_EQ(P.MaxDaysPerImage, 2);
-  EXPECT_TRUE(P.LimitDays);
-  EXPECT_FALSE(P.MakeInfFiles);
-  EXPECT_FALSE(P.BreakAtEndOfMonth);
-  EXPECT_TRUE(P.DeletePrior);
-  EXPECT_EQ(P.FileExtension, ".wav");
-  EXPECT_EQ(P.DefaultDvdSize, "4.7");
-  EXPECT_EQ(P.DefaultBluRaySize, "25");
+  EXPECT_DOUBLE_EQ(params.GbPerImage, 4.7);
+  EXPECT_EQ(params.ImagesToMake, 3) << "the stored count survives the capacity's change handler";
+  EXPECT_EQ(params.MaxDaysPerImage, 2);
+  EXPECT_TRUE(params.LimitDays);
+  EXPECT_FALSE(params.MakeInfFiles);
+  EXPECT_FALSE(params.BreakAtEndOfMonth);
+  EXPECT_TRUE(params.DeletePrior);
+  EXPECT_EQ(params.FileExtension, ".wav");
+  EXPECT_EQ(params.DefaultDvdSize, "4.7");
+  EXPECT_EQ(params.DefaultBluRaySize, "25");
 }
 
 struct HeldCase {
@@ -79,10 +79,10 @@ TEST_P(LoadSettingsHeld, ValuesAreHeldWithinTheirRanges) {
   else
     h.store.values.erase(c.name);
   h.model.LoadSettings();
-  EXPECT_DOUBLE_EQ(h.model.P.GbPerImage, c.gb);
-  EXPECT_EQ(h.model.P.ImagesToMake, c.count);
-  EXPECT_EQ(h.model.P.DefaultDvdSize, c.dvd);
-  EXPECT_EQ(h.model.P.DefaultBluRaySize, c.bluRay);
+  EXPECT_DOUBLE_EQ(h.model.params.GbPerImage, c.gb);
+  EXPECT_EQ(h.model.params.ImagesToMake, c.count);
+  EXPECT_EQ(h.model.params.DefaultDvdSize, c.dvd);
+  EXPECT_EQ(h.model.params.DefaultBluRaySize, c.bluRay);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,15 +105,15 @@ TEST(LoadSettings, AnOlderKeyWithoutDeletePriorLoadsUpToIt) {
   h.storeFullKey();
   h.store.values.erase("Delete Prior");
   h.model.LoadSettings();
-  const auto& P = h.model.P;
-  EXPECT_EQ(P.ImagesToMake, 3);
-  EXPECT_FALSE(P.BreakAtEndOfMonth) << "values before the missing one are loaded";
-  EXPECT_FALSE(P.DeletePrior);
-  EXPECT_EQ(P.FileExtension, ".au");
-  EXPECT_EQ(P.DefaultDvdSize, "");
-  EXPECT_EQ(P.DefaultBluRaySize, "");
-  EXPECT_EQ(P.FirstDay, "03/15/2012") << "a first day read before the missing value stays";
-  EXPECT_EQ(P.SourcePath, h.source);
+  const auto& params = h.model.params;
+  EXPECT_EQ(params.ImagesToMake, 3);
+  EXPECT_FALSE(params.BreakAtEndOfMonth) << "values before the missing one are loaded";
+  EXPECT_FALSE(params.DeletePrior);
+  EXPECT_EQ(params.FileExtension, ".au");
+  EXPECT_EQ(params.DefaultDvdSize, "");
+  EXPECT_EQ(params.DefaultBluRaySize, "");
+  EXPECT_EQ(params.FirstDay, "03/15/2012") << "a first day read before the missing value stays";
+  EXPECT_EQ(params.SourcePath, h.source);
   EXPECT_TRUE(h.view.boxes.empty());
 }
 
@@ -122,10 +122,10 @@ TEST(LoadSettings, AWrongTypedValueEndsTheReadingThere) {
   h.storeFullKey();
   h.store.values["DVD's To Make"] = "3"s;
   h.model.LoadSettings();
-  EXPECT_DOUBLE_EQ(h.model.P.GbPerImage, 4.7);
-  EXPECT_EQ(h.model.P.ImagesToMake, 1);
-  EXPECT_FALSE(h.model.P.DeletePrior);
-  EXPECT_EQ(h.model.P.FirstDay, "03/15/2012");
+  EXPECT_DOUBLE_EQ(h.model.params.GbPerImage, 4.7);
+  EXPECT_EQ(h.model.params.ImagesToMake, 1);
+  EXPECT_FALSE(h.model.params.DeletePrior);
+  EXPECT_EQ(h.model.params.FirstDay, "03/15/2012");
 
   // A default size of the wrong type fails after the extension was read: an empty one stays empty.
   HomeHarness g;
@@ -133,8 +133,8 @@ TEST(LoadSettings, AWrongTypedValueEndsTheReadingThere) {
   g.store.values["Extension"] = ""s;
   g.store.values["Default DVD Size"] = std::uint32_t{4};
   g.model.LoadSettings();
-  EXPECT_EQ(g.model.P.FileExtension, "");
-  EXPECT_TRUE(g.model.P.DeletePrior);
+  EXPECT_EQ(g.model.params.FileExtension, "");
+  EXPECT_TRUE(g.model.params.DeletePrior);
 }
 
 // The newest value: missing (a key of an older program) or unreadable it reads as on, and it ends
@@ -147,16 +147,16 @@ TEST(LoadSettings, MakeChecksumFilesIsOnUnlessStoredOff) {
     h.storeFullKey();
     if (stored) h.store.values["Make Checksum Files"] = *stored;
     h.model.LoadSettings();
-    EXPECT_EQ(h.model.P.MakeChecksumFiles, on);
-    EXPECT_EQ(h.model.P.FirstDay, "03/15/2012") << "the rest of the key is read whole";
-    EXPECT_EQ(h.model.P.DefaultBluRaySize, "25");
+    EXPECT_EQ(h.model.params.MakeChecksumFiles, on);
+    EXPECT_EQ(h.model.params.FirstDay, "03/15/2012") << "the rest of the key is read whole";
+    EXPECT_EQ(h.model.params.DefaultBluRaySize, "25");
   }
   HomeHarness h;
-  h.model.P.MakeChecksumFiles = false;
+  h.model.params.MakeChecksumFiles = false;
   h.model.SaveSettings(false);
-  h.model.P.MakeChecksumFiles = true;
+  h.model.params.MakeChecksumFiles = true;
   h.model.LoadSettings();
-  EXPECT_FALSE(h.model.P.MakeChecksumFiles) << "saved and loaded back";
+  EXPECT_FALSE(h.model.params.MakeChecksumFiles) << "saved and loaded back";
 }
 
 // Falling back to 30 days before today would pass over the days between the stored first day and
@@ -190,7 +190,7 @@ TEST(LoadSettings, AFirstDayThatReadsAsADateOutlivesDamagedValuesAfterIt) {
     h.storeFullKey();
     c.damage(h.store);
     h.model.LoadSettings();
-    EXPECT_EQ(h.model.P.FirstDay, c.firstDay) << c.what;
+    EXPECT_EQ(h.model.params.FirstDay, c.firstDay) << c.what;
   }
 }
 
@@ -235,12 +235,12 @@ TEST(LoadSettings, NamesTheFirstValueHeldButNotRead) {
   HomeHarness h;
   h.storeFullKey();
   h.store.values["First Day"] = std::uint32_t{3};
-  h.model.P.SourcePath.clear();  // as the window holds them before start-up
-  h.model.P.TargetPath.clear();
+  h.model.params.SourcePath.clear();  // as the window holds them before start-up
+  h.model.params.TargetPath.clear();
   h.model.LoadSettings();
-  EXPECT_EQ(h.model.P.FirstDay, "03/21/2012");
-  EXPECT_EQ(h.model.P.SourcePath, defaultSourceFolder());
-  EXPECT_EQ(h.model.P.FileExtension, ".au");
+  EXPECT_EQ(h.model.params.FirstDay, "03/21/2012");
+  EXPECT_EQ(h.model.params.SourcePath, defaultSourceFolder());
+  EXPECT_EQ(h.model.params.FileExtension, ".au");
 }
 
 TEST(LoadSettings, EmptyOrWaveExtension) {
@@ -249,7 +249,7 @@ TEST(LoadSettings, EmptyOrWaveExtension) {
     h.storeFullKey();
     h.store.values["Extension"] = stored;
     h.model.LoadSettings();
-    EXPECT_EQ(h.model.P.FileExtension, expected);
+    EXPECT_EQ(h.model.params.FileExtension, expected);
   }
 }
 
@@ -260,16 +260,16 @@ TEST(LoadSettings, GoneFoldersGiveTheDefaults) {
   ArchiveBuilder::writePatternFile(h.dir / "plain", 1);
   h.store.values["TargetPath"] = pathText(h.dir / "plain" / "discs");  // cannot be created
   h.model.LoadSettings();
-  EXPECT_EQ(h.model.P.SourcePath, defaultSourceFolder());
-  EXPECT_EQ(h.model.P.TargetPath, defaultTargetFolder());
+  EXPECT_EQ(h.model.params.SourcePath, defaultSourceFolder());
+  EXPECT_EQ(h.model.params.TargetPath, defaultTargetFolder());
 }
 
 TEST(LoadSettings, AKeyThatCannotBeOpenedStillGivesAJob) {
   HomeHarness h;
   h.store.failOpen = true;
   h.model.LoadSettings();
-  EXPECT_EQ(h.model.P.FirstDay, "03/21/2012");
-  EXPECT_EQ(h.model.P.TargetPath, h.target) << "the checks apply to the values held before";
+  EXPECT_EQ(h.model.params.FirstDay, "03/21/2012");
+  EXPECT_EQ(h.model.params.TargetPath, h.target) << "the checks apply to the values held before";
   EXPECT_TRUE(std::filesystem::is_directory(h.target));
   EXPECT_TRUE(h.view.boxes.empty());
 }
@@ -283,7 +283,7 @@ TEST(SaveSettings, TheFirstDayIsWrittenOnlyWhenLaterThan1990) {
   for (const auto& c : {FirstDayCase{"01/01/1990", false}, FirstDayCase{"01/02/1990", true},
                         FirstDayCase{"01/01/1985", false}, FirstDayCase{"03/15/2012", true}}) {
     HomeHarness h;
-    h.model.P.FirstDay = c.firstDay;
+    h.model.params.FirstDay = c.firstDay;
     h.model.SaveSettings(true);
     EXPECT_EQ(h.store.string("First Day").has_value(), c.written) << c.firstDay;
     EXPECT_EQ(h.store.string("SourcePath"), pathText(h.source)) << c.firstDay;
@@ -292,18 +292,18 @@ TEST(SaveSettings, TheFirstDayIsWrittenOnlyWhenLaterThan1990) {
 
 TEST(SaveSettings, WithoutTheFirstDayWritesEverythingElse) {
   HomeHarness h;
-  auto& P = h.model.P;
-  P.FirstDay = "03/15/2012";
-  P.GbPerImage = 23.2;
-  P.ImagesToMake = 4;
-  P.MaxDaysPerImage = 7;
-  P.LimitDays = true;
-  P.MakeInfFiles = false;
-  P.DeletePrior = true;
-  P.FileExtension = ".wav";
-  P.DefaultBluRaySize = "25";
-  P.MakeChecksumFiles = false;
-  P.SourcePath = h.dir / pathFromText("Aufnahmen j\xC3\xB6rg");
+  auto& params = h.model.params;
+  params.FirstDay = "03/15/2012";
+  params.GbPerImage = 23.2;
+  params.ImagesToMake = 4;
+  params.MaxDaysPerImage = 7;
+  params.LimitDays = true;
+  params.MakeInfFiles = false;
+  params.DeletePrior = true;
+  params.FileExtension = ".wav";
+  params.DefaultBluRaySize = "25";
+  params.MakeChecksumFiles = false;
+  params.SourcePath = h.dir / pathFromText("Aufnahmen j\xC3\xB6rg");
   h.model.SaveSettings(false);
 
   EXPECT_EQ(h.store.values, (std::map<std::string, MemoryStore::Value, std::less<>>{
@@ -325,15 +325,15 @@ TEST(SaveSettings, WithoutTheFirstDayWritesEverythingElse) {
 
 TEST(SaveSettings, ACapacityBelowTheMinimumIsWrittenAsItReadsThenBecomes4Point5) {
   HomeHarness h;
-  h.model.P.GbPerImage = 0.3;
+  h.model.params.GbPerImage = 0.3;
   h.model.SaveSettings(false);
   EXPECT_EQ(h.store.string("GB Per DVD"), "0.3");
-  EXPECT_DOUBLE_EQ(h.model.P.GbPerImage, 4.5);
+  EXPECT_DOUBLE_EQ(h.model.params.GbPerImage, 4.5);
 }
 
 TEST(SaveSettings, AnUnreadableFirstDayIsShownAndNothingIsWritten) {
   HomeHarness h;
-  h.model.P.FirstDay = "someday";
+  h.model.params.FirstDay = "someday";
   h.model.SaveSettings(true);
   ASSERT_EQ(h.view.boxes.size(), 1u);
   EXPECT_EQ(h.view.boxes[0].kind, RecorderView::Box::Error);
@@ -373,7 +373,7 @@ TEST(SaveSettings, FailuresOfTheStore) {
 
 TEST(SaveDefaultSizes, WritesBothSizesOnly) {
   HomeHarness h;
-  h.model.P.DefaultDvdSize = "4.7";
+  h.model.params.DefaultDvdSize = "4.7";
   h.model.SaveDefaultSizes();
   EXPECT_EQ(h.store.values, (std::map<std::string, MemoryStore::Value, std::less<>>{
                                 {"Default DVD Size", "4.7"s}, {"Default Blu-ray Size", ""s}}));
@@ -399,8 +399,8 @@ TEST(Settings, UnderADayFirstLocaleTheNextStartResumesOnTheSameDay) {
   {
     auto m = modelUnder(h, british());
     m.LoadSettings();
-    m.P.SourcePath = h.source;
-    m.P.TargetPath = h.target;
+    m.params.SourcePath = h.source;
+    m.params.TargetPath = h.target;
     m.setGbPerImage(23.2);
     m.MonthCalendarCloseUp(makeDay(2012, 2, 3));
   }
@@ -408,8 +408,8 @@ TEST(Settings, UnderADayFirstLocaleTheNextStartResumesOnTheSameDay) {
   EXPECT_EQ(h.store.string("GB Per DVD"), "23,2");
   auto m = modelUnder(h, british());
   m.WMStartup({});
-  EXPECT_EQ(m.P.MonthCalendar, makeDay(2012, 2, 3));
-  EXPECT_DOUBLE_EQ(m.P.GbPerImage, 23.2);
+  EXPECT_EQ(m.params.MonthCalendar, makeDay(2012, 2, 3));
+  EXPECT_DOUBLE_EQ(m.params.GbPerImage, 23.2);
 }
 
 TEST(Settings, AJobSavedToTheSettingsFileLoadsBackTheSame) {
@@ -423,27 +423,27 @@ TEST(Settings, AJobSavedToTheSettingsFileLoadsBackTheSame) {
                            return DiskFigures{-1, -1};
                          }}};
     m.LoadSettings();
-    m.P.SourcePath = h.source;
+    m.params.SourcePath = h.source;
     m.EdtTargetExit(pathText(target));
     m.setGbPerImage(8.5);
     m.setImagesToMake(7);
-    m.P.BreakAtEndOfMonth = false;
-    m.P.DefaultDvdSize = "4.7";
+    m.params.BreakAtEndOfMonth = false;
+    m.params.DefaultDvdSize = "4.7";
     m.MonthCalendarCloseUp(makeDay(2011, 12, 31));
-    saved = m.P;
+    saved = m.params;
   }
   MainModel m{Services{file, h.clock, LocaleFormat::fallback(), h.view, {}, {}, [](const Path&) {
                          return DiskFigures{-1, -1};
                        }}};
   m.LoadSettings();
-  EXPECT_EQ(m.P.FirstDay, "12/31/2011");
-  EXPECT_EQ(m.P.SourcePath, saved.SourcePath);
-  EXPECT_EQ(m.P.TargetPath, target);
-  EXPECT_DOUBLE_EQ(m.P.GbPerImage, 8.5);
-  EXPECT_EQ(m.P.ImagesToMake, 7);
-  EXPECT_FALSE(m.P.BreakAtEndOfMonth);
-  EXPECT_EQ(m.P.DefaultDvdSize, "4.7");
-  EXPECT_EQ(m.P.DefaultBluRaySize, "23.2");
+  EXPECT_EQ(m.params.FirstDay, "12/31/2011");
+  EXPECT_EQ(m.params.SourcePath, saved.SourcePath);
+  EXPECT_EQ(m.params.TargetPath, target);
+  EXPECT_DOUBLE_EQ(m.params.GbPerImage, 8.5);
+  EXPECT_EQ(m.params.ImagesToMake, 7);
+  EXPECT_FALSE(m.params.BreakAtEndOfMonth);
+  EXPECT_EQ(m.params.DefaultDvdSize, "4.7");
+  EXPECT_EQ(m.params.DefaultBluRaySize, "23.2");
   EXPECT_TRUE(h.view.boxes.empty());
 }
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "build/FileErrors.h"
-#include "build/TargetLock.h"
+#include "discs/FileErrors.h"
+#include "discs/TargetLock.h"
 #include "model/DiscPlanner.h"
 #include "support/ModelHarness.h"
 #include "util/Formats.h"
@@ -20,10 +20,10 @@ namespace fs = std::filesystem;
 constexpr ByteCount kGiB = ByteCount{1} << 30;
 
 void prepareRun(ModelHarness& h) {
-  h.model.P.MonthCalendar = makeDay(2012, 3, 15);
-  h.model.P.ImagesToMake = 1;
-  h.model.P.GbPerImage = 4.3;
-  h.model.P.BreakAtEndOfMonth = true;
+  h.model.params.MonthCalendar = makeDay(2012, 3, 15);
+  h.model.params.ImagesToMake = 1;
+  h.model.params.GbPerImage = 4.3;
+  h.model.params.BreakAtEndOfMonth = true;
 }
 
 TEST(StartOutcome, ARefusedStartSaysWhyAndWithTheTextOfItsBox) {
@@ -36,12 +36,12 @@ TEST(StartOutcome, ARefusedStartSaysWhyAndWithTheTextOfItsBox) {
   const std::vector<Case> cases{
       {"another command running", [](ModelHarness& h) { h.model.Run.RunActive = true; }, Refusal::Busy,
        false},
-      {"the target is the source", [](ModelHarness& h) { h.model.P.TargetPath = h.source; }, Refusal::Target,
-       true},
+      {"the target is the source", [](ModelHarness& h) { h.model.params.TargetPath = h.source; },
+       Refusal::Target, true},
       {"deleting a line of the archive first",
        [](ModelHarness& h) {
-         h.model.P.DeletePrior = true;
-         h.model.P.TargetPath = h.source / "Line01";
+         h.model.params.DeletePrior = true;
+         h.model.params.TargetPath = h.source / "Line01";
        },
        Refusal::DeleteGuard, true},
       {"no free space",
@@ -133,11 +133,11 @@ TEST(PlannerOnItsOwn, NamesTheDiscsStartMakes) {
       .file("Line01", dayName(2012, 4, 10), "e.au", 500)
       .file("Line01", dayName(2012, 4, 10), "skip.mp3", 600);
   prepareRun(h);
-  h.model.P.ImagesToMake = 3;
-  h.model.P.MakeInfFiles = false;
+  h.model.params.ImagesToMake = 3;
+  h.model.params.MakeInfFiles = false;
 
-  DiscPlanner planner(h.model.P, {h.clock, h.locale, [&h](const Path&) { return h.disk; }, &isVisibleFolder,
-                                  [](const Path&) { return false; }});
+  DiscPlanner planner(h.model.params, {h.clock, h.locale, [&h](const Path&) { return h.disk; },
+                                       &isVisibleFolder, [](const Path&) { return false; }});
   const DiscPlan plan = planner.plan(false);
   ASSERT_FALSE(plan.refused);
   std::vector<std::string> planned;
@@ -160,7 +160,7 @@ TEST(PlannerOnItsOwn, NamesTheDiscsStartMakes) {
   std::sort(made.begin(), made.end());
   EXPECT_EQ(made, planned);
   EXPECT_EQ(madeFiles, plannedFiles);
-  EXPECT_EQ(h.model.P.MonthCalendar, plan.nextFirstDay);
+  EXPECT_EQ(h.model.params.MonthCalendar, plan.nextFirstDay);
 }
 
 }  // namespace

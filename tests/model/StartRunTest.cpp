@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "build/DiscMark.h"
-#include "build/FileCopier.h"
+#include "discs/DiscMark.h"
+#include "discs/FileCopier.h"
 #include "settings/FirstDay.h"
 #include "support/ModelHarness.h"
 #include "support/ScopedEnv.h"
@@ -26,11 +26,11 @@ struct StartRunTest : ::testing::Test {
   MainModel& m = h.model;
 
   void SetUp() override {
-    m.P.MonthCalendar = makeDay(2012, 3, 15);
-    m.P.ImagesToMake = 1;
-    m.P.GbPerImage = 4.3;
-    m.P.MakeInfFiles = true;
-    m.P.BreakAtEndOfMonth = true;
+    m.params.MonthCalendar = makeDay(2012, 3, 15);
+    m.params.ImagesToMake = 1;
+    m.params.GbPerImage = 4.3;
+    m.params.MakeInfFiles = true;
+    m.params.BreakAtEndOfMonth = true;
   }
 
   std::size_t countOf(const std::vector<std::string>& texts, std::string_view text) const {
@@ -72,9 +72,9 @@ class SpaceCheck : public StartRunTest, public ::testing::WithParamInterface<Spa
 TEST_P(SpaceCheck, AsksOrRefusesBeforeGoingBusy) {
   const SpaceCase& c = GetParam();
   h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
-  m.P.DeletePrior = c.deletePrior;
-  m.P.ImagesToMake = c.images;
-  m.P.GbPerImage = c.gb;
+  m.params.DeletePrior = c.deletePrior;
+  m.params.ImagesToMake = c.images;
+  m.params.GbPerImage = c.gb;
   h.disk = {c.size, c.free};
   h.view.yesAnswers = {false};
 
@@ -121,13 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StartRunTest, AdjustModeLowersTheCountAsTheFreeSpaceShrinks) {
   for (unsigned month = 1; month <= 4; ++month)
     h.archive.file("Line01", dayName(2012, month, 5), "a.au", 100);
-  m.P.MonthCalendar = makeDay(2012, 1, 1);
-  m.P.ImagesToMake = 10;
+  m.params.MonthCalendar = makeDay(2012, 1, 1);
+  m.params.ImagesToMake = 10;
   h.disk = {100 * kGiB, 20 * kGiB};
   std::vector<int> counts;
   h.view.onPump = [&](int) {
     h.disk.TargetDiskFree = 20 * kGiB - static_cast<ByteCount>(images().size()) * bytesPerImage(4.3);
-    if (counts.empty() || counts.back() != m.P.ImagesToMake) counts.push_back(m.P.ImagesToMake);
+    if (counts.empty() || counts.back() != m.params.ImagesToMake) counts.push_back(m.params.ImagesToMake);
   };
 
   m.BtnStartClick();
@@ -182,8 +182,8 @@ TEST(StartRunEnd, EachWayAStartEndsIsToldAsAValue) {
   for (const Case& c : cases) {
     ModelHarness h;
     h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
-    h.model.P.MonthCalendar = makeDay(2012, 3, 15);
-    h.model.P.GbPerImage = 4.3;
+    h.model.params.MonthCalendar = makeDay(2012, 3, 15);
+    h.model.params.GbPerImage = 4.3;
     c.prepare(h);
     EXPECT_EQ(h.model.BtnStartClick(), c.end) << c.what;
   }
@@ -194,7 +194,7 @@ TEST(StartRunEnd, EachWayAStartEndsIsToldAsAValue) {
 TEST_F(StartRunTest, DeletePriorRemovesTheOldImagesFirst) {
   h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
   ArchiveBuilder(h.target / "20110101 to 20110131").any("old.au", 10);
-  m.P.DeletePrior = true;
+  m.params.DeletePrior = true;
   m.BtnStartClick();
   EXPECT_EQ(countOf(h.view.statusLines, "Deleting previous jobs"), 1u);
   EXPECT_EQ(images(), std::vector<std::string>{"20120315 to 20120315"});
@@ -202,7 +202,7 @@ TEST_F(StartRunTest, DeletePriorRemovesTheOldImagesFirst) {
 
 TEST_F(StartRunTest, DeletePriorWithTheTargetMissingDeletesNothing) {
   h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
-  m.P.DeletePrior = true;
+  m.params.DeletePrior = true;
   m.BtnStartClick();
   EXPECT_EQ(countOf(h.view.statusLines, "Deleting previous jobs"), 0u);
   EXPECT_EQ(images(), std::vector<std::string>{"20120315 to 20120315"});
@@ -235,7 +235,7 @@ TEST_F(StartRunTest, DeletePriorRemovesLinksNeverWhatTheyPointAt) {
       fs::create_symlink(link.to, link.at, ec);
     if (ec) GTEST_SKIP() << "no links here: " << ec.message();
   }
-  m.P.DeletePrior = true;
+  m.params.DeletePrior = true;
   m.BtnStartClick();
   EXPECT_EQ(h.view.statusLine, "Operaton Complete");
   EXPECT_TRUE(h.view.boxes.empty()) << h.view.boxes[0].text;
@@ -272,8 +272,8 @@ TEST_P(RefusedDelete, StartRefusesAndDeletesNothing) {
                       : which == "HoldsSource"  ? h.dir.path()
                       : which == "InsideSource" ? h.source / "Line01"
                                                 : home;
-  m.P.TargetPath = folder;
-  m.P.DeletePrior = true;
+  m.params.TargetPath = folder;
+  m.params.DeletePrior = true;
 
   m.BtnStartClick();
 
@@ -301,12 +301,12 @@ INSTANTIATE_TEST_SUITE_P(Folders, RefusedDelete,
 TEST_F(StartRunTest, EachImageMovesTheCalendarAndSavesTheNextFirstDay) {
   h.archive.file("Line01", dayName(2012, 1, 10), "a.au", 100)
       .file("Line01", dayName(2012, 2, 10), "b.au", 100);
-  m.P.MonthCalendar = makeDay(2012, 1, 1);
-  m.P.ImagesToMake = 2;
+  m.params.MonthCalendar = makeDay(2012, 1, 1);
+  m.params.ImagesToMake = 2;
   m.BtnStartClick();
   EXPECT_EQ(images(), (std::vector<std::string>{"20120110 to 20120110", "20120210 to 20120210"}));
-  EXPECT_EQ(m.P.MonthCalendar, makeDay(2012, 2, 11));
-  EXPECT_EQ(m.P.FirstDay, "02/11/2012");
+  EXPECT_EQ(m.params.MonthCalendar, makeDay(2012, 2, 11));
+  EXPECT_EQ(m.params.FirstDay, "02/11/2012");
   EXPECT_EQ(h.store.string("First Day"), "02/11/2012");
   EXPECT_EQ(countOf(h.view.statusLines, "Ready for DVD"), 2u);
   EXPECT_EQ(h.view.statusBar, "Complete and autorun.inf files created");
@@ -320,23 +320,23 @@ TEST_F(StartRunTest, EachImageMovesTheCalendarAndSavesTheNextFirstDay) {
 // calendar shows yesterday, and the loop ends without another pass.
 TEST_F(StartRunTest, TheLoopEndsOnceTheNextFirstDayIsYesterday) {
   h.archive.file("Line01", dayName(2012, 4, 18), "a.au", 100);
-  m.P.MonthCalendar = makeDay(2012, 4, 18);
-  m.P.ImagesToMake = 3;
+  m.params.MonthCalendar = makeDay(2012, 4, 18);
+  m.params.ImagesToMake = 3;
   m.BtnStartClick();
   EXPECT_EQ(countOf(h.view.statusLines, "Searching for files..."), 1u);
-  EXPECT_EQ(m.P.MonthCalendar, makeDay(2012, 4, 19));
+  EXPECT_EQ(m.params.MonthCalendar, makeDay(2012, 4, 19));
   EXPECT_EQ(images(), std::vector<std::string>{"20120418 to 20120418"});
 }
 
 // A pass with no day to plan leaves the calendar where it was and saves no first day.
 TEST_F(StartRunTest, APassWithNothingToPlanLeavesTheCalendar) {
   h.archive.file("Line01", dayName(2012, 4, 1), "a.au", 100);
-  m.P.MonthCalendar = makeDay(2012, 4, 10);
-  m.P.FirstDay = "04/10/2012";
-  m.P.ImagesToMake = 2;
+  m.params.MonthCalendar = makeDay(2012, 4, 10);
+  m.params.FirstDay = "04/10/2012";
+  m.params.ImagesToMake = 2;
   m.BtnStartClick();
-  EXPECT_EQ(m.P.MonthCalendar, makeDay(2012, 4, 10));
-  EXPECT_EQ(m.P.FirstDay, "04/10/2012");
+  EXPECT_EQ(m.params.MonthCalendar, makeDay(2012, 4, 10));
+  EXPECT_EQ(m.params.FirstDay, "04/10/2012");
   EXPECT_EQ(h.store.string("First Day"), std::nullopt);
   EXPECT_TRUE(images().empty());
   EXPECT_EQ(h.view.statusBar, "Complete");
@@ -356,11 +356,11 @@ TEST(StartRunBefore1990, TheCalendarMovesToTodayAndReadsBackAsToday) {
                         Case{dayFirstSlashLocale(), makeDay(2024, 12, 1), "12/01/2024"}}) {
     ModelHarness h(c.locale);
     h.clock.set(c.today);
-    h.model.P.MonthCalendar = makeDay(1989, 12, 1);
-    h.model.P.FirstDay = format::date(h.model.P.MonthCalendar, c.locale);
+    h.model.params.MonthCalendar = makeDay(1989, 12, 1);
+    h.model.params.FirstDay = format::date(h.model.params.MonthCalendar, c.locale);
     h.model.BtnStartClick();
-    EXPECT_EQ(h.model.P.MonthCalendar, c.today);
-    EXPECT_EQ(h.model.P.FirstDay, c.stored);
+    EXPECT_EQ(h.model.params.MonthCalendar, c.today);
+    EXPECT_EQ(h.model.params.FirstDay, c.stored);
     h.model.FormCloseQuery();
     EXPECT_EQ(h.store.string("First Day"), c.stored);
     // As the next start reads it.
@@ -369,7 +369,7 @@ TEST(StartRunBefore1990, TheCalendarMovesToTodayAndReadsBackAsToday) {
 }
 
 TEST_F(StartRunTest, NoLinesIsSaidForEveryImageAndTheRunCompletes) {
-  m.P.ImagesToMake = 2;
+  m.params.ImagesToMake = 2;
   m.BtnStartClick();
   EXPECT_EQ(h.view.boxTexts(), (std::vector<std::string>{"No lines found", "No lines found"}));
   EXPECT_EQ(h.view.statusBar, "Complete");
@@ -378,7 +378,7 @@ TEST_F(StartRunTest, NoLinesIsSaidForEveryImageAndTheRunCompletes) {
 
 TEST_F(StartRunTest, WithoutAutorunFilesTheStatusBarKeepsItsText) {
   h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
-  m.P.MakeInfFiles = false;
+  m.params.MakeInfFiles = false;
   m.BtnStartClick();
   EXPECT_EQ(h.view.statusBars.back(), "");
   EXPECT_EQ(countOf(h.view.statusBars, "Complete"), 0u);
@@ -558,8 +558,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StartRunTest, ASecondRunOnTheSameTargetIsRefusedAtOnce) {
   h.archive.file("Line01", dayName(2012, 3, 15), "a.au", ByteCount{4} << 20);
   ModelHarness second;
-  second.model.P = m.P;
-  second.model.P.DeletePrior = true;
+  second.model.params = m.params;
+  second.model.params.DeletePrior = true;
   bool tried = false;
   h.view.onPump = [&](int) {
     if (tried || !m.Run.CopyInProgress) return;
@@ -593,9 +593,9 @@ TEST_F(StartRunTest, TheSourceFolderIsNeverTheTarget) {
   h.archive.file("Line01", dayName(2012, 3, 15), "a.au", 100);
   const std::string refusal = "Start will not make discs in \"" + pathText(h.source) +
                               "\": it is the source folder. Choose another target folder.";
-  m.P.TargetPath = h.source;
+  m.params.TargetPath = h.source;
   for (const bool deletePrior : {false, true}) {
-    m.P.DeletePrior = deletePrior;
+    m.params.DeletePrior = deletePrior;
     m.BtnStartClick();
   }
   m.BtnMakeInfClick();
@@ -616,7 +616,7 @@ TEST_F(StartRunTest, TheSourceFolderIsNeverTheTarget) {
 TEST_F(StartRunTest, ALineNamedAutorunInfIsCopiedAndItsDiscLeftUnlabelled) {
   h.archive.file("autorun.inf", dayName(2012, 3, 15), "a.au", 100)
       .file("Line01", dayName(2012, 4, 2), "b.au", 100);
-  m.P.ImagesToMake = 2;
+  m.params.ImagesToMake = 2;
   m.BtnStartClick();
   EXPECT_TRUE(ArchiveBuilder::hasPattern(
       copied("20120315 to 20120315", "autorun.inf", dayName(2012, 3, 15), "a.au"), 100));

@@ -36,12 +36,12 @@ TEST(WMStartup, LoadsMeasuresAndHoldsTheCountWithinTheFreeSpace) {
   h.disk = {100 * kGigabyte, 10 * kGigabyte};
   h.model.WMStartup({});
   EXPECT_TRUE(h.model.StartupDone);
-  EXPECT_EQ(h.model.P.MonthCalendar, makeDay(2012, 3, 15));
+  EXPECT_EQ(h.model.params.MonthCalendar, makeDay(2012, 3, 15));
   EXPECT_EQ(h.model.Disk.TargetDiskFree, 10 * kGigabyte);
-  EXPECT_EQ(h.model.P.ImagesToMake, 2);
+  EXPECT_EQ(h.model.params.ImagesToMake, 2);
   EXPECT_EQ(h.view.imageSpace, "8.60 GB");
-  EXPECT_TRUE(h.model.P.DeletePrior);
-  EXPECT_TRUE(h.model.P.DeleteEnabled);
+  EXPECT_TRUE(h.model.params.DeletePrior);
+  EXPECT_TRUE(h.model.params.DeleteEnabled);
   EXPECT_TRUE(h.view.boxes.empty());
 }
 
@@ -50,8 +50,8 @@ TEST(WMStartup, AStoredDriveRootTargetTurnsDeleteOldFilesOff) {
   h.storeFullKey();
   h.store.values["TargetPath"] = pathText(std::filesystem::current_path().root_path());
   h.model.WMStartup({});
-  EXPECT_FALSE(h.model.P.DeletePrior);
-  EXPECT_FALSE(h.model.P.DeleteEnabled);
+  EXPECT_FALSE(h.model.params.DeletePrior);
+  EXPECT_FALSE(h.model.params.DeleteEnabled);
 }
 
 // A front end without the window takes some steps its own way, in the window's order: what it puts
@@ -73,18 +73,18 @@ TEST(WMStartup, StepsGivenInPlaceOfTheWindowsRunInItsOrderBeforeTheRules) {
   };
   steps.overrides = [&] {
     order.push_back("overrides");
-    EXPECT_EQ(h.model.P.MonthCalendar, makeDay(2012, 2, 1));
+    EXPECT_EQ(h.model.params.MonthCalendar, makeDay(2012, 2, 1));
     EXPECT_FALSE(h.model.StartupDone);
-    h.model.P.TargetPath = std::filesystem::current_path().root_path();
-    h.model.P.DeletePrior = true;
-    h.model.P.ImagesToMake = 7;
+    h.model.params.TargetPath = std::filesystem::current_path().root_path();
+    h.model.params.DeletePrior = true;
+    h.model.params.ImagesToMake = 7;
   };
   h.model.WMStartup({}, steps);
   EXPECT_EQ(order, (std::vector<std::string>{"load", "first day", "overrides"}));
-  EXPECT_EQ(h.model.P.MonthCalendar, makeDay(2012, 2, 1));
-  EXPECT_FALSE(h.model.P.DeletePrior);
-  EXPECT_FALSE(h.model.P.DeleteEnabled);
-  EXPECT_EQ(h.model.P.ImagesToMake, 2);
+  EXPECT_EQ(h.model.params.MonthCalendar, makeDay(2012, 2, 1));
+  EXPECT_FALSE(h.model.params.DeletePrior);
+  EXPECT_FALSE(h.model.params.DeleteEnabled);
+  EXPECT_EQ(h.model.params.ImagesToMake, 2);
   EXPECT_TRUE(h.model.StartupDone);
 }
 
@@ -97,11 +97,11 @@ TEST(WMStartup, AFirstDayThatIsNoDateEndsStartUpAndStaysStored) {
     h.storeFullKey();
     h.store.values["First Day"] = stored;
     const auto before = h.store.values;
-    const Day calendar = h.model.P.MonthCalendar;
+    const Day calendar = h.model.params.MonthCalendar;
     EXPECT_THROW(h.model.WMStartup({}), std::runtime_error) << stored;
     EXPECT_FALSE(h.model.StartupDone) << stored;
-    EXPECT_EQ(h.model.P.FirstDay, stored);
-    EXPECT_EQ(h.model.P.MonthCalendar, calendar) << "the calendar keeps its date";
+    EXPECT_EQ(h.model.params.FirstDay, stored);
+    EXPECT_EQ(h.model.params.MonthCalendar, calendar) << "the calendar keeps its date";
     h.model.FormCloseQuery();
     ASSERT_EQ(h.view.boxes.size(), 1u) << stored;
     EXPECT_EQ(h.view.boxes[0].kind, RecorderView::Box::Error);
@@ -114,7 +114,7 @@ TEST(FormCloseQuery, SavesTheSettingsWithTheFirstDay) {
   h.storeFullKey();
   h.model.WMStartup({});
   h.store.values.clear();
-  h.model.P.FirstDay = "04/01/2012";
+  h.model.params.FirstDay = "04/01/2012";
   h.model.FormCloseQuery();
   EXPECT_EQ(h.store.string("First Day"), "04/01/2012");
   EXPECT_EQ(h.store.integer("DVD's To Make"), 3u);

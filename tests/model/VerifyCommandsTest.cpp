@@ -30,9 +30,9 @@ struct VerifyDiscTest : ::testing::Test {
         .file("Line02", "20120229", "d e.au", 5)
         .file("Line01", "20120301", "e.au", 2048)
         .file("Line02", "20120331", "f.xml", 10);
-    m.P.MonthCalendar = makeDay(2012, 1, 1);
-    m.P.ImagesToMake = 3;
-    m.P.MakeChecksumFiles = true;
+    m.params.MonthCalendar = makeDay(2012, 1, 1);
+    m.params.ImagesToMake = 3;
+    m.params.MakeChecksumFiles = true;
     ASSERT_EQ(m.BtnStartClick(), RunEnd::Complete) << h.view.statusLine;
     h.view = RecorderView{};
     commitsBefore = h.store.commits;

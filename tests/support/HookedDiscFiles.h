@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "build/DiscFiles.h"
+#include "discs/DiscFiles.h"
 
 namespace halvecor::test {
 

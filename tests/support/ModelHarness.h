@@ -14,7 +14,7 @@ namespace halvecor::test {
 
 // A MainModel on a fresh temporary folder with an in-memory store, a fixed "today", a recording
 // view, drive figures set by the test and the system's file-system calls, noted as they are made. source and
-// target are folders under the temporary folder; P.SourcePath and P.TargetPath point at them.
+// target are folders under the temporary folder; params.SourcePath and params.TargetPath point at them.
 struct ModelHarness {
   TempDir dir;
   Path source = dir / "archive";
@@ -46,13 +46,12 @@ struct ModelHarness {
                              if (error) *error = 0;
                              return false;
                            },
-                           [this](const Path&) { return foldsCase; },
-                           &files}};
+                           [this](const Path&) { return foldsCase; }, &files}};
 
   ModelHarness() : ModelHarness(LocaleFormat::fallback()) {}
   explicit ModelHarness(LocaleFormat l) : locale(std::move(l)) {
-    model.P.SourcePath = source;
-    model.P.TargetPath = target;
+    model.params.SourcePath = source;
+    model.params.TargetPath = target;
   }
 };
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "util/RunView.h"
+#include "run/RunView.h"
 
 namespace halvecor::test {
 

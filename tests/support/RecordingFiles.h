@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "build/FileSystemCalls.h"
+#include "discs/FileSystemCalls.h"
 
 namespace halvecor::test {
 

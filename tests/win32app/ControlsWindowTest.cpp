@@ -109,7 +109,7 @@ TEST(ControlsWindow, LeavingTheEditsChecksTheFolders) {
   h.waitUntil([&] { return GetFocus() == h.control("EdtSource"); }, 1000);
   ASSERT_EQ(h.dialogs.texts(), std::vector<std::string>{"Source directory does not exist"});
   EXPECT_EQ(GetFocus(), h.control("EdtSource")) << "the focus goes back to the source edit";
-  EXPECT_EQ(w.model().P.SourcePath, h.source);
+  EXPECT_EQ(w.model().params.SourcePath, h.source);
 
   // A typed target that does not exist yet is created and saved.
   const Path typed = h.dir / "typed" / "target";
@@ -118,7 +118,7 @@ TEST(ControlsWindow, LeavingTheEditsChecksTheFolders) {
   SetWindowTextW(h.control("EdtTarget"), typed.c_str());
   h.focus("SEdtNumber");
   EXPECT_TRUE(std::filesystem::is_directory(typed));
-  EXPECT_EQ(w.model().P.TargetPath, typed);
+  EXPECT_EQ(w.model().params.TargetPath, typed);
   EXPECT_EQ(h.saved("TargetPath"), pathText(typed));
 
   // A typed target that cannot be created stays in the edit; the member keeps the folder before it.
@@ -131,7 +131,7 @@ TEST(ControlsWindow, LeavingTheEditsChecksTheFolders) {
   EXPECT_EQ(h.dialogs.texts().back(), "Target directory cannot be created!");
   EXPECT_EQ(GetFocus(), h.control("EdtTarget")) << "the focus goes back to the target edit";
   EXPECT_EQ(h.text("EdtTarget"), pathText(rejected));
-  EXPECT_EQ(w.model().P.TargetPath, typed);
+  EXPECT_EQ(w.model().params.TargetPath, typed);
 }
 
 // A typed folder is taken as Windows takes the text: a trailing space or dot goes, as it goes in every
@@ -152,7 +152,7 @@ TEST(ControlsWindow, TypedFoldersAreTakenAsWindowsTakesThem) {
     h.focus("EdtTarget");
     SetWindowTextW(h.control("EdtTarget"), c.typed.c_str());
     h.focus("SEdtNumber");
-    EXPECT_EQ(w.model().P.TargetPath, c.taken) << pathText(Path(c.typed));
+    EXPECT_EQ(w.model().params.TargetPath, c.taken) << pathText(Path(c.typed));
     EXPECT_EQ(h.text("EdtTarget"), pathText(c.taken));
     EXPECT_EQ(h.saved("TargetPath"), pathText(c.taken));
     EXPECT_TRUE(std::filesystem::is_directory(h.dir / c.taken.filename())) << pathText(Path(c.typed));
@@ -161,7 +161,7 @@ TEST(ControlsWindow, TypedFoldersAreTakenAsWindowsTakesThem) {
   SetWindowTextW(h.control("EdtSource"), (h.source.native() + L" ").c_str());
   h.focus("EdtTarget");
   EXPECT_TRUE(h.dialogs.boxes.empty()) << h.dialogs.texts().front();
-  EXPECT_EQ(w.model().P.SourcePath, h.source);
+  EXPECT_EQ(w.model().params.SourcePath, h.source);
   EXPECT_EQ(h.text("EdtSource"), pathText(h.source));
 }
 
@@ -190,8 +190,8 @@ TEST(ControlsWindow, SpinEditsHoldTheirRangeWhenLeft) {
     h.focus("EdtSource");
     EXPECT_EQ(h.text(c.edit), c.shown) << c.edit << " typed " << c.typed;
   }
-  EXPECT_EQ(w.model().P.ImagesToMake, 7);
-  EXPECT_DOUBLE_EQ(w.model().P.GbPerImage, 23.2);
+  EXPECT_EQ(w.model().params.ImagesToMake, 7);
+  EXPECT_DOUBLE_EQ(w.model().params.GbPerImage, 23.2);
   EXPECT_EQ(h.text("LblImageSpace"), "162.40 GB");
 
   // The capacity's arrows step by a tenth.
@@ -227,7 +227,7 @@ TEST(ControlsWindow, ANumberTypedBeyondTheRangeReadsAsTypedUntilTheBoxIsLeft) {
     h.type(c.box, c.typed);
     const std::string what = std::string(c.box) + " typed " + c.typed;
     EXPECT_EQ(h.text(c.box), c.typed) << what;
-    const auto& p = w.model().P;
+    const auto& p = w.model().params;
     EXPECT_EQ(c.box == std::string("SEdtNumber") ? p.ImagesToMake : p.GbPerImage, c.read) << what;
     EXPECT_EQ(h.text("LblImageSpace"), c.label) << what;
     h.focus("EdtSource");
@@ -278,7 +278,7 @@ TEST(ControlsWindow, ClosingTheCalendarSavesTheDay) {
 
   // A day before 1990 is kept by the window but never stored as the first day.
   closeUp(makeDay(1985, 1, 1));
-  EXPECT_EQ(w.model().P.FirstDay, "01/01/1985");
+  EXPECT_EQ(w.model().params.FirstDay, "01/01/1985");
   EXPECT_EQ(h.saved("First Day"), "03/01/2012");
 }
 

@@ -72,7 +72,7 @@ TEST(FocusWindow, ATypedTargetSurvivesAnotherProgramAndIsCheckedBeforeStart) {
     EXPECT_TRUE(fs::exists(job.oldDisc)) << c.what << ": the old target's discs are left alone";
     if (c.creatable) {
       EXPECT_TRUE(h.dialogs.boxes.empty()) << c.what;
-      EXPECT_EQ(h.window->model().P.TargetPath, typed) << c.what;
+      EXPECT_EQ(h.window->model().params.TargetPath, typed) << c.what;
       EXPECT_EQ(h.saved("TargetPath"), pathText(typed)) << c.what;
       EXPECT_EQ(job.discsIn(typed).size(), 1u) << c.what << ": the run made its disc in the typed target";
     } else {
@@ -94,7 +94,7 @@ TEST(FocusWindow, StartFromTheKeyboardChecksAnEditThatWasNeverLeft) {
   SetFocus(h.window->handle());
   PostMessageW(h.window->handle(), WM_SYSCHAR, L's', LPARAM{1} << 29);
   ASSERT_TRUE(h.waitUntil([&] { return h.text("LblStatus") == "Operaton Complete"; }));
-  EXPECT_EQ(h.window->model().P.TargetPath, typed);
+  EXPECT_EQ(h.window->model().params.TargetPath, typed);
   EXPECT_EQ(job.discsIn(typed).size(), 1u);
   EXPECT_TRUE(fs::exists(job.oldDisc));
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowHarness.h"
-#include "build/DiscMark.h"
+#include "discs/DiscMark.h"
 
 namespace halvecor::test {
 namespace {

@@ -116,7 +116,7 @@ TEST(StartupWindow, ShowsTheSettingsOfTheRegistryKey) {
   EXPECT_TRUE(h.checked("CbxDelete"));
   EXPECT_TRUE(h.enabled("CbxDelete"));
   EXPECT_EQ(SendMessageW(h.control("CbxFileType"), CB_GETCURSEL, 0, 0), 1) << "the .wav entry";
-  EXPECT_EQ(w.model().P.FileExtension, ".wav");
+  EXPECT_EQ(w.model().params.FileExtension, ".wav");
   for (const char* hidden : {"Label13", "CbxFileType", "CbxLimitDays", "SedMaxDays", "LblLimitDays"})
     EXPECT_FALSE(h.visible(hidden)) << hidden;
   EXPECT_TRUE(h.visible("BtnMakeInf"));
@@ -135,7 +135,7 @@ TEST(StartupWindow, ThePickerAndTheModelHoldTheSameDay) {
     auto& w = h.start();
     const auto shown = win32app::pickerDay(h.control("MonthCalendar"));
     ASSERT_TRUE(shown) << stored;
-    EXPECT_EQ(w.model().P.MonthCalendar, *shown) << stored;
+    EXPECT_EQ(w.model().params.MonthCalendar, *shown) << stored;
     if (stored != "01/01/0050") EXPECT_EQ(format::date(*shown, h.locale), stored);
   }
 }

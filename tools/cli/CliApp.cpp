@@ -15,6 +15,7 @@
 #include "cli/VerifyCommand.h"
 #include "common/UsageError.h"
 #include "model/MainModel.h"
+#include "settings/SettingNames.h"
 #include "util/Folders.h"
 
 namespace halvecor::tools {
@@ -27,7 +28,7 @@ void requireStoredSource(SettingsStore& store, const CliOptions& options) {
   if (options.source) return;  // checked with the option
   std::string stored;
   try {
-    if (const auto key = store.openKeyToRead()) stored = key->readString("SourcePath");
+    if (const auto key = store.openKeyToRead()) stored = key->readString(setting::kSourcePath);
   } catch (const std::exception&) {
     return;  // no stored folder to miss: the window's default stands
   }
@@ -87,8 +88,8 @@ int plan(const CliOptions& options, const CliEnvironment& env, const Clock& cloc
   Job job(env, clock, view, {}, false);
   startModel(job.model, options, false, env.out);
   const auto result = job.model.PlanDiscs(options.adjust, [] { return interruptRequested(); });
-  writePlanReport(env.out, job.model.P, result, clock.today(), env.locale);
-  return exitStatus(planOutcome(result, job.model.P.SourcePath), env);
+  writePlanReport(env.out, job.model.params, result, clock.today(), env.locale);
+  return exitStatus(planOutcome(result, job.model.params.SourcePath), env);
 }
 
 int make(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "build/FileSystemCalls.h"
+#include "discs/FileSystemCalls.h"
 #include "settings/DiskSpace.h"
 #include "settings/SettingsStore.h"
 #include "util/Locale.h"

@@ -30,7 +30,7 @@ Day storedFirstDay(const JobParameters& p, const LocaleFormat& locale) {
 }  // namespace
 
 void startModel(MainModel& model, const CliOptions& o, bool createTarget, std::ostream& notes) {
-  JobParameters& p = model.P;
+  JobParameters& p = model.params;
   // A folder given that cannot be used is a usage error before anything is read or made, with the
   // window's own texts for a folder it would not take. A folder is taken as the system takes the same
   // text (util/FullPath.h), as the window and the store know folders: a network path stays one.

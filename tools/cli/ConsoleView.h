@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/ProgressDisplay.h"
-#include "util/RunView.h"
+#include "run/RunView.h"
 
 namespace halvecor::tools {
 

@@ -1,8 +1,8 @@
 #include "cli/ExitStatus.h"
 
-#include "build/FileErrors.h"
 #include "cli/Printable.h"
 #include "common/UsageError.h"
+#include "discs/FileErrors.h"
 
 namespace halvecor::tools {
 

@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "settings/SettingNames.h"
+
 namespace halvecor::tools {
 
 namespace {
-
-constexpr std::string_view kFirstDay = "First Day";
 
 class RunKey : public SettingsKey {
  public:
@@ -19,7 +19,7 @@ class RunKey : public SettingsKey {
   std::string readString(std::string_view name) override { return reader_->readString(name); }
   std::uint32_t readInteger(std::string_view name) override { return reader_->readInteger(name); }
   void writeString(std::string_view name, std::string_view value) override {
-    if (name == kFirstDay) {
+    if (name == setting::kFirstDay) {
       if (keepFirstDay_) kept_.emplace_back(std::string(name), std::string(value));
       return;
     }

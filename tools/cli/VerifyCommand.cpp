@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "build/DiscVerifier.h"
 #include "cli/ExitStatus.h"
 #include "cli/Interrupt.h"
 #include "cli/Printable.h"
 #include "common/UsageError.h"
+#include "discs/DiscVerifier.h"
 #include "model/VerifyText.h"
 
 namespace halvecor::tools {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "build/DiscFiles.h"
 #include "cli/CliApp.h"
+#include "discs/DiscFiles.h"
 
 namespace halvecor::tools {
 

@@ -1,0 +1,125 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "discs/FileSystemCalls.h"
+#include "util/PosixFd.h"
+
+namespace halvecor {
+
+namespace {
+
+SystemError lastError() {
+  return static_cast<SystemError>(errno);
+}
+
+// fsync, again after an interruption.
+int flushDescriptor(int fd) {
+  int rc;
+  while ((rc = ::fsync(fd)) != 0 && errno == EINTR) {
+  }
+  return rc;
+}
+
+// syncfs on a descriptor of the folder opened before the writes: the file system then reports every
+// write-back error since that open.
+class SyncOfFileSystem final : public FileSystemSync {
+ public:
+  explicit SyncOfFileSystem(int fd) : fd_(fd) {}
+  SystemError flush() override {
+    int rc;
+    while ((rc = ::syncfs(fd_.get())) != 0 && errno == EINTR) {
+    }
+    return rc == 0 ? 0 : lastError();
+  }
+
+ private:
+  PosixFd fd_;
+};
+
+}  // namespace
+
+bool isOutOfSpace(SystemError error) {
+  return error == ENOSPC || error == EDQUOT;
+}
+
+bool isAlreadyThere(SystemError error) {
+  return error == EEXIST;
+}
+
+bool isLink(const Path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+SystemError FileSystemCalls::makeFolder(const Path& folder, Folder& outcome) {
+  outcome = Folder::Made;
+  if (::mkdir(folder.c_str(), 0777) == 0) return 0;
+  const SystemError error = lastError();
+  if (error != EEXIST) return error;
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0) return lastError();
+  if (S_ISLNK(st.st_mode)) {
+    outcome = Folder::Link;
+    return 0;
+  }
+  outcome = S_ISDIR(st.st_mode) ? Folder::Existed : Folder::NotAFolder;
+  return 0;
+}
+
+SystemError FileSystemCalls::writeNewFile(const Path& file, std::string_view bytes, bool flush) {
+  PosixFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666));
+  if (!fd.valid()) return lastError();
+  int error = 0;
+  while (!bytes.empty() && error == 0) {
+    const ssize_t n = ::write(fd.get(), bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0)
+      error = errno;
+    else if (n == 0)
+      error = ENOSPC;
+    else
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (error == 0 && flush && flushDescriptor(fd.get()) != 0) error = errno;
+  if (const int closeError = fd.close(); error == 0) error = closeError;
+  if (error != 0) ::unlink(file.c_str());
+  return static_cast<SystemError>(error);
+}
+
+SystemError FileSystemCalls::createFile(const Path& file, NativeFile& created) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return lastError();
+  created = fd;
+  return 0;
+}
+
+SystemError FileSystemCalls::flushFile(NativeFile file, const Path&) {
+  return flushDescriptor(static_cast<int>(file)) == 0 ? 0 : lastError();
+}
+
+SystemError FileSystemCalls::rename(const Path& from, const Path& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : lastError();
+}
+
+SystemError FileSystemCalls::removeFile(const Path& file) {
+  return ::unlink(file.c_str()) == 0 ? 0 : lastError();
+}
+
+SystemError FileSystemCalls::flushFolder(const Path& folder) {
+  PosixFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return lastError();
+  if (flushDescriptor(fd.get()) == 0) return 0;
+  // A file system that cannot flush a folder on its own keeps its folders by itself.
+  return errno == EINVAL || errno == ENOTSUP ? 0 : lastError();
+}
+
+std::unique_ptr<FileSystemSync> FileSystemCalls::holdFileSystem(const Path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  return std::make_unique<SyncOfFileSystem>(fd);
+}
+
+}  // namespace halvecor

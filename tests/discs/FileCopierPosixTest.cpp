@@ -1,0 +1,214 @@
+#include "discs/FileCopier.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CopierFixture.h"
+#include "discs/DiscDigests.h"
+#include "support/ArchiveBuilder.h"
+
+namespace halvecor::test {
+namespace {
+
+void setMtime(const Path& file, timespec when) {
+  const timespec times[2] = {{0, UTIME_OMIT}, when};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+timespec mtimeOf(const Path& file) {
+  struct stat st {};
+  EXPECT_EQ(::stat(file.c_str(), &st), 0);
+  return st.st_mtim;
+}
+
+using FileCopierPosix = FileCopierTest;
+
+// A sparse file past 4 GiB: every byte count and offset must be 64-bit. Holes are kept holes, so
+// the test writes little to the disk.
+TEST_F(FileCopierPosix, CopiesAFileLargerThanFourGibibytesWhole) {
+  const Path from = src / "big.au", to = dst / "big.au";
+  const ByteCount size = (ByteCount{4} << 30) + (ByteCount{3} << 20) + 5;
+  const std::vector<std::pair<ByteCount, std::string>> marks = {{0, "start"},
+                                                                {(ByteCount{1} << 31) - 3, "across 2 GiB"},
+                                                                {(ByteCount{1} << 32) + 7, "past 4 GiB"},
+                                                                {size - 4, "end!"}};
+  {
+    const int fd = ::open(from.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    for (const auto& [offset, text] : marks)
+      ASSERT_EQ(::pwrite(fd, text.data(), text.size(), offset), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+  }
+
+  copier.copy(from, to, log);
+
+  EXPECT_EQ(std::filesystem::file_size(to), static_cast<std::uintmax_t>(size));
+  const int fd = ::open(to.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  for (const auto& [offset, text] : marks) {
+    std::string got(text.size(), '?');
+    ASSERT_EQ(::pread(fd, got.data(), got.size(), offset), static_cast<ssize_t>(got.size()));
+    EXPECT_EQ(got, text) << "at " << offset;
+  }
+  char hole[4] = {1, 1, 1, 1};
+  ASSERT_EQ(::pread(fd, hole, sizeof hole, ByteCount{3} << 30), 4);
+  EXPECT_EQ(std::string(hole, 4), std::string(4, '\0'));
+  ::close(fd);
+  EXPECT_EQ(log.events.front(), "open " + std::to_string(size));
+  EXPECT_EQ(log.progressValues.back(), size);
+}
+
+// The system's own reasons follow the file's name.
+TEST_F(FileCopierPosix, ErrorsGiveTheSystemsReason) {
+  const Path missing = src / "gone.au";
+  try {
+    copier.copy(missing, dst / "gone.au", log);
+    FAIL() << "no error";
+  } catch (const CopyError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot open file \"" + pathText(missing) + "\". No such file or directory");
+  }
+  ArchiveBuilder::writePatternFile(src / "c.au", 10);
+  ArchiveBuilder::writePatternFile(dst / "plain", 10);
+  const Path under = dst / "plain" / "c.au";
+  try {
+    copier.copy(src / "c.au", under, log);
+    FAIL() << "no error";
+  } catch (const CopyError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + pathText(under) + "\". Not a directory");
+  }
+}
+
+TEST_F(FileCopierPosix, CarriesTheLastWriteTimeOverToTheNanosecond) {
+  ArchiveBuilder::writePatternFile(src / "t.au", 10);
+  setMtime(src / "t.au", {1331812345, 123456789});
+  copier.copy(src / "t.au", dst / "t.au", log);
+  const auto when = mtimeOf(dst / "t.au");
+  EXPECT_EQ(when.tv_sec, 1331812345);
+  EXPECT_EQ(when.tv_nsec, 123456789);
+}
+
+// A destination that can take only part of the file (a full disk, a file-size limit): the copy is an
+// error naming the destination, and what was on the destination before stays whole. The limit is set
+// in a child process, so the test program keeps its own.
+TEST_F(FileCopierPosix, AWriteThatFailsPartWayLeavesNoPartialFile) {
+  const Path from = src / "d.au", to = dst / "d.au";
+  ArchiveBuilder::writePatternFile(from, ByteCount{3} << 20);
+  ArchiveBuilder::writePatternFile(to, 777);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1 << 20, 1 << 20};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string report = "no error";
+    EventLog childLog;
+    try {
+      copier.copy(from, to, childLog);
+    } catch (const CopyError& e) {
+      report = e.what();
+    }
+    report += "|" + childLog.events.back();
+    (void)!::write(fds[1], report.data(), report.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string report;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+
+  EXPECT_EQ(report, "Cannot write file \"" + pathText(to) + "\". File too large|after");
+  EXPECT_EQ(namesIn(dst), std::set<std::string>{"d.au"});
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(to, 777));
+}
+
+// A small file is hashed on the caller's thread: a copy whose write fails after its bytes were hashed
+// must leave nothing of them in the digest of the next file. The file-size limit is set in a child.
+TEST_F(FileCopierPosix, ADigestAfterAFailedSmallCopyIsTheNextFilesOwn) {
+  ArchiveBuilder::writePatternFile(src / "a.au", 5000);
+  ArchiveBuilder::writePatternFile(src / "b.au", 3000);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit low{1000, limit.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &low);
+    std::string report;
+    DiscDigests digests;
+    EventLog childLog;
+    try {
+      copier.copy(src / "a.au", dst / "a.au", childLog, 5000, &digests);
+      report = "no error|";
+    } catch (const CopyError&) {
+    }
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      copier.copy(src / "b.au", dst / "b.au", childLog, 3000, &digests);
+      const auto made = digests.finish([] { return true; });
+      for (const auto& digest : made.value()) report += hexText(digest);
+    } catch (const CopyError& e) {
+      report += e.what();
+    }
+    (void)!::write(fds[1], report.data(), report.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string report;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+
+  std::ifstream in(src / "b.au", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Sha256 hash;
+  hash.update(bytes);
+  EXPECT_EQ(report, hexText(hash.finish()));
+  EXPECT_EQ(namesIn(dst), std::set<std::string>{"b.au"});
+}
+
+// A source that gives other bytes than its size promised (a file written to while it is copied; here
+// a file of the system whose size reads 0) is not taken as a whole copy.
+TEST_F(FileCopierPosix, ASourceThatDoesNotMatchItsSizeIsAnError) {
+  const Path from = "/proc/self/status";
+  if (!std::filesystem::exists(from)) GTEST_SKIP() << "no /proc here";
+  try {
+    copier.copy(from, dst / "status", log);
+    FAIL() << "no error";
+  } catch (const CopyError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot copy file \"" + pathText(from) + "\". It changed while it was being copied.");
+    EXPECT_FALSE(e.outOfSpace());
+  }
+  EXPECT_TRUE(namesIn(dst).empty());
+}
+
+}  // namespace
+}  // namespace halvecor::test
