@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
-#include <deque>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -18,6 +17,8 @@
 #include "app/TFrmMain.h"
 #include "settings/SettingsStore.h"
 #include "support/ArchiveBuilder.h"
+#include "support/QueuedAnswers.h"
+#include "support/ShownBox.h"
 #include "support/TempDir.h"
 
 namespace halvecor::test {
@@ -25,13 +26,10 @@ namespace halvecor::test {
 // Answers the window's boxes and folder browser from queues and records what was shown.
 class FakeDialogs : public app::Dialogs {
  public:
-  struct Box {
-    std::string kind;
-    std::string text;
-  };
+  using Box = ShownBox;
   std::vector<Box> boxes;
-  std::deque<bool> yesAnswers;                       // Yes when empty
-  std::deque<std::optional<QString>> browseAnswers;  // Cancel when empty
+  QueuedAnswers<bool> yesAnswers;                       // Yes when empty
+  QueuedAnswers<std::optional<QString>> browseAnswers;  // Cancel when empty
   std::vector<std::string> browseTitles;
   std::function<void(const Box&)> onBox;  // runs as each box is shown, before it is answered
   // Each box and the folder browser is a real modal dialog for a moment: it takes the activation
@@ -54,10 +52,7 @@ class FakeDialogs : public app::Dialogs {
 
   bool askWarningYesNo(QWidget* parent, const QString& text) override {
     record(parent, "warning", text);
-    if (yesAnswers.empty()) return true;
-    const bool yes = yesAnswers.front();
-    yesAnswers.pop_front();
-    return yes;
+    return yesAnswers.next(true);
   }
   void showError(QWidget* parent, const QString& text) override { record(parent, "error", text); }
   void showWarning(QWidget* parent, const QString& text) override { record(parent, "warning OK", text); }
@@ -72,10 +67,7 @@ class FakeDialogs : public app::Dialogs {
                                       const QString&) override {
     if (likeRealBoxes) comeAndGo(parent);
     browseTitles.push_back(title.toStdString());
-    if (browseAnswers.empty()) return std::nullopt;
-    auto answer = browseAnswers.front();
-    browseAnswers.pop_front();
-    return answer;
+    return browseAnswers.next(std::nullopt);
   }
   std::vector<std::string> texts() const {
     std::vector<std::string> out;

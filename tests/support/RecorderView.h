@@ -1,12 +1,12 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "run/RunView.h"
+#include "support/QueuedAnswers.h"
 
 namespace halvecor::test {
 
@@ -29,7 +29,7 @@ class RecorderView : public RunView {
   bool waitCursor = false;
   int parameterRefreshes = 0;
   std::vector<Box> boxes;
-  std::deque<bool> yesAnswers;
+  QueuedAnswers<bool> yesAnswers;
   int pumps = 0;
   std::function<void(int)> onPump;
   std::optional<FolderEditTexts> edits;                 // what the folder edits show; none by default
@@ -57,10 +57,7 @@ class RecorderView : public RunView {
   void parametersChanged() override { ++parameterRefreshes; }
   bool askWarningYesNo(std::string_view text) override {
     boxes.push_back({Box::Warning, std::string(text)});
-    if (yesAnswers.empty()) return true;
-    const bool yes = yesAnswers.front();
-    yesAnswers.pop_front();
-    return yes;
+    return yesAnswers.next(true);
   }
   void showError(std::string_view text) override { boxes.push_back({Box::Error, std::string(text)}); }
   void showMessage(std::string_view text) override { boxes.push_back({Box::Message, std::string(text)}); }

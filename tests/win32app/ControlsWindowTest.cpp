@@ -1,101 +1,11 @@
 // The operator's controls: busy and idle states, the folder handlers, the spin edits, the date picker.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "WindowHarness.h"
 #include "win32app/FolderGlyph.h"
 
 namespace halvecor::test {
 namespace {
-
-const char* const kRunControls[] = {"MonthCalendar",   "EdtSource",  "EdtTarget",     "BtnSource",
-                                    "BtnTarget",       "SEdtNumber", "EdtMaxGB",      "CbxMonthBreak",
-                                    "CbxMakeInfFiles", "DvdDefault", "BluRayDefault", "CbxMakeChecksumFiles",
-                                    "BtnPreview",      "BtnVerify"};
-
-std::map<std::string, bool> enabledStates(const WindowHarness& h) {
-  std::map<std::string, bool> out;
-  for (const char* name : kRunControls) out[name] = h.enabled(name);
-  for (const char* name : {"BtnStart", "BtnExit", "BtnCancel", "CbxDelete", "BtnMakeInf"})
-    out[name] = h.enabled(name);
-  return out;
-}
-
-TEST(ControlsWindow, IdleAndBusyStatesOfEveryControl) {
-  WindowHarness h;
-  std::filesystem::create_directories(h.source);
-  h.writeSettings(usualSettings(h));  // the archive has no lines: each image says "No lines found"
-  auto& w = h.start();
-
-  auto idle = enabledStates(h);
-  for (const char* name : kRunControls) EXPECT_TRUE(idle[name]) << name;
-  EXPECT_TRUE(idle["BtnStart"]);
-  EXPECT_TRUE(idle["BtnExit"]);
-  EXPECT_FALSE(idle["BtnCancel"]);
-  EXPECT_TRUE(idle["CbxDelete"]);
-  EXPECT_TRUE(idle["BtnMakeInf"]);
-
-  std::map<std::string, bool> busy;
-  bool waitCursor = false;
-  h.dialogs.onBox = [&](const FakeDialogs::Box& box) {
-    if (box.text != "No lines found") return;
-    busy = enabledStates(h);
-    waitCursor = w.showsWaitCursor();
-  };
-  h.click("BtnStart");
-  ASSERT_FALSE(busy.empty());
-  for (const char* name : kRunControls) EXPECT_FALSE(busy[name]) << name;
-  EXPECT_FALSE(busy["BtnStart"]);
-  EXPECT_FALSE(busy["BtnExit"]);
-  EXPECT_TRUE(busy["BtnCancel"]);
-  EXPECT_FALSE(busy["CbxDelete"]);
-  EXPECT_TRUE(busy["BtnMakeInf"]) << "Make Inf Only stays usable during a run";
-  EXPECT_TRUE(waitCursor);
-
-  EXPECT_EQ(enabledStates(h), idle);
-  EXPECT_EQ(h.text("LblStatus"), "Operaton Complete");
-  EXPECT_FALSE(w.showsWaitCursor());
-}
-
-TEST(ControlsWindow, BrowsingForFolders) {
-  WindowHarness h;
-  std::filesystem::create_directories(h.source);
-  h.writeSettings(usualSettings(h));
-  h.start();
-
-  // A cancelled browse leaves the folder alone and saves nothing.
-  h.click("BtnSource");
-  EXPECT_EQ(h.dialogs.browseTitles.back(), "Select the Source Folder");
-  EXPECT_EQ(h.text("EdtSource"), pathText(h.source));
-  EXPECT_EQ(h.saved("SourcePath"), pathText(h.source));
-
-  // A confirmed source is taken and saved, the first day untouched.
-  const Path other = h.dir / pathFromText("другой архив");
-  std::filesystem::create_directories(other);
-  h.dialogs.browseAnswers.push_back(other);
-  h.click("BtnSource");
-  EXPECT_EQ(h.text("EdtSource"), pathText(other));
-  EXPECT_EQ(h.saved("SourcePath"), pathText(other));
-  EXPECT_EQ(h.saved("First Day"), "04/10/2012");
-
-  // A target two levels down is created; one under a plain file cannot be.
-  const Path deep = h.dir / "new" / "discs";
-  h.dialogs.browseAnswers.push_back(deep);
-  h.click("BtnTarget");
-  EXPECT_EQ(h.dialogs.browseTitles.back(), "Select the Destination Folder");
-  EXPECT_TRUE(std::filesystem::is_directory(deep));
-  EXPECT_EQ(h.text("EdtTarget"), pathText(deep));
-  EXPECT_TRUE(h.enabled("CbxDelete"));
-
-  ArchiveBuilder(h.dir.path()).any("plain-file", 1);
-  const Path impossible = h.dir / "plain-file" / "discs";
-  h.dialogs.browseAnswers.push_back(impossible);
-  h.click("BtnTarget");
-  ASSERT_FALSE(h.dialogs.boxes.empty());
-  EXPECT_EQ(h.dialogs.boxes.back().kind, "error");
-  EXPECT_EQ(h.dialogs.boxes.back().text, "Unable to write to " + pathText(impossible));
-}
 
 TEST(ControlsWindow, LeavingTheEditsChecksTheFolders) {
   WindowHarness h;
@@ -201,39 +111,6 @@ TEST(ControlsWindow, SpinEditsHoldTheirRangeWhenLeft) {
   step.iDelta = 1;
   SendMessageW(w.handle(), WM_NOTIFY, step.hdr.idFrom, reinterpret_cast<LPARAM>(&step));
   EXPECT_EQ(h.text("EdtMaxGB"), "23.3");
-}
-
-// A number typed beyond a spin box's range reads as typed (the count rule and the size label follow
-// it) until the box is left; then it takes the nearest bound. The same in both windows.
-TEST(ControlsWindow, ANumberTypedBeyondTheRangeReadsAsTypedUntilTheBoxIsLeft) {
-  struct Case {
-    const char* box;
-    const char* typed;
-    double read;  // the count or the capacity the model takes while the box shows it
-    const char* label;
-    const char* held;
-    const char* heldLabel;
-  };
-  WindowHarness h;
-  h.disk = {ByteCount{1} << 50, ByteCount{1} << 50};  // room for far more than 50 discs
-  std::filesystem::create_directories(h.source);
-  h.writeSettings(usualSettings(h));
-  auto& w = h.start();
-  for (const Case& c : {Case{"SEdtNumber", "80", 80, "344.00 GB", "50", "215.00 GB"},
-                        Case{"SEdtNumber", "0", 0, "0.00 GB", "1", "4.30 GB"},
-                        Case{"EdtMaxGB", "150", 150, "150.00 GB", "100", "100.00 GB"},
-                        Case{"EdtMaxGB", "0", 0, "0.00 GB", "0.5", "0.50 GB"}}) {
-    h.focus(c.box);
-    h.type(c.box, c.typed);
-    const std::string what = std::string(c.box) + " typed " + c.typed;
-    EXPECT_EQ(h.text(c.box), c.typed) << what;
-    const auto& p = w.model().params;
-    EXPECT_EQ(c.box == std::string("SEdtNumber") ? p.ImagesToMake : p.GbPerImage, c.read) << what;
-    EXPECT_EQ(h.text("LblImageSpace"), c.label) << what;
-    h.focus("EdtSource");
-    EXPECT_EQ(h.text(c.box), c.held) << what;
-    EXPECT_EQ(h.text("LblImageSpace"), c.heldLabel) << what;
-  }
 }
 
 // The browse buttons show our folder glyph at the window's DPI, whatever the system's stock icons are.

@@ -3,17 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "WindowHarness.h"
-#include "util/BuildVersion.h"
 #include "util/Formats.h"
 
 namespace halvecor::test {
 namespace {
 
-TEST(StartupWindow, CaptionCarriesTheVersionCutToThreeNumbers) {
+// The client area has the design's size at the window's DPI, and the frame cannot be resized or
+// maximised. (The caption is a scenario both windows share.)
+TEST(StartupWindow, HasTheDesignSizeAndAFontForEveryControl) {
   WindowHarness h;
   auto& w = h.start();
-  const std::string version = build::kFileVersion;
-  EXPECT_EQ(win32app::windowText(w.handle()), "Halvecor  v" + version.substr(0, version.rfind('.')));
   RECT client{};
   GetClientRect(w.handle(), &client);
   const int dpi = static_cast<int>(GetDpiForWindow(w.handle()));
@@ -90,41 +89,6 @@ TEST(StartupWindow, IsBuiltFromTheForm) {
     EXPECT_EQ(h.enabled(std::string(e.control->name).c_str()), e.enabled) << e.control->name;
 }
 
-TEST(StartupWindow, ShowsTheSettingsOfTheRegistryKey) {
-  WindowHarness h;
-  std::filesystem::create_directories(h.source);
-  h.disk = {ByteCount{200} * kGigabyte, ByteCount{100} * kGigabyte};
-  h.writeSettings({"\"First Day\"=\"03/15/2012\"", "\"SourcePath\"=\"" + pathText(h.source) + "\"",
-                   "\"TargetPath\"=\"" + pathText(h.target) + "\"", "\"GB Per DVD\"=\"23.2\"",
-                   "\"DVD's To Make\"=dword:00000003", "\"Max Days Per Image\"=dword:00000001",
-                   "\"Limit Days\"=dword:00000000", "\"Make inf files\"=dword:00000000",
-                   "\"Break at End of Month\"=dword:00000001", "\"Extension\"=\".wav\"",
-                   "\"Default DVD Size\"=\"4.7\"", "\"Default Blu-ray Size\"=\"23.2\"",
-                   "\"Delete Prior\"=dword:00000001", "\"Make Checksum Files\"=dword:00000000"});
-  auto& w = h.start();
-
-  EXPECT_EQ(h.text("EdtSource"), pathText(h.source));
-  EXPECT_EQ(h.text("EdtTarget"), pathText(h.target));
-  EXPECT_TRUE(std::filesystem::is_directory(h.target));
-  EXPECT_EQ(win32app::pickerDay(h.control("MonthCalendar")), makeDay(2012, 3, 15));
-  EXPECT_EQ(h.text("EdtMaxGB"), "23.2");
-  EXPECT_EQ(h.text("SEdtNumber"), "3");
-  EXPECT_EQ(h.text("LblImageSpace"), "69.60 GB");
-  EXPECT_FALSE(h.checked("CbxMakeInfFiles"));
-  EXPECT_FALSE(h.checked("CbxMakeChecksumFiles"));
-  EXPECT_TRUE(h.checked("CbxMonthBreak"));
-  EXPECT_TRUE(h.checked("CbxDelete"));
-  EXPECT_TRUE(h.enabled("CbxDelete"));
-  EXPECT_EQ(SendMessageW(h.control("CbxFileType"), CB_GETCURSEL, 0, 0), 1) << "the .wav entry";
-  EXPECT_EQ(w.model().params.FileExtension, ".wav");
-  for (const char* hidden : {"Label13", "CbxFileType", "CbxLimitDays", "SedMaxDays", "LblLimitDays"})
-    EXPECT_FALSE(h.visible(hidden)) << hidden;
-  EXPECT_TRUE(h.visible("BtnMakeInf"));
-  EXPECT_TRUE(h.dialogs.boxes.empty());
-  EXPECT_EQ(h.belowNormal, std::optional<bool>(false));
-  EXPECT_FALSE(w.showsWaitCursor());
-}
-
 // The picker shows the model's day whatever it is, and where it cannot the model takes the day the
 // picker shows: the two never disagree.
 TEST(StartupWindow, ThePickerAndTheModelHoldTheSameDay) {
@@ -152,15 +116,6 @@ TEST(StartupWindow, OpensCentredOnTheWorkArea) {
   EXPECT_NEAR((frame.top + frame.bottom) / 2, (monitor.rcWork.top + monitor.rcWork.bottom) / 2, 1);
 }
 
-TEST(StartupWindow, HoldsTheCountWithinTheFreeSpace) {
-  WindowHarness h;
-  h.disk = {ByteCount{20} * kGigabyte, ByteCount{10} * kGigabyte};
-  h.writeSettings({"\"GB Per DVD\"=\"4.3\"", "\"DVD's To Make\"=dword:00000005"});
-  h.start();
-  EXPECT_EQ(h.text("SEdtNumber"), "2");
-  EXPECT_EQ(h.text("LblImageSpace"), "8.60 GB");
-}
-
 TEST(StartupWindow, DeleteOptionFollowsTheTargetsLength) {
   struct Case {
     std::string target;
@@ -176,24 +131,6 @@ TEST(StartupWindow, DeleteOptionFollowsTheTargetsLength) {
     h.start();
     EXPECT_EQ(h.checked("CbxDelete"), c.enabled) << c.target;
     EXPECT_EQ(h.enabled("CbxDelete"), c.enabled) << c.target;
-  }
-}
-
-TEST(StartupWindow, LowPrioritySwitchOrRecorderLowersPriority) {
-  struct Case {
-    std::vector<std::string> args;
-    bool recorder;
-    bool below;
-  };
-  for (const auto& c : std::vector<Case>{{{"-lp"}, false, true},
-                                         {{"/LP"}, false, true},
-                                         {{"lp"}, false, false},
-                                         {{"-lpx"}, false, false},
-                                         {{}, true, true}}) {
-    WindowHarness h;
-    h.recorderRunning = c.recorder;
-    h.start(c.args);
-    EXPECT_EQ(h.belowNormal, std::optional<bool>(c.below)) << (c.args.empty() ? "recorder" : c.args.front());
   }
 }
 

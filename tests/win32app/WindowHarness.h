@@ -8,7 +8,6 @@
 #include <objbase.h>
 
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +19,8 @@
 #include "settings/RegistryStore.h"
 #include "support/ArchiveBuilder.h"
 #include "support/OwnProgramWin32.h"
+#include "support/QueuedAnswers.h"
+#include "support/ShownBox.h"
 #include "support/TempDir.h"
 #include "win32app/Dialogs.h"
 #include "win32app/TFrmMain.h"
@@ -31,13 +32,10 @@ namespace halvecor::test {
 // Answers the window's boxes and folder picker from queues and records what was shown.
 class FakeDialogs : public win32app::Dialogs {
  public:
-  struct Box {
-    std::string kind;
-    std::string text;
-  };
+  using Box = ShownBox;
   std::vector<Box> boxes;
-  std::deque<bool> yesAnswers;                    // Yes when empty
-  std::deque<std::optional<Path>> browseAnswers;  // Cancel when empty
+  QueuedAnswers<bool> yesAnswers;                    // Yes when empty
+  QueuedAnswers<std::optional<Path>> browseAnswers;  // Cancel when empty
   std::vector<std::string> browseTitles;
   std::function<void(const Box&)> onBox;  // runs as each box is shown, before it is answered
   // Each box and the folder picker does to its owner what a real one does: disables it, which takes
@@ -60,10 +58,7 @@ class FakeDialogs : public win32app::Dialogs {
   }
   bool askWarningYesNo(HWND owner, std::string_view text) override {
     record(owner, "warning", text);
-    if (yesAnswers.empty()) return true;
-    const bool yes = yesAnswers.front();
-    yesAnswers.pop_front();
-    return yes;
+    return yesAnswers.next(true);
   }
   void showError(HWND owner, std::string_view text) override { record(owner, "error", text); }
   void showWarning(HWND owner, std::string_view text) override { record(owner, "warning OK", text); }
@@ -82,10 +77,7 @@ class FakeDialogs : public win32app::Dialogs {
                                    const Path&) override {
     if (likeRealBoxes) comeAndGo(owner);
     browseTitles.emplace_back(title);
-    if (browseAnswers.empty()) return std::nullopt;
-    auto answer = browseAnswers.front();
-    browseAnswers.pop_front();
-    return answer;
+    return browseAnswers.next(std::nullopt);
   }
   std::vector<std::string> texts() const {
     std::vector<std::string> out;

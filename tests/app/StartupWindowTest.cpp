@@ -2,10 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -14,7 +11,6 @@
 
 #include "WindowHarness.h"
 #include "app/QtText.h"
-#include "util/BuildVersion.h"
 #include "util/VersionInfo.h"
 
 namespace halvecor::test {
@@ -44,13 +40,6 @@ std::vector<std::string> everySetting(WindowHarness& h, const std::string& first
           "\"Default DVD Size\"=\"4.3\"",
           "\"Default Blu-ray Size\"=\"23.2\"",
           std::string("\"Delete Prior\"=dword:0000000") + (deletePrior ? "1" : "0")};
-}
-
-TEST(StartupWindow, CaptionCarriesTheVersionCutToThreeNumbers) {
-  WindowHarness h;
-  auto& w = h.start();
-  const std::string version = build::kFileVersion;
-  EXPECT_EQ(w.windowTitle().toStdString(), "Halvecor  v" + version.substr(0, version.rfind('.')));
 }
 
 // Every row of the form is a widget of the window (the spin boxes carry their own arrows), on the
@@ -92,48 +81,6 @@ TEST(StartupWindow, IsBuiltFromTheForm) {
     at = at->nextInFocusChain();
   } while (at != child<QWidget>(w, "MonthCalendar") && walked.size() <= formControls().size());
   EXPECT_EQ(walked, tabOrder());
-}
-
-TEST(StartupWindow, ShowsTheStoredSettings) {
-  WindowHarness h;
-  std::filesystem::create_directories(h.source);
-  h.disk = {ByteCount{200} * kGigabyte, ByteCount{100} * kGigabyte};
-  h.writeSettings({"\"First Day\"=\"03/15/2012\"", "\"SourcePath\"=\"" + pathText(h.source) + "\"",
-                   "\"TargetPath\"=\"" + pathText(h.target) + "\"", "\"GB Per DVD\"=\"23.2\"",
-                   "\"DVD's To Make\"=dword:00000003", "\"Max Days Per Image\"=dword:00000001",
-                   "\"Limit Days\"=dword:00000000", "\"Make inf files\"=dword:00000000",
-                   "\"Break at End of Month\"=dword:00000001", "\"Extension\"=\".wav\"",
-                   "\"Default DVD Size\"=\"4.7\"", "\"Default Blu-ray Size\"=\"23.2\"",
-                   "\"Delete Prior\"=dword:00000001", "\"Make Checksum Files\"=dword:00000000"});
-  auto& w = h.start();
-
-  EXPECT_EQ(child<QLineEdit>(w, "EdtSource")->text(), app::pathToQ(h.source));
-  EXPECT_EQ(child<QLineEdit>(w, "EdtTarget")->text(), app::pathToQ(h.target));
-  EXPECT_TRUE(std::filesystem::is_directory(h.target));
-  EXPECT_EQ(child<QDateEdit>(w, "MonthCalendar")->date(), QDate(2012, 3, 15));
-  EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(w, "EdtMaxGB")->value(), 23.2);
-  EXPECT_EQ(child<QSpinBox>(w, "SEdtNumber")->value(), 3);
-  EXPECT_EQ(child<QLabel>(w, "LblImageSpace")->text(), "69.60 GB");
-  EXPECT_FALSE(child<QCheckBox>(w, "CbxMakeInfFiles")->isChecked());
-  EXPECT_FALSE(child<QCheckBox>(w, "CbxMakeChecksumFiles")->isChecked());
-  EXPECT_TRUE(child<QCheckBox>(w, "CbxMonthBreak")->isChecked());
-  EXPECT_TRUE(child<QCheckBox>(w, "CbxDelete")->isChecked());
-  EXPECT_TRUE(child<QCheckBox>(w, "CbxDelete")->isEnabled());
-  EXPECT_EQ(child<QComboBox>(w, "CbxFileType")->currentData().toString(), ".wav");
-  EXPECT_FALSE(child<QComboBox>(w, "CbxFileType")->isVisible());
-  EXPECT_FALSE(child<QCheckBox>(w, "CbxLimitDays")->isVisible());
-  EXPECT_FALSE(child<QSpinBox>(w, "SedMaxDays")->isVisible());
-  EXPECT_TRUE(h.dialogs.boxes.empty());
-  EXPECT_EQ(h.belowNormal, std::optional<bool>(false));
-}
-
-TEST(StartupWindow, HoldsTheCountWithinTheFreeSpace) {
-  WindowHarness h;
-  h.disk = {ByteCount{20} * kGigabyte, ByteCount{10} * kGigabyte};
-  h.writeSettings({"\"GB Per DVD\"=\"4.3\"", "\"DVD's To Make\"=dword:00000005"});
-  auto& w = h.start();
-  EXPECT_EQ(child<QSpinBox>(w, "SEdtNumber")->value(), 2);
-  EXPECT_EQ(child<QLabel>(w, "LblImageSpace")->text(), "8.60 GB");
 }
 
 TEST(StartupWindow, ShortTargetDisablesAndUnchecksDeleteOldFiles) {
@@ -188,24 +135,6 @@ TEST(StartupWindow, OpensCentredOnTheScreen) {
   const QPoint centre = w.screen()->availableGeometry().center();
   EXPECT_LE((w.frameGeometry().center() - centre).manhattanLength(), 2)
       << w.frameGeometry().center().x() << "," << w.frameGeometry().center().y();
-}
-
-TEST(StartupWindow, LowPrioritySwitchOrRecorderLowersPriority) {
-  struct Case {
-    std::vector<std::string> args;
-    bool recorder;
-    bool below;
-  };
-  for (const auto& c : std::vector<Case>{{{"-lp"}, false, true},
-                                         {{"/LP"}, false, true},
-                                         {{"lp"}, false, false},
-                                         {{"-lpx"}, false, false},
-                                         {{}, true, true}}) {
-    WindowHarness h;
-    h.recorderRunning = c.recorder;
-    h.start(c.args);
-    EXPECT_EQ(h.belowNormal, std::optional<bool>(c.below)) << (c.args.empty() ? "recorder" : c.args.front());
-  }
 }
 
 TEST(StartupWindow, ExitSavesTheSettingsWithTheFirstDay) {
