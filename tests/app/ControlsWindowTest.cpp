@@ -1,4 +1,5 @@
-// The operator's controls: busy and idle states, the folder handlers and the date picker.
+// The operator's controls: the folder edits, the spin boxes and the date picker. The busy and idle
+// states, browsing and typing beyond a spin box's range are in tests/support/WindowScenarios.cpp.
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>

@@ -1,4 +1,6 @@
-// The window as it starts and closes: caption, loaded controls, priority, the delete option, saving.
+// The window as it starts: built from the form, the folder edits during the load, the picker's day, its
+// place on the screen, the session manager's save. What both windows do alike at start-up and close
+// (caption, loaded settings, priority, the delete option, saving) is in tests/support/WindowScenarios.cpp.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -83,18 +85,6 @@ TEST(StartupWindow, IsBuiltFromTheForm) {
   EXPECT_EQ(walked, tabOrder());
 }
 
-TEST(StartupWindow, ShortTargetDisablesAndUnchecksDeleteOldFiles) {
-  WindowHarness h;
-  h.writeSettings({"\"TargetPath\"=\"/\"", "\"GB Per DVD\"=\"4.3\"", "\"DVD's To Make\"=dword:00000001",
-                   "\"Max Days Per Image\"=dword:00000001", "\"Limit Days\"=dword:00000000",
-                   "\"Make inf files\"=dword:00000001", "\"Break at End of Month\"=dword:00000001",
-                   "\"Extension\"=\".au\"", "\"Default DVD Size\"=\"4.3\"",
-                   "\"Default Blu-ray Size\"=\"23.2\"", "\"Delete Prior\"=dword:00000001"});
-  auto& w = h.start();
-  EXPECT_FALSE(child<QCheckBox>(w, "CbxDelete")->isChecked());
-  EXPECT_FALSE(child<QCheckBox>(w, "CbxDelete")->isEnabled());
-}
-
 // The folder edits keep their design texts while the settings load and show the folders from the
 // step after the priority on, also in a pump of the steps after it (here the one of the delete
 // option's click, as a drive root turns it off).
@@ -135,32 +125,6 @@ TEST(StartupWindow, OpensCentredOnTheScreen) {
   const QPoint centre = w.screen()->availableGeometry().center();
   EXPECT_LE((w.frameGeometry().center() - centre).manhattanLength(), 2)
       << w.frameGeometry().center().x() << "," << w.frameGeometry().center().y();
-}
-
-TEST(StartupWindow, ExitSavesTheSettingsWithTheFirstDay) {
-  WindowHarness h;
-  std::filesystem::create_directories(h.source);
-  h.writeSettings({"\"First Day\"=\"03/15/2012\"", "\"SourcePath\"=\"" + pathText(h.source) + "\"",
-                   "\"TargetPath\"=\"" + pathText(h.target) + "\""});
-  auto& w = h.start();
-  // The checksum box sits under the autorun box, on by default.
-  const auto* checksums = child<QCheckBox>(w, "CbxMakeChecksumFiles");
-  const auto* autorun = child<QCheckBox>(w, "CbxMakeInfFiles");
-  EXPECT_EQ(checksums->text(), "Make checksum files");
-  EXPECT_EQ(checksums->x(), autorun->x());
-  EXPECT_GE(checksums->y(), autorun->y() + autorun->height());
-  EXPECT_TRUE(checksums->isChecked());
-  child<QCheckBox>(w, "CbxMonthBreak")->click();
-  child<QCheckBox>(w, "CbxMakeChecksumFiles")->click();
-  child<QPushButton>(w, "BtnExit")->click();
-  WindowHarness::waitUntil([&] { return !w.isVisible(); });
-  const auto text = h.settingsText();
-  EXPECT_NE(text.find("\"Break at End of Month\"=dword:00000000"), std::string::npos) << text;
-  EXPECT_NE(text.find("\"Make Checksum Files\"=dword:00000000"), std::string::npos) << text;
-  // The stored count was missing, so the load stopped early; the first day, read before it, stays
-  // and closing stores it again.
-  EXPECT_NE(text.find("\"First Day\"=\"03/15/2012\""), std::string::npos) << text;
-  EXPECT_NE(text.find("\"SourcePath\"=\"" + pathText(h.source) + "\""), std::string::npos) << text;
 }
 
 // A log-off or shut-down: the desktop asks the program to save its data.

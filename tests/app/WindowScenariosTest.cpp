@@ -25,6 +25,7 @@ class QtWindowDriver : public WindowDriver {
   Path dir() const override { return h_.dir.path(); }
   Path source() const override { return h_.source; }
   Path target() const override { return h_.target; }
+  std::string driveRoot() const override { return "/"; }
   void writeSettings(const std::vector<std::string>& lines) override { h_.writeSettings(lines); }
   void setDisk(DiskFigures figures) override { h_.disk = figures; }
   void setRecorderRunning(bool running) override { h_.recorderRunning = running; }
@@ -75,6 +76,11 @@ class QtWindowDriver : public WindowDriver {
     return true;
   }
   std::optional<bool> belowNormal() override { return h_.belowNormal; }
+  Place place(const char* name) override {
+    const QRect at = widget(name)->geometry();
+    return {at.x(), at.y(), at.x() + at.width(), at.y() + at.height()};
+  }
+  bool isOpen() override { return h_.window->isVisible(); }
 
   void click(const char* name) override { qobject_cast<QAbstractButton*>(widget(name))->click(); }
   void focus(const char* name) override { widget(name)->setFocus(Qt::TabFocusReason); }
@@ -87,6 +93,14 @@ class QtWindowDriver : public WindowDriver {
       QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, key);
       QApplication::sendEvent(c, &press);
     }
+  }
+
+  bool close(bool closeBox) override {
+    if (closeBox)
+      h_.window->close();
+    else
+      click("BtnExit");
+    return WindowHarness::waitUntil([this] { return !h_.window->isVisible(); });
   }
 
   const std::vector<ShownBox>& boxes() override { return h_.dialogs.boxes; }
@@ -110,6 +124,12 @@ class QtWindowDriver : public WindowDriver {
       return value;
     }
     return "(none)";
+  }
+  // A number as the settings file holds it, dword:xxxxxxxx; ~0 where the file has none.
+  std::uint32_t savedNumber(std::string_view name) override {
+    const std::string value = saved(name);
+    if (!value.starts_with("dword:") || value.size() != 14) return ~std::uint32_t{0};
+    return static_cast<std::uint32_t>(std::stoul(value.substr(6), nullptr, 16));
   }
   std::string storeSnapshot() override { return h_.settingsText(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,8 @@ class WindowDriver {
   virtual Path dir() const = 0;
   virtual Path source() const = 0;
   virtual Path target() const = 0;
+  // A target at a drive's root, too short for the delete option.
+  virtual std::string driveRoot() const = 0;
   // Settings as lines of "Name"="text" or "Name"=dword:xxxxxxxx.
   virtual void writeSettings(const std::vector<std::string>& lines) = 0;
   virtual void setDisk(DiskFigures figures) = 0;
@@ -48,6 +51,12 @@ class WindowDriver {
   virtual int fileBarPosition() = 0;
   virtual bool showsWaitCursor() = 0;
   virtual std::optional<bool> belowNormal() = 0;
+  // Where the control lies, in pixels of its parent's client area.
+  struct Place {
+    int left, top, right, bottom;
+  };
+  virtual Place place(const char* name) = 0;
+  virtual bool isOpen() = 0;
 
   // Presses a button or check box as a mouse click does.
   virtual void click(const char* name) = 0;
@@ -55,6 +64,8 @@ class WindowDriver {
   virtual void focus(const char* name) = 0;
   // Types into the control as the keyboard does, over all of its text.
   virtual void type(const char* name, std::string_view typed) = 0;
+  // Closes the window with Exit or with the close box of its frame, and waits until it has gone.
+  virtual bool close(bool closeBox) = 0;
 
   // The fake boxes and folder picker.
   virtual const std::vector<ShownBox>& boxes() = 0;
@@ -64,6 +75,7 @@ class WindowDriver {
 
   // What the store holds: a text value, a number value, and everything in it as one text.
   virtual std::string saved(std::string_view name) = 0;
+  virtual std::uint32_t savedNumber(std::string_view name) = 0;
   virtual std::string storeSnapshot() = 0;
 };
 

@@ -206,6 +206,55 @@ void lowPrioritySwitchOrRecorderLowersPriority(const OpenWindow& open) {
   }
 }
 
+// A target at a drive's root turns the delete option off and unchecks it; a longer one keeps it.
+void deleteOptionFollowsTheTargetsLength(const OpenWindow& open) {
+  struct Case {
+    std::string target;
+    bool enabled;
+  };
+  const auto scratch = open();
+  for (const auto& c :
+       std::vector<Case>{{scratch->driveRoot(), false}, {pathText(scratch->dir() / "x"), true}}) {
+    auto w = open();
+    auto settings = usualSettings(*w, "04/10/2012");
+    settings[2] = "\"TargetPath\"=\"" + c.target + "\"";
+    settings.back() = "\"Delete Prior\"=dword:00000001";
+    w->writeSettings(settings);
+    w->start({});
+    EXPECT_EQ(w->checked("CbxDelete"), c.enabled) << c.target;
+    EXPECT_EQ(w->enabled("CbxDelete"), c.enabled) << c.target;
+  }
+}
+
+// Exit and the close box both save, "First Day" included, and the window goes.
+void closingSavesTheSettingsWithTheFirstDay(const OpenWindow& open) {
+  for (const bool closeBox : {false, true}) {
+    auto window = open();
+    WindowDriver& w = *window;
+    fs::create_directories(w.source());
+    w.writeSettings({"\"First Day\"=\"03/15/2012\"", "\"SourcePath\"=\"" + pathText(w.source()) + "\"",
+                     "\"TargetPath\"=\"" + pathText(w.target()) + "\""});
+    w.start({});
+    // The checksum box sits under the autorun box, on by default.
+    EXPECT_EQ(w.text("CbxMakeChecksumFiles"), "Make checksum files");
+    EXPECT_TRUE(w.checked("CbxMakeChecksumFiles"));
+    const auto checksums = w.place("CbxMakeChecksumFiles");
+    const auto autorun = w.place("CbxMakeInfFiles");
+    EXPECT_EQ(checksums.left, autorun.left);
+    EXPECT_GE(checksums.top, autorun.bottom);
+    w.click("CbxMonthBreak");
+    w.click("CbxMakeChecksumFiles");
+    EXPECT_TRUE(w.close(closeBox)) << (closeBox ? "close box" : "Exit");
+    EXPECT_FALSE(w.isOpen());
+    EXPECT_EQ(w.savedNumber("Break at End of Month"), 0u);
+    EXPECT_EQ(w.savedNumber("Make Checksum Files"), 0u);
+    // The stored count was missing, so the load stopped early; the first day, read before it, stays
+    // and closing stores it again.
+    EXPECT_EQ(w.saved("First Day"), "03/15/2012");
+    EXPECT_EQ(w.saved("SourcePath"), pathText(w.source()));
+  }
+}
+
 // --- The controls ------------------------------------------------------------------------------
 
 const char* const kRunControls[] = {"MonthCalendar",   "EdtSource",  "EdtTarget",     "BtnSource",
@@ -342,6 +391,8 @@ const Scenario kScenarios[] = {
     {"StartupWindow", "ShowsTheStoredSettings", showsTheStoredSettings},
     {"StartupWindow", "HoldsTheCountWithinTheFreeSpace", holdsTheCountWithinTheFreeSpace},
     {"StartupWindow", "LowPrioritySwitchOrRecorderLowersPriority", lowPrioritySwitchOrRecorderLowersPriority},
+    {"StartupWindow", "DeleteOptionFollowsTheTargetsLength", deleteOptionFollowsTheTargetsLength},
+    {"StartupWindow", "ClosingSavesTheSettingsWithTheFirstDay", closingSavesTheSettingsWithTheFirstDay},
     {"ControlsWindow", "IdleAndBusyStatesOfEveryControl", idleAndBusyStatesOfEveryControl},
     {"ControlsWindow", "BrowsingForFolders", browsingForFolders},
     {"ControlsWindow", "ANumberTypedBeyondTheRangeReadsAsTypedUntilTheBoxIsLeft",

@@ -1,4 +1,6 @@
-// The operator's controls: busy and idle states, the folder handlers, the spin edits, the date picker.
+// The operator's controls: the folder edits, the spin edits, the browse buttons, the date picker. The
+// busy and idle states, browsing and typing beyond a spin box's range are in
+// tests/support/WindowScenarios.cpp.
 #include <gtest/gtest.h>
 
 #include "WindowHarness.h"

@@ -1,5 +1,6 @@
-// The window as it starts and closes: caption, the controls loaded from the registry, priority, the
-// delete option, saving on close.
+// The window as it starts: its size and fonts, the tab order, built from the form, the picker's day,
+// its place on the work area, a stored first day that is no date. What both windows do alike at
+// start-up and close is in tests/support/WindowScenarios.cpp.
 #include <gtest/gtest.h>
 
 #include "WindowHarness.h"
@@ -116,24 +117,6 @@ TEST(StartupWindow, OpensCentredOnTheWorkArea) {
   EXPECT_NEAR((frame.top + frame.bottom) / 2, (monitor.rcWork.top + monitor.rcWork.bottom) / 2, 1);
 }
 
-TEST(StartupWindow, DeleteOptionFollowsTheTargetsLength) {
-  struct Case {
-    std::string target;
-    bool enabled;
-  };
-  WindowHarness scratch;
-  for (const auto& c : std::vector<Case>{{"C:\\", false}, {pathText(scratch.dir / "x"), true}}) {
-    WindowHarness h;
-    auto settings = usualSettings(h);
-    settings[2] = "\"TargetPath\"=\"" + c.target + "\"";
-    settings.back() = "\"Delete Prior\"=dword:00000001";
-    h.writeSettings(settings);
-    h.start();
-    EXPECT_EQ(h.checked("CbxDelete"), c.enabled) << c.target;
-    EXPECT_EQ(h.enabled("CbxDelete"), c.enabled) << c.target;
-  }
-}
-
 // A stored first day that reads as no date is shown as the date reader's error at start-up, and no
 // day is guessed for it: closing reports it again and stores nothing over it.
 TEST(StartupWindow, AFirstDayThatIsNoDateIsAnErrorAndStaysStored) {
@@ -149,38 +132,6 @@ TEST(StartupWindow, AFirstDayThatIsNoDateIsAnErrorAndStaysStored) {
   EXPECT_TRUE(h.waitUntil([&] { return !w.isOpen(); }));
   EXPECT_EQ(h.dialogs.boxes.size(), 2u);
   EXPECT_EQ(h.saved("First Day"), "2012-03-15");
-}
-
-// Exit and the close box both save, "First Day" included, and the window goes.
-TEST(StartupWindow, ClosingSavesTheSettingsWithTheFirstDay) {
-  for (const bool closeBox : {false, true}) {
-    WindowHarness h;
-    std::filesystem::create_directories(h.source);
-    h.writeSettings({"\"First Day\"=\"03/15/2012\"", "\"SourcePath\"=\"" + pathText(h.source) + "\"",
-                     "\"TargetPath\"=\"" + pathText(h.target) + "\""});
-    auto& w = h.start();
-    // The checksum box sits under the autorun box, on by default.
-    EXPECT_EQ(h.text("CbxMakeChecksumFiles"), "Make checksum files");
-    EXPECT_TRUE(h.checked("CbxMakeChecksumFiles"));
-    RECT checksums{}, autorun{};
-    GetWindowRect(h.control("CbxMakeChecksumFiles"), &checksums);
-    GetWindowRect(h.control("CbxMakeInfFiles"), &autorun);
-    EXPECT_EQ(checksums.left, autorun.left);
-    EXPECT_GE(checksums.top, autorun.bottom);
-    h.click("CbxMonthBreak");
-    h.click("CbxMakeChecksumFiles");
-    if (closeBox)
-      PostMessageW(w.handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    else
-      h.click("BtnExit");
-    EXPECT_TRUE(h.waitUntil([&] { return !w.isOpen(); })) << (closeBox ? "close box" : "Exit");
-    EXPECT_EQ(h.savedNumber("Break at End of Month"), 0u);
-    EXPECT_EQ(h.savedNumber("Make Checksum Files"), 0u);
-    // The stored count was missing, so the load stopped early; the first day, read before it, stays
-    // and closing stores it again.
-    EXPECT_EQ(h.saved("First Day"), "03/15/2012");
-    EXPECT_EQ(h.saved("SourcePath"), pathText(h.source));
-  }
 }
 
 }  // namespace

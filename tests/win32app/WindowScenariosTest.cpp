@@ -15,6 +15,7 @@ class Win32WindowDriver : public WindowDriver {
   Path dir() const override { return h_.dir.path(); }
   Path source() const override { return h_.source; }
   Path target() const override { return h_.target; }
+  std::string driveRoot() const override { return "C:\\"; }
   void writeSettings(const std::vector<std::string>& lines) override { h_.writeSettings(lines); }
   void setDisk(DiskFigures figures) override { h_.disk = figures; }
   void setRecorderRunning(bool running) override { h_.recorderRunning = running; }
@@ -40,10 +41,26 @@ class Win32WindowDriver : public WindowDriver {
   }
   bool showsWaitCursor() override { return h_.window->showsWaitCursor(); }
   std::optional<bool> belowNormal() override { return h_.belowNormal; }
+  Place place(const char* name) override {
+    HWND control = h_.control(name);
+    RECT at{};
+    GetWindowRect(control, &at);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&at), 2);
+    return {at.left, at.top, at.right, at.bottom};
+  }
+  bool isOpen() override { return h_.window->isOpen(); }
 
   void click(const char* name) override { h_.click(name); }
   void focus(const char* name) override { h_.focus(name); }
   void type(const char* name, std::string_view typed) override { h_.type(name, typed); }
+
+  bool close(bool closeBox) override {
+    if (closeBox)
+      PostMessageW(h_.window->handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    else
+      h_.click("BtnExit");
+    return h_.waitUntil([this] { return !h_.window->isOpen(); });
+  }
 
   const std::vector<ShownBox>& boxes() override { return h_.dialogs.boxes; }
   void onBox(std::function<void(const ShownBox&)> f) override { h_.dialogs.onBox = std::move(f); }
@@ -54,6 +71,7 @@ class Win32WindowDriver : public WindowDriver {
   }
 
   std::string saved(std::string_view name) override { return h_.saved(name); }
+  std::uint32_t savedNumber(std::string_view name) override { return h_.savedNumber(name); }
   // Every value of the window's key: its name, type and bytes.
   std::string storeSnapshot() override {
     HKEY key = nullptr;
