@@ -125,7 +125,7 @@ class TFrmMain final : private RunView {
     TaskbarState before_;
   };
 
-  // Log-off and shut-down (TFrmMainSession.cpp): saved as closing saves; a run asks Windows to wait
+  // Log-off and shut-down (TFrmMainLogOff.cpp): saved as closing saves; a run asks Windows to wait
   // and is cancelled when Windows goes on all the same.
   LRESULT onQueryEndSession();
   void onEndSession(bool ending);

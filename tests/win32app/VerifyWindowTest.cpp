@@ -104,10 +104,10 @@ TEST(VerifyWindow, CancelMidwayLeavesTheWindowIdleAndCancelled) {
   auto& w = startWithThreeDiscs(h);
   const auto before = snapshot(h.target);
   bool busyBefore = false, commandsWaited = false;
-  LRESULT sessionMayEnd = FALSE;
+  LRESULT logOffMayGoOn = FALSE;
   WhenControlSays atSecondDisc(h.control("LblStatus"), "Checking disc 2 of 3: ", [&] {
     busyBefore = h.enabled("BtnCancel") && !h.enabled("BtnStart") && !h.enabled("BtnVerify");
-    sessionMayEnd = SendMessageW(w.handle(), WM_QUERYENDSESSION, 0, 0);
+    logOffMayGoOn = SendMessageW(w.handle(), WM_QUERYENDSESSION, 0, 0);
     h.click("BtnCancel");
     commandsWaited = !h.enabled("BtnStart") && !h.enabled("BtnVerify");
   });
@@ -116,7 +116,7 @@ TEST(VerifyWindow, CancelMidwayLeavesTheWindowIdleAndCancelled) {
 
   ASSERT_TRUE(atSecondDisc.ran());
   EXPECT_TRUE(busyBefore) << "busy as a run is busy";
-  EXPECT_NE(sessionMayEnd, FALSE);
+  EXPECT_NE(logOffMayGoOn, FALSE);
   EXPECT_TRUE(commandsWaited) << "Start and Verify Disc wait until the check has unwound";
   EXPECT_EQ(h.text("LblStatus"), "Cancelled");
   EXPECT_EQ(w.statusBarText(), "");

@@ -10,14 +10,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-LRESULT queryEndSession(HWND window) {
+LRESULT askToLogOff(HWND window) {
   return SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
 }
-void endSession(HWND window) {
+void logOff(HWND window) {
   SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
 }
 
-TEST(SessionWindow, EndingTheSessionSavesWhatClosingSaves) {
+TEST(LogOffWindow, LoggingOffSavesWhatClosingSaves) {
   WindowHarness h;
   fs::create_directories(h.source);
   h.writeSettings(usualSettings(h));
@@ -28,20 +28,20 @@ TEST(SessionWindow, EndingTheSessionSavesWhatClosingSaves) {
   h.click("CbxMonthBreak");
   ASSERT_EQ(h.savedNumber("DVD's To Make"), 1u);
 
-  EXPECT_EQ(queryEndSession(w.handle()), TRUE) << "an idle window lets the session end";
+  EXPECT_EQ(askToLogOff(w.handle()), TRUE) << "an idle window lets Windows log off";
   EXPECT_EQ(h.savedNumber("DVD's To Make"), 3u);
   EXPECT_EQ(h.savedNumber("Break at End of Month"), 0u);
   EXPECT_EQ(h.saved("First Day"), "04/10/2012");
 
   h.type("SEdtNumber", "2");
-  endSession(w.handle());
+  logOff(w.handle());
   EXPECT_EQ(h.savedNumber("DVD's To Make"), 2u);
   EXPECT_TRUE(w.isOpen());
 }
 
 // Two discs, March's recording on the first and April's on the second; Windows logs off as the first
 // recording of April is about to be copied.
-TEST(SessionWindow, EndingTheSessionInsideARunCancelsItAndLeavesTheDiscMarked) {
+TEST(LogOffWindow, LoggingOffInsideARunCancelsItAndLeavesTheDiscMarked) {
   WindowHarness h;
   ArchiveBuilder(h.source)
       .file("Line01", "20120305", "a.au", 100)
@@ -57,8 +57,8 @@ TEST(SessionWindow, EndingTheSessionInsideARunCancelsItAndLeavesTheDiscMarked) {
                           [&] {
                             // Whatever was saved before, the log-off saves it again.
                             RegDeleteTreeW(HKEY_CURRENT_USER, h.keyPath.c_str());
-                            answer = queryEndSession(w.handle());
-                            endSession(w.handle());
+                            answer = askToLogOff(w.handle());
+                            logOff(w.handle());
                           });
   h.click("BtnStart");
 
