@@ -118,6 +118,10 @@ std::string processIdText();
 // as it is until the whole copy replaces it. Returns the system's error, 0 on success.
 SystemError createCopyFile(const Path& destination, const CopyJob& job, Path& written, NativeFile& file);
 
+// The last step of a whole, closed copy written at written (createCopyFile): given up when the caller
+// abandoned the job, else renamed over destination when it was written under a partial name.
+CopyFailure giveCopyItsName(const Path& written, const Path& destination, const CopyJob& job);
+
 // The platform's part: copies source to destination through createCopyFile, carrying the last-write
 // time over and, for a copy written under a partial name, replacing the destination by a rename
 // through job.files; the copy is flushed through them before it is closed when job.flushEachCopy says

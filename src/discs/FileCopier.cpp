@@ -173,6 +173,14 @@ SystemError createCopyFile(const Path& destination, const CopyJob& job, Path& wr
   return error;
 }
 
+CopyFailure giveCopyItsName(const Path& written, const Path& destination, const CopyJob& job) {
+  if (job.abandoned()) return CopyFailure::abandoned();
+  if (written == destination) return {};
+  if (const SystemError error = job.files->rename(written, destination))
+    return CopyFailure::of(CopyFailure::Kind::Rename, destination, error);
+  return {};
+}
+
 namespace {
 
 // The mover's part of a copy, on whichever thread moves the bytes: the job ends with the copy's

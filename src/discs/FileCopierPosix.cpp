@@ -225,10 +225,7 @@ CopyFailure copyFileContents(const Path& source, const Path& destination, CopyJo
     if (const auto error = job.files->flushFile(out.get(), written))
       return CopyFailure::of(Kind::Write, destination, error);
   if (const int error = out.close(); error != 0) return failed(Kind::Write, destination, error);
-  if (job.abandoned()) return CopyFailure::abandoned();
-  if (written != destination)
-    if (const auto error = job.files->rename(written, destination))
-      return CopyFailure::of(Kind::Rename, destination, error);
+  if (auto failure = giveCopyItsName(written, destination, job)) return failure;
   guard.keep();
   return {};
 }

@@ -110,10 +110,7 @@ CopyFailure copyFileContents(const Path& source, const Path& destination, CopyJo
     if (const DWORD error = job.files->flushFile(reinterpret_cast<NativeFile>(out.get()), written))
       return CopyFailure::of(Kind::Write, destination, error);
   if (const DWORD error = out.close(); error != 0) return CopyFailure::of(Kind::Write, destination, error);
-  if (job.abandoned()) return CopyFailure::abandoned();
-  if (written != destination)
-    if (const DWORD error = job.files->rename(written, destination))
-      return CopyFailure::of(Kind::Rename, destination, error);
+  if (auto failure = giveCopyItsName(written, destination, job)) return failure;
   guard.keep();
   return {};
 }

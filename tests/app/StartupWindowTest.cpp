@@ -1,6 +1,7 @@
 // The window as it starts: built from the form, the folder edits during the load, the picker's day, its
-// place on the screen, the session manager's save. What both windows do alike at start-up and close
-// (caption, loaded settings, priority, the delete option, saving) is in tests/support/WindowScenarios.cpp.
+// place on the screen, the desktop's request to save at log-off. What both windows do alike at start-up and
+// close (caption, loaded settings, priority, the delete option, saving) is in
+// tests/support/WindowScenarios.cpp.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 
 #include "WindowHarness.h"
 #include "app/QtText.h"
+#include "support/SavedSettings.h"
 #include "util/VersionInfo.h"
 
 namespace halvecor::test {
@@ -29,19 +31,7 @@ W* child(app::TFrmMain& w, const char* name) {
 std::vector<std::string> everySetting(WindowHarness& h, const std::string& firstDay,
                                       const std::string& target, bool deletePrior) {
   std::filesystem::create_directories(h.source);
-  return {"\"First Day\"=\"" + firstDay + "\"",
-          "\"SourcePath\"=\"" + pathText(h.source) + "\"",
-          "\"TargetPath\"=\"" + target + "\"",
-          "\"GB Per DVD\"=\"4.3\"",
-          "\"DVD's To Make\"=dword:00000001",
-          "\"Max Days Per Image\"=dword:00000001",
-          "\"Limit Days\"=dword:00000000",
-          "\"Make inf files\"=dword:00000001",
-          "\"Break at End of Month\"=dword:00000001",
-          "\"Extension\"=\".au\"",
-          "\"Default DVD Size\"=\"4.3\"",
-          "\"Default Blu-ray Size\"=\"23.2\"",
-          std::string("\"Delete Prior\"=dword:0000000") + (deletePrior ? "1" : "0")};
+  return savedSettings(h.source, pathFromText(target), firstDay, deletePrior);
 }
 
 // Every row of the form is a widget of the window (the spin boxes carry their own arrows), on the
@@ -128,7 +118,7 @@ TEST(StartupWindow, OpensCentredOnTheScreen) {
 }
 
 // A log-off or shut-down: the desktop asks the program to save its data.
-TEST(StartupWindow, TheSessionManagersCommitRequestSavesWhatClosingSaves) {
+TEST(StartupWindow, TheDesktopsRequestToSaveAtLogOffSavesWhatClosingSaves) {
   WindowHarness h;
   h.writeSettings(everySetting(h, "03/15/2012", pathText(h.target), false));
   auto& w = h.start();

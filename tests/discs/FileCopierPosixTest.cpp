@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <optional>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <functional>
 
 #include <algorithm>
 #include <csignal>
@@ -101,30 +105,17 @@ TEST_F(FileCopierPosix, CarriesTheLastWriteTimeOverToTheNanosecond) {
   EXPECT_EQ(when.tv_nsec, 123456789);
 }
 
-// A destination that can take only part of the file (a full disk, a file-size limit): the copy is an
-// error naming the destination, and what was on the destination before stays whole. The limit is set
-// in a child process, so the test program keeps its own.
-TEST_F(FileCopierPosix, AWriteThatFailsPartWayLeavesNoPartialFile) {
-  const Path from = src / "d.au", to = dst / "d.au";
-  ArchiveBuilder::writePatternFile(from, ByteCount{3} << 20);
-  ArchiveBuilder::writePatternFile(to, 777);
+// Runs work in a child process, so a limit it sets stays there, with the signal of a file grown past
+// its limit ignored; returns the text work gave back, none when the child did not end normally.
+std::optional<std::string> inChild(const std::function<std::string()>& work) {
   int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
+  if (::pipe(fds) != 0) return std::nullopt;
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return std::nullopt;
   if (child == 0) {
     ::close(fds[0]);
     std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{1 << 20, 1 << 20};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::string report = "no error";
-    EventLog childLog;
-    try {
-      copier.copy(from, to, childLog);
-    } catch (const CopyError& e) {
-      report = e.what();
-    }
-    report += "|" + childLog.events.back();
+    const std::string report = work();
     (void)!::write(fds[1], report.data(), report.size());
     ::_exit(0);
   }
@@ -135,9 +126,32 @@ TEST_F(FileCopierPosix, AWriteThatFailsPartWayLeavesNoPartialFile) {
   ::close(fds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
+  if (!WIFEXITED(status)) return std::nullopt;
+  return report;
+}
 
-  EXPECT_EQ(report, "Cannot write file \"" + pathText(to) + "\". File too large|after");
+// A destination that can take only part of the file (a full disk, a file-size limit): the copy is an
+// error naming the destination, and what was on the destination before stays whole. The limit is set
+// in a child process, so the test program keeps its own.
+TEST_F(FileCopierPosix, AWriteThatFailsPartWayLeavesNoPartialFile) {
+  const Path from = src / "d.au", to = dst / "d.au";
+  ArchiveBuilder::writePatternFile(from, ByteCount{3} << 20);
+  ArchiveBuilder::writePatternFile(to, 777);
+  const auto report = inChild([&] {
+    const rlimit limit{1 << 20, 1 << 20};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string text = "no error";
+    EventLog childLog;
+    try {
+      copier.copy(from, to, childLog);
+    } catch (const CopyError& e) {
+      text = e.what();
+    }
+    return text + "|" + childLog.events.back();
+  });
+  ASSERT_TRUE(report.has_value());
+
+  EXPECT_EQ(*report, "Cannot write file \"" + pathText(to) + "\". File too large|after");
   EXPECT_EQ(namesIn(dst), std::set<std::string>{"d.au"});
   EXPECT_TRUE(ArchiveBuilder::hasPattern(to, 777));
 }
@@ -147,50 +161,36 @@ TEST_F(FileCopierPosix, AWriteThatFailsPartWayLeavesNoPartialFile) {
 TEST_F(FileCopierPosix, ADigestAfterAFailedSmallCopyIsTheNextFilesOwn) {
   ArchiveBuilder::writePatternFile(src / "a.au", 5000);
   ArchiveBuilder::writePatternFile(src / "b.au", 3000);
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(fds[0]);
-    std::signal(SIGXFSZ, SIG_IGN);
+  const auto report = inChild([&] {
     rlimit limit{};
     ::getrlimit(RLIMIT_FSIZE, &limit);
     const rlimit low{1000, limit.rlim_max};
     ::setrlimit(RLIMIT_FSIZE, &low);
-    std::string report;
+    std::string text;
     DiscDigests digests;
     EventLog childLog;
     try {
       copier.copy(src / "a.au", dst / "a.au", childLog, 5000, &digests);
-      report = "no error|";
+      text = "no error|";
     } catch (const CopyError&) {
     }
     ::setrlimit(RLIMIT_FSIZE, &limit);
     try {
       copier.copy(src / "b.au", dst / "b.au", childLog, 3000, &digests);
       const auto made = digests.finish([] { return true; });
-      for (const auto& digest : made.value()) report += hexText(digest);
+      for (const auto& digest : made.value()) text += hexText(digest);
     } catch (const CopyError& e) {
-      report += e.what();
+      text += e.what();
     }
-    (void)!::write(fds[1], report.data(), report.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string report;
-  char buf[512];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
+    return text;
+  });
+  ASSERT_TRUE(report.has_value());
 
   std::ifstream in(src / "b.au", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Sha256 hash;
   hash.update(bytes);
-  EXPECT_EQ(report, hexText(hash.finish()));
+  EXPECT_EQ(*report, hexText(hash.finish()));
   EXPECT_EQ(namesIn(dst), std::set<std::string>{"b.au"});
 }
 

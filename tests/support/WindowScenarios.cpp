@@ -11,6 +11,7 @@
 
 #include "discs/TargetLock.h"
 #include "support/ArchiveBuilder.h"
+#include "support/SavedSettings.h"
 #include "support/WindowDriver.h"
 #include "util/BuildVersion.h"
 
@@ -28,19 +29,7 @@ std::string fileBytes(const Path& p) {
 
 // Every value a save writes, with the driver's archive and target.
 std::vector<std::string> usualSettings(WindowDriver& w, const std::string& firstDay) {
-  return {"\"First Day\"=\"" + firstDay + "\"",
-          "\"SourcePath\"=\"" + pathText(w.source()) + "\"",
-          "\"TargetPath\"=\"" + pathText(w.target()) + "\"",
-          "\"GB Per DVD\"=\"4.3\"",
-          "\"DVD's To Make\"=dword:00000001",
-          "\"Max Days Per Image\"=dword:00000001",
-          "\"Limit Days\"=dword:00000000",
-          "\"Make inf files\"=dword:00000001",
-          "\"Break at End of Month\"=dword:00000001",
-          "\"Extension\"=\".au\"",
-          "\"Default DVD Size\"=\"4.3\"",
-          "\"Default Blu-ray Size\"=\"23.2\"",
-          "\"Delete Prior\"=dword:00000000"};
+  return savedSettings(w.source(), w.target(), firstDay);
 }
 
 void startOnUsualSettings(WindowDriver& w) {

@@ -20,6 +20,7 @@
 #include "support/ArchiveBuilder.h"
 #include "support/OwnProgramWin32.h"
 #include "support/QueuedAnswers.h"
+#include "support/SavedSettings.h"
 #include "support/ShownBox.h"
 #include "support/TempDir.h"
 #include "win32app/Dialogs.h"
@@ -262,19 +263,7 @@ struct WindowHarness {
 // The settings most tests start from, with the archive folder and the target of the harness.
 inline std::vector<std::string> usualSettings(const WindowHarness& h,
                                               const std::string& firstDay = "04/10/2012") {
-  return {"\"First Day\"=\"" + firstDay + "\"",
-          "\"SourcePath\"=\"" + pathText(h.source) + "\"",
-          "\"TargetPath\"=\"" + pathText(h.target) + "\"",
-          "\"GB Per DVD\"=\"4.3\"",
-          "\"DVD's To Make\"=dword:00000001",
-          "\"Max Days Per Image\"=dword:00000001",
-          "\"Limit Days\"=dword:00000000",
-          "\"Make inf files\"=dword:00000001",
-          "\"Break at End of Month\"=dword:00000001",
-          "\"Extension\"=\".au\"",
-          "\"Default DVD Size\"=\"4.3\"",
-          "\"Default Blu-ray Size\"=\"23.2\"",
-          "\"Delete Prior\"=dword:00000000"};
+  return savedSettings(h.source, h.target, firstDay);
 }
 
 }  // namespace halvecor::test
