@@ -228,6 +228,11 @@ struct Pairs {
     for (std::size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / theirs[i]);
     return median(ratios);
   }
+
+  // Our fastest time against theirs (see Rounds::fastestRatio).
+  double fastestRatio() const {
+    return *std::min_element(ours.begin(), ours.end()) / *std::min_element(theirs.begin(), theirs.end());
+  }
 };
 
 // Several ways of doing the same work, timed in rounds whose order turns around every other round, so
@@ -257,6 +262,15 @@ class Rounds {
     std::vector<double> ratios;
     for (std::size_t r = 0; r < times_[a].size(); ++r) ratios.push_back(times_[a][r] / times_[b][r]);
     return median(ratios);
+  }
+
+  // The fastest round of a against the fastest of b. A machine's own stalls only ever add time: on a
+  // virtual machine whose host takes back the memory the guest freed, a round that writes may stall
+  // in the kernel for a second while the host gives pages back, and that hits some rounds of one way
+  // and not of another. The fastest rounds are then what each way costs itself.
+  double fastestRatio(std::size_t a, std::size_t b) const {
+    return *std::min_element(times_[a].begin(), times_[a].end()) /
+           *std::min_element(times_[b].begin(), times_[b].end());
   }
 
   // Every round's times and each way's median, for a look at the spread.
@@ -323,12 +337,17 @@ struct CopyWays {
   std::size_t cp = 0, openssl = 0;
   std::optional<std::size_t> off, on;
 
+  // Each ratio as the median of the rounds' and as the fastest rounds' (Rounds::fastestRatio).
   void printRatios(const Rounds& rounds) const {
-    if (off) std::printf("ratio ours/cp, checksums off: %.2f\n", rounds.ratio(*off, cp));
+    const auto print = [&](const char* what, std::size_t a, std::size_t b) {
+      std::printf("ratio %s: %.2f (fastest rounds %.2f)\n", what, rounds.ratio(a, b),
+                  rounds.fastestRatio(a, b));
+    };
+    if (off) print("ours/cp, checksums off", *off, cp);
     if (on) {
-      std::printf("ratio ours/cp, checksums on: %.2f\n", rounds.ratio(*on, cp));
-      std::printf("ratio ours/openssl dgst -sha256, checksums on: %.2f\n", rounds.ratio(*on, openssl));
-      if (off) std::printf("ratio checksums on/off: %.2f\n", rounds.ratio(*on, *off));
+      print("ours/cp, checksums on", *on, cp);
+      print("ours/openssl dgst -sha256, checksums on", *on, openssl);
+      if (off) print("checksums on/off", *on, *off);
     }
   }
 };

@@ -2,8 +2,8 @@
 // and one file of several hundred MB) copied by the real MainModel with checksums off and on, by
 // `cp -r` of the same day folders, and hashed by `openssl dgst -sha256` (its files in one process), in
 // rounds whose order alternates, with a warm page cache. Prints the medians, the longest gap between
-// two pumps of the window during the copies, the peak memory, and last the medians of the rounds'
-// ratios.
+// two pumps of the window during the copies, the peak memory, and last the rounds' ratios, as
+// medians and as the fastest rounds'.
 // Usage: halvecor_bench_copy [rounds] [--checksums on|off]   (both when not told)
 #include <cstdlib>
 

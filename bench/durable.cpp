@@ -3,8 +3,9 @@
 // followed by `sync`, on the file system of TMPDIR (a disk, not a tmpfs), in pairs whose order
 // alternates, the page cache warm for the source. Two shapes: a mixed disc (one file of 400 MB and
 // 400 of 1.4 MB) and one day of many small files. Prints every pair, the medians and last the median
-// of the pairs' ratios ours/(cp + sync) for each shape; and, to tell what the flushes cost from what
-// the hashing costs, the mixed disc once more without checksums.
+// of the pairs' ratios ours/(cp + sync) for each shape, then the fastest pairs' (see
+// Rounds::fastestRatio); and, to tell what the flushes cost from what the hashing costs, the mixed
+// disc once more without checksums.
 // Usage: halvecor_bench_durable [small files] [pairs]   (HALVECOR_BENCH_CLI names another program)
 #include <sys/vfs.h>
 
@@ -87,7 +88,11 @@ double copyThenSync(const Shape& shape, const fs::path& source, const fs::path& 
   return secondsSince(start);
 }
 
-double measureShape(const Shape& shape, const fs::path& scratch, int pairs) {
+struct Ratios {
+  double median = 0, fastest = 0;
+};
+
+Ratios measureShape(const Shape& shape, const fs::path& scratch, int pairs) {
   const fs::path source = scratch / shape.name / "archive", target = scratch / shape.name / "discs";
   const Archive archive = makeShape(shape, source);
   ::sync();
@@ -119,7 +124,7 @@ double measureShape(const Shape& shape, const fs::path& scratch, int pairs) {
               median(times.ours), median(times.theirs));
   fs::remove_all(scratch / shape.name);
   ::sync();
-  return times.ratio();
+  return {times.ratio(), times.fastestRatio()};
 }
 
 }  // namespace
@@ -141,12 +146,14 @@ int main(int argc, char** argv) try {
   const Shape plain{"mixed disc without checksums", false, 4, 5, mixedDay, ByteCount{400} << 20};
   const Shape small{"small files", true, 1, 1,
                     std::vector<ByteCount>(static_cast<std::size_t>(smallFiles), 1024)};
-  const double plainRatio = measureShape(plain, scratch.path(), pairs);
-  const double mixedRatio = measureShape(mixed, scratch.path(), pairs);
-  const double smallRatio = measureShape(small, scratch.path(), pairs);
+  const Ratios plainRatio = measureShape(plain, scratch.path(), pairs);
+  const Ratios mixedRatio = measureShape(mixed, scratch.path(), pairs);
+  const Ratios smallRatio = measureShape(small, scratch.path(), pairs);
   std::printf(
-      "ratio ours/(cp -r + sync): mixed disc %.2f, small files %.2f (mixed disc without checksums %.2f)\n",
-      mixedRatio, smallRatio, plainRatio);
+      "ratio ours/(cp -r + sync): mixed disc %.2f, small files %.2f (mixed disc without checksums %.2f)\n"
+      "fastest pairs' ratio: mixed disc %.2f, small files %.2f (mixed disc without checksums %.2f)\n",
+      mixedRatio.median, smallRatio.median, plainRatio.median, mixedRatio.fastest, smallRatio.fastest,
+      plainRatio.fastest);
   return 0;
 } catch (const std::exception& e) {
   std::fprintf(stderr, "bench durable: %s\n", e.what());

@@ -2,7 +2,7 @@
 // included, with checksums off and on, against `cp -r --preserve=timestamps` of the same day folder
 // and against `openssl dgst -sha256` of the same file, in rounds whose order alternates, with a warm
 // page cache. Prints every round, the medians, the longest gap between two pumps of the window during
-// the copies, the peak memory, and last the medians of the rounds' ratios.
+// the copies, the peak memory, and last the rounds' ratios, as medians and as the fastest rounds'.
 // Usage: halvecor_bench_largefile [MiB] [rounds] [--checksums on|off]   (both when not told)
 #include <cstdlib>
 

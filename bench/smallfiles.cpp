@@ -3,7 +3,7 @@
 // on, against `cp -r --preserve=timestamps` of the same day folder and `openssl dgst -sha256` of its
 // files; and the planning pass alone against `du -sb` of the same folder. In rounds whose order
 // alternates, with a warm page cache. Prints the medians, the longest gap between two pumps during the
-// copies, the peak memory, and last the medians of the rounds' ratios.
+// copies, the peak memory, and last the rounds' ratios, as medians and as the fastest rounds'.
 // Usage: halvecor_bench_smallfiles [files] [rounds] [--checksums on|off]   (both when not told)
 // The day lives under TMPDIR. Every copy is removed between runs: on a file system mounted with
 // online discard, removing 100,000 files takes minutes, so such a machine measures in a tmpfs

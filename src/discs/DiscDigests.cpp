@@ -1,6 +1,7 @@
 #include "discs/DiscDigests.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "discs/FileCopier.h"
 #include "discs/FileErrors.h"
@@ -10,169 +11,193 @@ namespace halvecor {
 
 namespace {
 
-// How often finish() hands the caller's thread back while it waits: the copier's pump interval.
+// How often finish() and stop() hand the caller's thread back while they wait: the copier's pump
+// interval.
 constexpr std::chrono::milliseconds kWaitSlice{15};
-
-// Bytes read per call to be hashed: small enough that they are still in the core's cache when the
-// hash reads them, large enough that the calls cost nothing.
-constexpr std::size_t kReadSize = std::size_t{128} << 10;
-
-unsigned threadsFor(unsigned asked) {
-  if (asked > 0) return asked;
-  // Two files hashed at once keep up with a copy from the page cache; more readers of one disk at
-  // once would only make it seek.
-  return std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
-}
 
 }  // namespace
 
-DiscDigests::DiscDigests(unsigned threads, ByteCount aheadBytes)
-    : threadCount_(threadsFor(threads)), aheadBytes_(aheadBytes) {}
+DiscDigests::DiscDigests() = default;
 
 DiscDigests::~DiscDigests() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
-    for (auto& later : later_) later->stop = true;
+    dropping_ = true;
   }
   changed_.notify_all();
-  for (auto& thread : threads_) thread.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 void DiscDigests::add(const Sha256Digest& digest) {
-  slots_.push_back({digest, nullptr});
+  const std::lock_guard lock(mutex_);
+  slots_.push_back({digest, true, {}, {}});
 }
 
-void DiscDigests::hashLater(const Path& source, ByteCount size) {
-  auto later = std::make_unique<Later>();
-  later->source = source;
-  later->size = std::max<ByteCount>(size, 0);
-  slots_.push_back({{}, later.get()});
+CopyHash& DiscDigests::beginFile(const Path& source) {
+  const std::lock_guard lock(mutex_);
+  // The buffers and the thread come with the first file that needs them: a disc of small files, or
+  // a run without checksums, has neither.
+  if (buffers_.empty()) {
+    for (std::size_t i = 0; i < kBuffers; ++i) {
+      buffers_.push_back(std::make_unique<char[]>(kBufferSize));
+      free_.push_back(i);
+    }
+    thread_ = std::thread([this] { loop(); });
+  }
+  slots_.push_back({{}, false, {}, source});
+  begun_ = true;
+  return stream_;
+}
+
+void DiscDigests::endFile(bool whole) {
   {
     const std::lock_guard lock(mutex_);
-    pendingBytes_ += later->size;
-    later_.push_back(std::move(later));
-    // The threads start with the first file that needs them: a disc of small files starts none.
-    while (threads_.size() < threadCount_) threads_.emplace_back([this] { loop(); });
+    if (held_) {
+      free_.push_back(*held_);
+      held_.reset();
+    }
+    // A file dropped by a stop since it began has nothing left to end.
+    if (!std::exchange(begun_, false)) return;
+    if (whole) {
+      pieces_.push_back({Piece::Kind::End, 0, 0, slots_.size() - 1});
+    } else {
+      slots_.pop_back();
+      pieces_.push_back({Piece::Kind::Drop});
+    }
   }
   changed_.notify_all();
 }
 
-void DiscDigests::copied(const FileStamp& stamp) {
-  const std::lock_guard lock(mutex_);
-  Later& later = *later_.back();
-  later.copyStamp = stamp;
-  later.copied = true;
-}
-
-void DiscDigests::withdrawLast() {
-  slots_.pop_back();
-  const std::lock_guard lock(mutex_);
-  Later& later = *later_.back();
-  later.withdrawn = true;
-  later.stop = true;
-  // A file no thread took is never hashed; one being hashed counts until its thread lets it go.
-  if (!later.taken) pendingBytes_ -= later.size;
-}
-
-bool DiscDigests::hasRoom() const {
-  const std::lock_guard lock(mutex_);
-  return pendingBytes_ < aheadBytes_;
-}
-
-void DiscDigests::waitForChange(std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  changed_.wait_for(lock, timeout);
-}
-
-// Reads file from its start to its end and hashes it, opened as the copy opens a source (a link in the
-// archive is followed, writers may share it). Fails, with the copy's texts, when the file cannot be
-// opened or read, or when its size or last-write time moved while it was read; stops, with an error,
-// when stop is set between two reads.
-DiscDigests::Hash DiscDigests::hashSource(const Path& file, char* buffer, std::size_t bufferSize,
-                                          const std::atomic<bool>& stop) {
-  Hash result;
-  ReadOnlyFile in(file, ReadOnlyFile::Links::Follow);
-  const auto before = in.state() == ReadOnlyFile::State::Open ? in.stamp() : std::nullopt;
-  if (!before) {
-    result.error = cannotOpenText(file, in.reason());
-    return result;
+char* DiscDigests::Stream::buffer() {
+  std::unique_lock lock(owner_.mutex_);
+  if (!owner_.held_) {
+    owner_.changed_.wait(lock, [&] { return !owner_.free_.empty(); });
+    owner_.held_ = owner_.free_.back();
+    owner_.free_.pop_back();
   }
-  result.stamp = *before;
-  try {
-    Sha256 hash;
-    ByteCount read = 0;
-    for (;;) {
-      if (stop.load(std::memory_order_relaxed)) {
-        result.error = cannotReadText(file, "The check was stopped.");
-        return result;
-      }
-      const auto n = in.read(buffer, bufferSize);
-      if (n < 0) {
-        result.error = cannotReadText(file, in.reason());
-        return result;
-      }
-      if (n == 0) break;
-      hash.update(buffer, static_cast<std::size_t>(n));
-      read += n;
+  return owner_.buffers_[*owner_.held_].get();
+}
+
+void DiscDigests::Stream::submit(std::size_t bytes) {
+  {
+    const std::lock_guard lock(owner_.mutex_);
+    if (!owner_.held_) return;
+    const std::size_t buffer = *owner_.held_;
+    owner_.held_.reset();
+    if (bytes == 0) {
+      owner_.free_.push_back(buffer);
+      return;
     }
-    const auto after = in.stamp();
-    if (!after) {
-      result.error = cannotReadText(file, in.reason());
-      return result;
-    }
-    if (read != before->size || !(*after == *before)) {
-      result.error = changedWhileCopiedText(file);
-      return result;
-    }
-    result.digest = hash.finish();
-  } catch (const HashError& e) {
-    result.error = cannotReadText(file, e.what());
+    owner_.pieces_.push_back({Piece::Kind::Bytes, buffer, static_cast<ByteCount>(bytes), 0});
   }
-  return result;
+  owner_.changed_.notify_all();
+}
+
+void DiscDigests::Stream::submitZeros(ByteCount bytes) {
+  if (bytes <= 0) return;
+  {
+    const std::lock_guard lock(owner_.mutex_);
+    owner_.pieces_.push_back({Piece::Kind::Zeros, 0, bytes, 0});
+  }
+  owner_.changed_.notify_all();
+}
+
+void DiscDigests::resetHash() {
+  if (hashed_) hash_ = std::make_unique<Sha256>();
+  hashed_ = false;
+  hashError_.clear();
+}
+
+DiscDigests::Ending DiscDigests::hashPiece(const Piece& piece) {
+  Ending ending;
+  const auto update = [&](const char* bytes, std::size_t size) {
+    hashed_ = true;
+    if (!hashError_.empty()) return;
+    try {
+      hash_->update(bytes, size);
+    } catch (const HashError& e) {
+      hashError_ = e.what();
+    }
+  };
+  switch (piece.kind) {
+    case Piece::Kind::Bytes:
+      if (!dropping_) update(buffers_[piece.buffer].get(), static_cast<std::size_t>(piece.size));
+      break;
+    case Piece::Kind::Zeros:
+      // A long hole takes as long to hash as the data it stands for: a stop ends it between blocks.
+      for (ByteCount left = piece.size; left > 0 && !dropping_;) {
+        const auto n =
+            static_cast<std::size_t>(std::min<ByteCount>(left, static_cast<ByteCount>(zeroBlockSize())));
+        update(zeroBlock(), n);
+        left -= static_cast<ByteCount>(n);
+      }
+      break;
+    case Piece::Kind::End:
+      if (hashError_.empty()) {
+        try {
+          ending.digest = hash_->finish();
+          hashed_ = false;
+        } catch (const HashError& e) {
+          hashError_ = e.what();
+        }
+      }
+      ending.error = hashError_;
+      resetHash();
+      break;
+    case Piece::Kind::Drop:
+      resetHash();
+      break;
+  }
+  return ending;
 }
 
 void DiscDigests::loop() {
   lowerThisThreadsPriority();
-  const auto buffer = std::make_unique<char[]>(kReadSize);
   std::unique_lock lock(mutex_);
-  const auto nextFile = [&] {
-    while (nextToHash_ < later_.size() && later_[nextToHash_]->withdrawn) ++nextToHash_;
-    return nextToHash_ < later_.size();
-  };
   for (;;) {
-    changed_.wait(lock, [&] { return stopping_ || nextFile(); });
+    changed_.wait(lock, [&] { return stopping_ || !pieces_.empty(); });
     if (stopping_) return;
-    Later& later = *later_[nextToHash_++];
-    later.taken = true;
+    const Piece piece = pieces_.front();
+    pieces_.pop_front();
+    busy_ = true;
     lock.unlock();
-    // The file stays where it is until done is set: files are only dropped once none is in hand.
-    Hash hash = hashSource(later.source, buffer.get(), kReadSize, later.stop);
+    Ending ending = hashPiece(piece);
     lock.lock();
-    later.hash = std::move(hash);
-    later.done = true;
-    pendingBytes_ -= later.size;
+    busy_ = false;
+    if (piece.kind == Piece::Kind::Bytes) free_.push_back(piece.buffer);
+    if (piece.kind == Piece::Kind::End && piece.slot < slots_.size()) {
+      Slot& slot = slots_[piece.slot];
+      slot.done = true;
+      slot.digest = ending.digest;
+      if (!ending.error.empty()) slot.error = cannotReadText(slot.source, ending.error);
+    }
     changed_.notify_all();
   }
 }
 
-// Every file in hand is let go, and the disc's list starts afresh. A read of a file in hand may take
-// its time (a network share that stopped answering): pump, when given, is called while it ends.
+// What was handed over and not yet hashed is dropped, and the disc's list starts afresh. A piece in
+// hand ends within a block of the hash; pump, when given, is called meanwhile.
 void DiscDigests::clear(std::unique_lock<std::mutex>& lock, const std::function<void()>& pump) {
-  for (auto& later : later_) later->stop = true;
-  const auto noneInHand = [&] {
-    return std::all_of(later_.begin(), later_.end(), [](const auto& l) { return !l->taken || l->done; });
-  };
-  while (!changed_.wait_for(lock, kWaitSlice, noneInHand)) {
+  dropping_ = true;
+  for (const Piece& piece : pieces_)
+    if (piece.kind == Piece::Kind::Bytes) free_.push_back(piece.buffer);
+  pieces_.clear();
+  if (held_) {
+    free_.push_back(*held_);
+    held_.reset();
+  }
+  while (!changed_.wait_for(lock, kWaitSlice, [&] { return !busy_; })) {
     if (!pump) continue;
     lock.unlock();
     pump();
     lock.lock();
   }
+  // The thread holds nothing: its hash is this thread's to start afresh.
+  resetHash();
   slots_.clear();
-  later_.clear();
-  nextToHash_ = 0;
-  pendingBytes_ = 0;
+  begun_ = false;
+  dropping_ = false;
 }
 
 void DiscDigests::stop(const std::function<void()>& pump) {
@@ -183,7 +208,8 @@ void DiscDigests::stop(const std::function<void()>& pump) {
 std::optional<std::vector<Sha256Digest>> DiscDigests::finish(const std::function<bool()>& keepWaiting) {
   std::unique_lock lock(mutex_);
   const auto allDone = [&] {
-    return std::all_of(later_.begin(), later_.end(), [](const auto& l) { return l->done || l->withdrawn; });
+    return pieces_.empty() && !busy_ &&
+           std::all_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.done; });
   };
   while (!changed_.wait_for(lock, kWaitSlice, allDone)) {
     lock.unlock();
@@ -198,18 +224,11 @@ std::optional<std::vector<Sha256Digest>> DiscDigests::finish(const std::function
   digests.reserve(slots_.size());
   std::string failure;
   for (const Slot& slot : slots_) {
-    if (const Later* later = slot.later) {
-      if (!later->hash.error.empty()) {
-        failure = later->hash.error;
-      } else if (!later->copied || !(later->copyStamp == later->hash.stamp)) {
-        // The hash read other bytes than the copy: the source changed between the two.
-        failure = changedWhileCopiedText(later->source);
-      }
-      if (!failure.empty()) break;
-      digests.push_back(later->hash.digest);
-    } else {
-      digests.push_back(slot.digest);
+    if (!slot.error.empty()) {
+      failure = slot.error;
+      break;
     }
+    digests.push_back(slot.digest);
   }
   clear(lock, nullptr);
   if (!failure.empty()) throw CopyError(failure, false);

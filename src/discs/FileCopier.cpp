@@ -204,20 +204,30 @@ void FileCopier::prepare(CopyJob& job, bool hashHere) {
   job.files = files_;
   job.flushEachCopy = flushEachCopy_;
   if (!hashHere) return;
-  if (!hash_) hash_ = std::make_unique<CopyHash>();
+  if (!hash_) hash_ = std::make_unique<InlineHash>();
   hash_->start();
   job.hash = hash_.get();
+}
+
+// The digest the copy just made on its own thread. A hash that failed fails the copy's disc, which
+// keeps its being-made mark.
+Sha256Digest FileCopier::inlineDigest(const Path& source) {
+  try {
+    return hash_->finish();
+  } catch (const HashError& e) {
+    throw CopyError(cannotReadText(source, e.what()));
+  }
 }
 
 void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events, ByteCount expectedSize,
                       DiscDigests* digests) {
   if (!hashedByItsCopy(expectedSize)) {
-    copyOnHelper(source, destination, events, digests, false);
+    copyOnHelper(source, destination, events, digests, digests ? Hashing::Handed : Hashing::None);
     return;
   }
   if (helperTurns_ > 0) {
     --helperTurns_;
-    copyOnHelper(source, destination, events, digests, digests != nullptr);
+    copyOnHelper(source, destination, events, digests, digests ? Hashing::Here : Hashing::None);
     return;
   }
   const auto start = std::chrono::steady_clock::now();
@@ -249,15 +259,15 @@ void FileCopier::copyHere(const Path& source, const Path& destination, CopyEvent
   events.pump();
   end.raise();
   throwIfFailed(job);
-  if (digests) digests->add(job.digest);
+  if (digests) digests->add(inlineDigest(source));
 }
 
 // The bytes move on a helper thread; this thread raises the events and pumps the window at least
-// every kPumpInterval, also while a read or a write blocks, or while the copy waits for the hashes to
-// catch up. Every file gets at least one pump between its open event and its end event, where the
-// operator's Cancel sees a copy in progress.
+// every kPumpInterval, also while a read or a write blocks, or while the copy waits for the hash to
+// free a buffer. Every file gets at least one pump between its open event and its end event, where
+// the operator's Cancel sees a copy in progress.
 void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyEvents& events,
-                              DiscDigests* digests, bool hashHere) {
+                              DiscDigests* digests, Hashing hashing) {
   // A source that is there is announced before the helper opens it and before the first pump, so a
   // Cancel in that pump finds the copy in progress however long the open takes. One the size cannot
   // be had of here is announced when the helper has opened it.
@@ -274,33 +284,21 @@ void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyE
       events.beforeOpen(static_cast<ByteCount>(size));
     }
   }
-  DiscDigests* const hashLater = hashHere ? nullptr : digests;
-  // Until the copy is whole, the file's digest is no digest.
-  bool hashing = false;
-  const auto endHashing = [&](bool whole) {
-    if (!hashing) return;
-    hashing = false;
-    if (whole)
-      hashLater->copied(job.sourceStamp);
-    else
-      hashLater->withdrawLast();
-  };
   if (!worker_) worker_ = std::make_unique<CopyWorker>();
-  prepare(job, hashHere && digests);
+  prepare(job, hashing == Hashing::Here);
+  // Until the copy is whole, the bytes it handed over are no digest.
+  bool handing = false;
+  const auto endHanding = [&](bool whole) {
+    if (!std::exchange(handing, false)) return;
+    digests->endFile(whole);
+  };
+  if (hashing == Hashing::Handed) {
+    job.hash = &digests->beginFile(source);
+    handing = true;
+  }
   bool started = false;
   ByteCount reported = -1;
   try {
-    if (hashLater) {
-      // The copy runs ahead of the hashes no further than they allow, so their reads still find the
-      // bytes in the page cache.
-      while (!hashLater->hasRoom()) {
-        hashLater->waitForChange(kPumpInterval);
-        events.pump();
-      }
-      // A size not known here counts as nothing ahead.
-      hashLater->hashLater(source, job.announcedSize);
-      hashing = true;
-    }
     worker_->run([&] { moveBytes(source, destination, job); });
     started = true;
     for (;;) {
@@ -323,13 +321,13 @@ void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyE
       job.abandon();
       job.waitUntilDone();
     }
-    endHashing(false);
+    endHanding(false);
     throw;
   }
-  endHashing(!job.failure());
+  endHanding(!job.failure());
   end.raise();
   throwIfFailed(job);
-  if (hashHere && digests) digests->add(job.digest);
+  if (hashing == Hashing::Here) digests->add(inlineDigest(source));
 }
 
 }  // namespace halvecor

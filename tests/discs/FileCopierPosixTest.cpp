@@ -75,6 +75,45 @@ TEST_F(FileCopierPosix, CopiesAFileLargerThanFourGibibytesWhole) {
   EXPECT_EQ(log.progressValues.back(), size);
 }
 
+// With checksums, a sparse file keeps its holes too, and its digest is that of every byte it reads as,
+// the holes' zeros included: a hole between two runs of data, and one at the end.
+TEST_F(FileCopierPosix, ASparseFileCopiedWithItsDigestKeepsItsHoles) {
+  const Path from = src / "sparse.au", to = dst / "sparse.au";
+  const ByteCount size = ByteCount{40} << 20;
+  std::string content(static_cast<std::size_t>(size), '\0');
+  for (const ByteCount start : {ByteCount{0}, ByteCount{20} << 20})
+    for (ByteCount i = 0; i < (ByteCount{1} << 20) + 5; ++i)
+      content[static_cast<std::size_t>(start + i)] = static_cast<char>(i % 251 + 1);
+  {
+    const int fd = ::open(from.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    for (const ByteCount start : {ByteCount{0}, ByteCount{20} << 20}) {
+      const std::size_t n = (std::size_t{1} << 20) + 5;
+      ASSERT_EQ(::pwrite(fd, content.data() + start, n, start), static_cast<ssize_t>(n));
+    }
+    ::close(fd);
+  }
+  DiscDigests digests;
+  copier.copy(from, to, log, FileCopier::kSizeUnknown, &digests);
+
+  std::ifstream in(to, std::ios::binary);
+  const std::string copied((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(copied == content);
+  Sha256 hash;
+  hash.update(content);
+  const auto made = digests.finish([] { return true; });
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->size(), 1u);
+  EXPECT_EQ(hexText(made->front()), hexText(hash.finish()));
+  struct stat source {
+  }, copy{};
+  ASSERT_EQ(::stat(from.c_str(), &source), 0);
+  ASSERT_EQ(::stat(to.c_str(), &copy), 0);
+  // Where the file system keeps holes at all.
+  if (source.st_blocks * 512 < size / 2) EXPECT_LT(copy.st_blocks * 512, size / 2);
+}
+
 // The system's own reasons follow the file's name.
 TEST_F(FileCopierPosix, ErrorsGiveTheSystemsReason) {
   const Path missing = src / "gone.au";
