@@ -15,9 +15,17 @@ namespace {
 // interval.
 constexpr std::chrono::milliseconds kWaitSlice{15};
 
+unsigned lanesFor(unsigned asked) {
+  if (asked > 0) return asked;
+  // The copy keeps one core busy itself; a hash beside it on each other core, up to two: more files
+  // hashed at once would only wait for the copy.
+  const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+  return std::clamp(cores - 1, 1u, 2u);
+}
+
 }  // namespace
 
-DiscDigests::DiscDigests() = default;
+DiscDigests::DiscDigests(unsigned lanes) : laneCount_(lanesFor(lanes)) {}
 
 DiscDigests::~DiscDigests() {
   {
@@ -26,7 +34,7 @@ DiscDigests::~DiscDigests() {
     dropping_ = true;
   }
   changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  for (auto& lane : lanes_) lane->thread.join();
 }
 
 void DiscDigests::add(const Sha256Digest& digest) {
@@ -36,15 +44,27 @@ void DiscDigests::add(const Sha256Digest& digest) {
 
 CopyHash& DiscDigests::beginFile(const Path& source) {
   const std::lock_guard lock(mutex_);
-  // The buffers and the thread come with the first file that needs them: a disc of small files, or
+  // The buffers and the threads come with the first file that needs them: a disc of small files, or
   // a run without checksums, has neither.
   if (buffers_.empty()) {
     for (std::size_t i = 0; i < kBuffers; ++i) {
       buffers_.push_back(std::make_unique<char[]>(kBufferSize));
       free_.push_back(i);
     }
-    thread_ = std::thread([this] { loop(); });
+    for (unsigned i = 0; i < laneCount_; ++i) {
+      lanes_.push_back(std::make_unique<Lane>());
+      Lane& lane = *lanes_.back();
+      lane.thread = std::thread([this, &lane] { loop(lane); });
+    }
   }
+  // The lane with the least left to hash.
+  const auto pending = [](const std::unique_ptr<Lane>& lane) {
+    return lane->pieces.size() + (lane->busy ? 1 : 0);
+  };
+  lane_ = static_cast<std::size_t>(
+      std::min_element(lanes_.begin(), lanes_.end(),
+                       [&](const auto& a, const auto& b) { return pending(a) < pending(b); }) -
+      lanes_.begin());
   slots_.push_back({{}, false, {}, source});
   begun_ = true;
   return stream_;
@@ -60,10 +80,10 @@ void DiscDigests::endFile(bool whole) {
     // A file dropped by a stop since it began has nothing left to end.
     if (!std::exchange(begun_, false)) return;
     if (whole) {
-      pieces_.push_back({Piece::Kind::End, 0, 0, slots_.size() - 1});
+      lanes_[lane_]->pieces.push_back({Piece::Kind::End, 0, 0, slots_.size() - 1});
     } else {
       slots_.pop_back();
-      pieces_.push_back({Piece::Kind::Drop});
+      lanes_[lane_]->pieces.push_back({Piece::Kind::Drop});
     }
   }
   changed_.notify_all();
@@ -89,7 +109,8 @@ void DiscDigests::Stream::submit(std::size_t bytes) {
       owner_.free_.push_back(buffer);
       return;
     }
-    owner_.pieces_.push_back({Piece::Kind::Bytes, buffer, static_cast<ByteCount>(bytes), 0});
+    owner_.lanes_[owner_.lane_]->pieces.push_back(
+        {Piece::Kind::Bytes, buffer, static_cast<ByteCount>(bytes), 0});
   }
   owner_.changed_.notify_all();
 }
@@ -98,26 +119,26 @@ void DiscDigests::Stream::submitZeros(ByteCount bytes) {
   if (bytes <= 0) return;
   {
     const std::lock_guard lock(owner_.mutex_);
-    owner_.pieces_.push_back({Piece::Kind::Zeros, 0, bytes, 0});
+    owner_.lanes_[owner_.lane_]->pieces.push_back({Piece::Kind::Zeros, 0, bytes, 0});
   }
   owner_.changed_.notify_all();
 }
 
-void DiscDigests::resetHash() {
-  if (hashed_) hash_ = std::make_unique<Sha256>();
-  hashed_ = false;
-  hashError_.clear();
+void DiscDigests::resetHash(Lane& lane) {
+  if (lane.hashed) lane.hash = std::make_unique<Sha256>();
+  lane.hashed = false;
+  lane.hashError.clear();
 }
 
-DiscDigests::Ending DiscDigests::hashPiece(const Piece& piece) {
+DiscDigests::Ending DiscDigests::hashPiece(Lane& lane, const Piece& piece) {
   Ending ending;
   const auto update = [&](const char* bytes, std::size_t size) {
-    hashed_ = true;
-    if (!hashError_.empty()) return;
+    lane.hashed = true;
+    if (!lane.hashError.empty()) return;
     try {
-      hash_->update(bytes, size);
+      lane.hash->update(bytes, size);
     } catch (const HashError& e) {
-      hashError_ = e.what();
+      lane.hashError = e.what();
     }
   };
   switch (piece.kind) {
@@ -134,37 +155,37 @@ DiscDigests::Ending DiscDigests::hashPiece(const Piece& piece) {
       }
       break;
     case Piece::Kind::End:
-      if (hashError_.empty()) {
+      if (lane.hashError.empty()) {
         try {
-          ending.digest = hash_->finish();
-          hashed_ = false;
+          ending.digest = lane.hash->finish();
+          lane.hashed = false;
         } catch (const HashError& e) {
-          hashError_ = e.what();
+          lane.hashError = e.what();
         }
       }
-      ending.error = hashError_;
-      resetHash();
+      ending.error = lane.hashError;
+      resetHash(lane);
       break;
     case Piece::Kind::Drop:
-      resetHash();
+      resetHash(lane);
       break;
   }
   return ending;
 }
 
-void DiscDigests::loop() {
+void DiscDigests::loop(Lane& lane) {
   lowerThisThreadsPriority();
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return stopping_ || !pieces_.empty(); });
+    changed_.wait(lock, [&] { return stopping_ || !lane.pieces.empty(); });
     if (stopping_) return;
-    const Piece piece = pieces_.front();
-    pieces_.pop_front();
-    busy_ = true;
+    const Piece piece = lane.pieces.front();
+    lane.pieces.pop_front();
+    lane.busy = true;
     lock.unlock();
-    Ending ending = hashPiece(piece);
+    const Ending ending = hashPiece(lane, piece);
     lock.lock();
-    busy_ = false;
+    lane.busy = false;
     if (piece.kind == Piece::Kind::Bytes) free_.push_back(piece.buffer);
     if (piece.kind == Piece::Kind::End && piece.slot < slots_.size()) {
       Slot& slot = slots_[piece.slot];
@@ -176,25 +197,32 @@ void DiscDigests::loop() {
   }
 }
 
+bool DiscDigests::idle() const {
+  return std::all_of(lanes_.begin(), lanes_.end(),
+                     [](const auto& lane) { return lane->pieces.empty() && !lane->busy; });
+}
+
 // What was handed over and not yet hashed is dropped, and the disc's list starts afresh. A piece in
 // hand ends within a block of the hash; pump, when given, is called meanwhile.
 void DiscDigests::clear(std::unique_lock<std::mutex>& lock, const std::function<void()>& pump) {
   dropping_ = true;
-  for (const Piece& piece : pieces_)
-    if (piece.kind == Piece::Kind::Bytes) free_.push_back(piece.buffer);
-  pieces_.clear();
+  for (auto& lane : lanes_) {
+    for (const Piece& piece : lane->pieces)
+      if (piece.kind == Piece::Kind::Bytes) free_.push_back(piece.buffer);
+    lane->pieces.clear();
+  }
   if (held_) {
     free_.push_back(*held_);
     held_.reset();
   }
-  while (!changed_.wait_for(lock, kWaitSlice, [&] { return !busy_; })) {
+  while (!changed_.wait_for(lock, kWaitSlice, [&] { return idle(); })) {
     if (!pump) continue;
     lock.unlock();
     pump();
     lock.lock();
   }
-  // The thread holds nothing: its hash is this thread's to start afresh.
-  resetHash();
+  // No thread holds anything: their hashes are this thread's to start afresh.
+  for (auto& lane : lanes_) resetHash(*lane);
   slots_.clear();
   begun_ = false;
   dropping_ = false;
@@ -208,8 +236,7 @@ void DiscDigests::stop(const std::function<void()>& pump) {
 std::optional<std::vector<Sha256Digest>> DiscDigests::finish(const std::function<bool()>& keepWaiting) {
   std::unique_lock lock(mutex_);
   const auto allDone = [&] {
-    return pieces_.empty() && !busy_ &&
-           std::all_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.done; });
+    return idle() && std::all_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.done; });
   };
   while (!changed_.wait_for(lock, kWaitSlice, allDone)) {
     lock.unlock();

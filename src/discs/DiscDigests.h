@@ -23,14 +23,18 @@ namespace halvecor {
 // through a few buffers of this object's own (beginFile), and they are hashed on a thread of this
 // object's while the copy writes them and goes on to the next bytes and the next files: every byte is
 // read once, the copy and the hash share the cores, and the copy never waits for a file's digest,
-// only for a free buffer while the hash is behind. The digest is that of exactly the bytes the copy
-// wrote. Memory stays flat: kBuffers buffers and a few words per file.
+// only for a free buffer while the hashes are behind. Where the cores allow, two files are hashed at
+// once, each on a lane of its own, so a hash slower than the copy does not hold up the files behind a
+// large one. The digest is that of exactly the bytes the copy wrote. Memory stays flat: kBuffers
+// buffers and a few words per file.
 class DiscDigests {
  public:
   static constexpr std::size_t kBuffers = 8;
   static constexpr std::size_t kBufferSize = std::size_t{512} << 10;
 
-  DiscDigests();
+  // lanes: how many files are hashed at once (at least one); by default one core is left to the copy
+  // and two lanes at most are used.
+  explicit DiscDigests(unsigned lanes = 0);
   // Stops the hashing; digests not yet taken are dropped.
   ~DiscDigests();
   DiscDigests(const DiscDigests&) = delete;
@@ -80,35 +84,43 @@ class DiscDigests {
     DiscDigests& owner_;
   };
 
-  void push(const Piece& piece);
-  void loop();
-  // Hashes a piece; at a file's end, its digest or the reason its hash failed.
+  // A thread that hashes the files given to it one after another, their pieces waiting in order. Its
+  // hash is the thread's alone while it has a piece in hand, and the caller's while it does not.
+  struct Lane {
+    std::deque<Piece> pieces;
+    bool busy = false;
+    std::unique_ptr<Sha256> hash = std::make_unique<Sha256>();
+    bool hashed = false;    // bytes went into hash since its last digest
+    std::string hashError;  // the hash of the file in hand failed
+    std::thread thread;
+  };
+  // At a file's end, its digest or the reason its hash failed.
   struct Ending {
     Sha256Digest digest{};
     std::string error;
   };
-  Ending hashPiece(const Piece& piece);
-  void resetHash();
+
+  void push(const Piece& piece);
+  void loop(Lane& lane);
+  Ending hashPiece(Lane& lane, const Piece& piece);
+  static void resetHash(Lane& lane);
+  bool idle() const;
   void clear(std::unique_lock<std::mutex>& lock, const std::function<void()>& pump);
 
+  const unsigned laneCount_;
   Stream stream_{*this};
   std::vector<std::unique_ptr<char[]>> buffers_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   // Under the mutex.
   std::vector<Slot> slots_;
-  std::deque<Piece> pieces_;
-  std::vector<std::size_t> free_;    // buffers neither the copy nor the hash holds
+  std::vector<std::unique_ptr<Lane>> lanes_;
+  std::size_t lane_ = 0;             // the lane of the file begun
+  std::vector<std::size_t> free_;    // buffers neither the copy nor a hash holds
   std::optional<std::size_t> held_;  // the buffer the copy reads into
   bool begun_ = false;               // a file began and did not end
-  bool busy_ = false;                // the thread has a piece in hand
   bool stopping_ = false;
   std::atomic<bool> dropping_{false};
-  // The hash thread's alone while it has a piece in hand; the caller's while it does not.
-  std::unique_ptr<Sha256> hash_ = std::make_unique<Sha256>();
-  bool hashed_ = false;    // bytes went into hash_ since its last digest
-  std::string hashError_;  // the hash of the file in hand failed
-  std::thread thread_;
 };
 
 }  // namespace halvecor

@@ -42,11 +42,13 @@ void handOver(CopyHash& hash, const std::string& bytes, std::size_t read) {
 
 const auto keepWaiting = [] { return true; };
 
-// Files hashed on the thread, of very different sizes and read in different pieces, some with holes,
-// give the digests back in the order the files came, those made by the copies among them; a second
-// disc starts afresh.
-TEST(DiscDigests, DigestsComeInTheOrderTheFilesCame) {
-  DiscDigests digests;
+// Files hashed on one lane or two, of very different sizes and read in different pieces, some with
+// holes, give the digests back in the order the files came, those made by the copies among them; a
+// second disc starts afresh.
+class DiscDigestsLanes : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(DiscDigestsLanes, DigestsComeInTheOrderTheFilesCame) {
+  DiscDigests digests(GetParam());
   for (int round = 0; round < 2; ++round) {
     std::vector<std::string> expected;
     for (int i = 0; i < 12; ++i) {
@@ -79,10 +81,12 @@ TEST(DiscDigests, DigestsComeInTheOrderTheFilesCame) {
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(OneOrTwo, DiscDigestsLanes, ::testing::Values(1u, 2u));
+
 // A file the copy failed on has no digest, and nothing it handed over, its last buffer taken and not
 // filled included, goes into the digest of the next.
 TEST(DiscDigests, AFileWithdrawnHasNoDigestAndLeavesNothingBehind) {
-  DiscDigests digests;
+  DiscDigests digests(1);
   const std::string a = bytesOf(1, 3 << 20), b = bytesOf(2, 2 << 20);
   CopyHash& first = digests.beginFile("a");
   handOver(first, a, 100000);
@@ -100,7 +104,7 @@ TEST(DiscDigests, AFileWithdrawnHasNoDigestAndLeavesNothingBehind) {
 // A wait the caller ends, or a stop, drops the digests at once, also of a file being hashed; the next
 // disc's are its own. The large file is a hole: long to hash, nothing to hand over.
 TEST(DiscDigests, AWaitGivenUpOrAStopDropsTheDigests) {
-  DiscDigests digests;
+  DiscDigests digests(2);
   const auto handLarge = [&] {
     digests.beginFile("large").submitZeros(ByteCount{64} << 30);
     digests.endFile(true);
