@@ -221,17 +221,20 @@ Sha256Digest FileCopier::inlineDigest(const Path& source) {
 
 void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events, ByteCount expectedSize,
                       DiscDigests* digests) {
-  if (!hashedByItsCopy(expectedSize)) {
-    copyOnHelper(source, destination, events, digests, digests ? Hashing::Handed : Hashing::None);
+  const Hashing hashing = !digests                        ? Hashing::None
+                          : hashedByItsCopy(expectedSize) ? Hashing::Here
+                                                          : Hashing::Handed;
+  if (expectedSize == kSizeUnknown || expectedSize > hereLimit_) {
+    copyOnHelper(source, destination, events, digests, hashing);
     return;
   }
   if (helperTurns_ > 0) {
     --helperTurns_;
-    copyOnHelper(source, destination, events, digests, digests ? Hashing::Here : Hashing::None);
+    copyOnHelper(source, destination, events, digests, hashing);
     return;
   }
   const auto start = std::chrono::steady_clock::now();
-  copyHere(source, destination, events, digests);
+  const auto moved = copyHere(source, destination, events, digests, hashing);
   // One slow copy may be a busy machine that gave the thread no turn; several in a row are a slow
   // medium (a network share, a disk waking up), whose waits the window must not share.
   if (std::chrono::steady_clock::now() - start <= kSlowCopy) {
@@ -239,17 +242,32 @@ void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& e
   } else if (++slowInARow_ >= kSlowCopiesInARow) {
     slowInARow_ = 0;
     helperTurns_ = kHelperTurnsOnSlowMedium;
+    hereLimit_ = kCopyHereLimit;
+    return;
+  }
+  // The speed this copy showed sets how large a file the next copies here may take. A tiny file says
+  // more about the cost of a file than about the speed of the bytes.
+  if (expectedSize >= kSpeedSample) {
+    const auto micros =
+        std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::microseconds>(moved).count(), 1);
+    const ByteCount inBudget = expectedSize * std::chrono::microseconds(kHereBudget).count() / micros;
+    hereLimit_ = std::clamp(inBudget, kCopyHereLimit, kCopyHereAtSpeedLimit);
   }
 }
 
 // The bytes are in place (or the copy failed) before the events are raised, in their usual order,
 // with the one pump between the open event and the end event where the operator's Cancel sees a
-// copy in progress.
-void FileCopier::copyHere(const Path& source, const Path& destination, CopyEvents& events,
-                          DiscDigests* digests) {
+// copy in progress. Returns how long the bytes took to move.
+std::chrono::steady_clock::duration FileCopier::copyHere(const Path& source, const Path& destination,
+                                                         CopyEvents& events, DiscDigests* digests,
+                                                         Hashing hashing) {
   CopyJob job;
-  prepare(job, digests != nullptr);
+  prepare(job, hashing == Hashing::Here);
+  if (hashing == Hashing::Handed) job.hash = &digests->beginFile(source);
+  const auto start = std::chrono::steady_clock::now();
   moveBytes(source, destination, job);
+  const auto moved = std::chrono::steady_clock::now() - start;
+  if (hashing == Hashing::Handed) digests->endFile(!job.failure());
   EndEvent end(events);
   const auto now = job.wait(std::chrono::milliseconds{0});
   if (now.opened) {
@@ -259,7 +277,8 @@ void FileCopier::copyHere(const Path& source, const Path& destination, CopyEvent
   events.pump();
   end.raise();
   throwIfFailed(job);
-  if (digests) digests->add(inlineDigest(source));
+  if (hashing == Hashing::Here) digests->add(inlineDigest(source));
+  return moved;
 }
 
 // The bytes move on a helper thread; this thread raises the events and pumps the window at least

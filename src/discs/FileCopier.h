@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "discs/FileErrors.h"
@@ -42,13 +43,14 @@ class InlineHash;
 // is a failure too. The partial file has a name of this process's own, so two copiers writing the same
 // destination never touch each other's file. Throws CopyError. The bytes of a large file move on a
 // helper thread, started with the first such copy and kept until the copier goes, while the caller's
-// thread raises the events and pumps; a small file is copied on the caller's thread, its events raised
-// once its bytes are in place. Given digests, each whole copy also gives its digest there, in the
-// order of the copies, made from exactly the bytes the copy read and wrote: a small file's on the
-// thread that holds them; a large file's bytes are handed to digests' own thread as they pass, and
-// hashed there beside the copy and after it (discs/DiscDigests.h). A whole copy takes its name through the
-// file-system calls given (the system's own unless told otherwise), flushed to the disk before that
-// when asked: a copy then reported whole is on the disk.
+// thread raises the events and pumps; a small file, or one the copies so far show to take a few
+// milliseconds, is copied on the caller's thread, its events raised once its bytes are in place. Given
+// digests, each whole copy also gives its digest there, in the order of the copies, made from exactly the
+// bytes the copy read and wrote: a small file's on the thread that holds them; a large file's bytes are
+// handed to digests' own thread as they pass, and hashed there beside the copy and after it
+// (discs/DiscDigests.h). A whole copy takes its name through the file-system calls given (the system's own
+// unless told otherwise), flushed to the disk before that when asked: a copy then reported whole is on the
+// disk.
 class FileCopier {
  public:
   FileCopier();
@@ -78,10 +80,19 @@ class FileCopier {
   // than the copy of a small file from the page cache; and a disk reads this much in well under a pump
   // interval, even cold. Their digests are made from the bytes the copy holds, as they pass.
   static constexpr ByteCount kCopyHereLimit = ByteCount{256} << 10;
+  // Larger files, up to this size, are copied on the caller's thread too while the copies here show a
+  // speed at which they take no longer than kHereBudget: the page cache's or a fast disk's. A file
+  // that then meets a slower medium keeps the window waiting once, for a few times the budget at most,
+  // and the speed it shows sets the next limit.
+  static constexpr ByteCount kCopyHereAtSpeedLimit = ByteCount{4} << 20;
+  static constexpr std::chrono::milliseconds kHereBudget{5};
+  // The smallest copy whose time tells the speed.
+  static constexpr ByteCount kSpeedSample = ByteCount{64} << 10;
 
   // Who hashes a copy's bytes: nobody (no digests wanted), the copy's own thread, or digests' thread.
   enum class Hashing { None, Here, Handed };
-  void copyHere(const Path& source, const Path& destination, CopyEvents& events, DiscDigests* digests);
+  std::chrono::steady_clock::duration copyHere(const Path& source, const Path& destination,
+                                               CopyEvents& events, DiscDigests* digests, Hashing hashing);
   void copyOnHelper(const Path& source, const Path& destination, CopyEvents& events, DiscDigests* digests,
                     Hashing hashing);
   // Points job at the calls that put the copy in place and, when the copy makes the digest itself, at
@@ -98,6 +109,8 @@ class FileCopier {
   // go to the helper after enough of those.
   int slowInARow_ = 0;
   int helperTurns_ = 0;
+  // The largest file copied on this thread now.
+  ByteCount hereLimit_ = kCopyHereLimit;
 };
 
 }  // namespace halvecor

@@ -270,6 +270,21 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FileCopierDigest,
                                                               ByteCount{1} << 20, (ByteCount{9} << 20) + 17),
                                             ::testing::Bool()));
 
+// After a copy here has shown the speed of the page cache, a file larger than the small ones is
+// copied here too, and its bytes still go to the digests' own thread as they pass.
+TEST_F(FileCopierTest, AFileCopiedHereAtTheSpeedSeenIsHashedBesideTheCopy) {
+  ArchiveBuilder::writePatternFile(src / "warm.au", 200000);
+  copier.copy(src / "warm.au", dst / "warm.au", log, 200000);
+  log.events.clear();
+  const ByteCount size = (ByteCount{600} << 10) + 3;
+  ArchiveBuilder::writePatternFile(src / "a.au", size);
+  DiscDigests digests;
+  copier.copy(src / "a.au", dst / "a.au", log, size, &digests);
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(dst / "a.au", size));
+  EXPECT_EQ(digestsMade(digests), std::vector{hexText(digestOfFile(src / "a.au"))});
+  EXPECT_TRUE(log.inOrder("open " + std::to_string(size)));
+}
+
 TEST_F(FileCopierTest, DigestOfOneFileDoesNotLeakIntoTheNextAfterAFailedCopy) {
   ArchiveBuilder::writePatternFile(src / "big.au", (ByteCount{24} << 20) + 1);
   ArchiveBuilder::writePatternFile(src / "a.au", 5000);
