@@ -81,8 +81,9 @@ class CopyJob {
   const CopyFailure& failure() const { return failure_; }
 
   // Set by the caller before the copy when it wants the digest: the mover then reads every byte
-  // through hash's buffers (no in-kernel copy) and hands it over, the holes it skips as zeros.
+  // through hash's buffers (no in-kernel copy, no skipped holes) and leaves their digest in digest.
   CopyHash* hash = nullptr;
+  Sha256Digest digest{};
 
  private:
   std::mutex mutex_;
@@ -124,11 +125,12 @@ CopyFailure giveCopyItsName(const Path& written, const Path& destination, const 
 // The platform's part: copies source to destination through createCopyFile, carrying the last-write
 // time over and, for a copy written under a partial name, replacing the destination by a rename
 // through job.files; the copy is flushed through them before it is closed when job.flushEachCopy says
-// so. With job.hash, every byte written, and no other, was handed to it in order. Reports the open (with the
-// source's size) and the bytes as they move. A source whose size differs at the open from job.announcedSize,
-// or whose size or last-write time differs after the copy from what it was at the open, fails as Changed. On
-// failure, or when the caller abandons the job, the file it created is removed (never one it did not make)
-// and the destination is left as it was. Returns what failed, kind None on success. Does not throw.
+// so. With job.hash, the digest of exactly the bytes written is in job.digest before the copy takes
+// its name. Reports the open (with the source's size) and the bytes as they move. A source whose size
+// differs at the open from job.announcedSize, or whose size or last-write time differs after the copy
+// from what it was at the open, fails as Changed. On failure, or when the caller
+// abandons the job, the file it created is removed (never one it did not make) and the destination is
+// left as it was. Returns what failed, kind None on success. Does not throw.
 CopyFailure copyFileContents(const Path& source, const Path& destination, CopyJob& job);
 
 }  // namespace halvecor

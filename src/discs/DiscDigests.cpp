@@ -1,7 +1,6 @@
 #include "discs/DiscDigests.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "discs/FileCopier.h"
 #include "discs/FileErrors.h"
@@ -11,221 +10,169 @@ namespace halvecor {
 
 namespace {
 
-// How often finish() and stop() hand the caller's thread back while they wait: the copier's pump
-// interval.
+// How often finish() hands the caller's thread back while it waits: the copier's pump interval.
 constexpr std::chrono::milliseconds kWaitSlice{15};
 
-unsigned lanesFor(unsigned asked) {
+// Bytes read per call to be hashed: small enough that they are still in the core's cache when the
+// hash reads them, large enough that the calls cost nothing.
+constexpr std::size_t kReadSize = std::size_t{128} << 10;
+
+unsigned threadsFor(unsigned asked) {
   if (asked > 0) return asked;
-  // The copy keeps one core busy itself; a hash beside it on each other core, up to two: more files
-  // hashed at once would only wait for the copy.
-  const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
-  return std::clamp(cores - 1, 1u, 2u);
+  // Two files hashed at once keep up with a copy from the page cache; more readers of one disk at
+  // once would only make it seek.
+  return std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
 }
 
 }  // namespace
 
-DiscDigests::DiscDigests(unsigned lanes) : laneCount_(lanesFor(lanes)) {}
+DiscDigests::DiscDigests(unsigned threads, ByteCount aheadBytes)
+    : threadCount_(threadsFor(threads)), aheadBytes_(aheadBytes) {}
 
 DiscDigests::~DiscDigests() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
-    dropping_ = true;
+    for (auto& later : later_) later->stop = true;
   }
   changed_.notify_all();
-  for (auto& lane : lanes_) lane->thread.join();
+  for (auto& thread : threads_) thread.join();
 }
 
 void DiscDigests::add(const Sha256Digest& digest) {
-  const std::lock_guard lock(mutex_);
-  slots_.push_back({digest, true, {}, {}});
+  slots_.push_back({digest, nullptr});
 }
 
-CopyHash& DiscDigests::beginFile(const Path& source) {
-  const std::lock_guard lock(mutex_);
-  // The buffers and the threads come with the first file that needs them: a disc of small files, or
-  // a run without checksums, has neither.
-  if (buffers_.empty()) {
-    for (std::size_t i = 0; i < kBuffers; ++i) {
-      buffers_.push_back(std::make_unique<char[]>(kBufferSize));
-      free_.push_back(i);
-    }
-    for (unsigned i = 0; i < laneCount_; ++i) {
-      lanes_.push_back(std::make_unique<Lane>());
-      Lane& lane = *lanes_.back();
-      lane.thread = std::thread([this, &lane] { loop(lane); });
-    }
-  }
-  // The lane with the least left to hash.
-  const auto pending = [](const std::unique_ptr<Lane>& lane) {
-    return lane->pieces.size() + (lane->busy ? 1 : 0);
-  };
-  lane_ = static_cast<std::size_t>(
-      std::min_element(lanes_.begin(), lanes_.end(),
-                       [&](const auto& a, const auto& b) { return pending(a) < pending(b); }) -
-      lanes_.begin());
-  slots_.push_back({{}, false, {}, source});
-  begun_ = true;
-  return stream_;
-}
-
-void DiscDigests::endFile(bool whole) {
+void DiscDigests::hashLater(const Path& source, ByteCount size) {
+  auto later = std::make_unique<Later>();
+  later->source = source;
+  later->size = std::max<ByteCount>(size, 0);
+  slots_.push_back({{}, later.get()});
   {
     const std::lock_guard lock(mutex_);
-    if (held_) {
-      free_.push_back(*held_);
-      held_.reset();
-    }
-    // A file dropped by a stop since it began has nothing left to end.
-    if (!std::exchange(begun_, false)) return;
-    if (whole) {
-      lanes_[lane_]->pieces.push_back({Piece::Kind::End, 0, 0, slots_.size() - 1});
-    } else {
-      slots_.pop_back();
-      lanes_[lane_]->pieces.push_back({Piece::Kind::Drop});
-    }
+    pendingBytes_ += later->size;
+    later_.push_back(std::move(later));
+    // The threads start with the first file that needs them: a disc of small files starts none.
+    while (threads_.size() < threadCount_) threads_.emplace_back([this] { loop(); });
   }
   changed_.notify_all();
 }
 
-char* DiscDigests::Stream::buffer() {
-  std::unique_lock lock(owner_.mutex_);
-  if (!owner_.held_) {
-    owner_.changed_.wait(lock, [&] { return !owner_.free_.empty(); });
-    owner_.held_ = owner_.free_.back();
-    owner_.free_.pop_back();
-  }
-  return owner_.buffers_[*owner_.held_].get();
+void DiscDigests::copied(const FileStamp& stamp) {
+  const std::lock_guard lock(mutex_);
+  Later& later = *later_.back();
+  later.copyStamp = stamp;
+  later.copied = true;
 }
 
-void DiscDigests::Stream::submit(std::size_t bytes) {
-  {
-    const std::lock_guard lock(owner_.mutex_);
-    if (!owner_.held_) return;
-    const std::size_t buffer = *owner_.held_;
-    owner_.held_.reset();
-    if (bytes == 0) {
-      owner_.free_.push_back(buffer);
-      return;
-    }
-    owner_.lanes_[owner_.lane_]->pieces.push_back(
-        {Piece::Kind::Bytes, buffer, static_cast<ByteCount>(bytes), 0});
-  }
-  owner_.changed_.notify_all();
+void DiscDigests::withdrawLast() {
+  slots_.pop_back();
+  const std::lock_guard lock(mutex_);
+  Later& later = *later_.back();
+  later.withdrawn = true;
+  later.stop = true;
+  // A file no thread took is never hashed; one being hashed counts until its thread lets it go.
+  if (!later.taken) pendingBytes_ -= later.size;
 }
 
-void DiscDigests::Stream::submitZeros(ByteCount bytes) {
-  if (bytes <= 0) return;
-  {
-    const std::lock_guard lock(owner_.mutex_);
-    owner_.lanes_[owner_.lane_]->pieces.push_back({Piece::Kind::Zeros, 0, bytes, 0});
-  }
-  owner_.changed_.notify_all();
+bool DiscDigests::hasRoom() const {
+  const std::lock_guard lock(mutex_);
+  return pendingBytes_ < aheadBytes_;
 }
 
-void DiscDigests::resetHash(Lane& lane) {
-  if (lane.hashed) lane.hash = std::make_unique<Sha256>();
-  lane.hashed = false;
-  lane.hashError.clear();
-}
-
-DiscDigests::Ending DiscDigests::hashPiece(Lane& lane, const Piece& piece) {
-  Ending ending;
-  const auto update = [&](const char* bytes, std::size_t size) {
-    lane.hashed = true;
-    if (!lane.hashError.empty()) return;
-    try {
-      lane.hash->update(bytes, size);
-    } catch (const HashError& e) {
-      lane.hashError = e.what();
-    }
-  };
-  switch (piece.kind) {
-    case Piece::Kind::Bytes:
-      if (!dropping_) update(buffers_[piece.buffer].get(), static_cast<std::size_t>(piece.size));
-      break;
-    case Piece::Kind::Zeros:
-      // A long hole takes as long to hash as the data it stands for: a stop ends it between blocks.
-      for (ByteCount left = piece.size; left > 0 && !dropping_;) {
-        const auto n =
-            static_cast<std::size_t>(std::min<ByteCount>(left, static_cast<ByteCount>(zeroBlockSize())));
-        update(zeroBlock(), n);
-        left -= static_cast<ByteCount>(n);
-      }
-      break;
-    case Piece::Kind::End:
-      if (lane.hashError.empty()) {
-        try {
-          ending.digest = lane.hash->finish();
-          lane.hashed = false;
-        } catch (const HashError& e) {
-          lane.hashError = e.what();
-        }
-      }
-      ending.error = lane.hashError;
-      resetHash(lane);
-      break;
-    case Piece::Kind::Drop:
-      resetHash(lane);
-      break;
-  }
-  return ending;
-}
-
-void DiscDigests::loop(Lane& lane) {
-  lowerThisThreadsPriority();
+void DiscDigests::waitForChange(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [&] { return stopping_ || !lane.pieces.empty(); });
-    if (stopping_) return;
-    const Piece piece = lane.pieces.front();
-    lane.pieces.pop_front();
-    lane.busy = true;
-    lock.unlock();
-    const Ending ending = hashPiece(lane, piece);
-    lock.lock();
-    lane.busy = false;
-    if (piece.kind == Piece::Kind::Bytes) free_.push_back(piece.buffer);
-    if (piece.kind == Piece::Kind::End && piece.slot < slots_.size()) {
-      Slot& slot = slots_[piece.slot];
-      slot.done = true;
-      slot.digest = ending.digest;
-      if (!ending.error.empty()) slot.error = cannotReadText(slot.source, ending.error);
+  changed_.wait_for(lock, timeout);
+}
+
+// Reads file from its start to its end and hashes it, opened as the copy opens a source (a link in the
+// archive is followed, writers may share it). Fails, with the copy's texts, when the file cannot be
+// opened or read, or when its size or last-write time moved while it was read; stops, with an error,
+// when stop is set between two reads.
+DiscDigests::Hash DiscDigests::hashSource(const Path& file, char* buffer, std::size_t bufferSize,
+                                          const std::atomic<bool>& stop) {
+  Hash result;
+  ReadOnlyFile in(file, ReadOnlyFile::Links::Follow);
+  const auto before = in.state() == ReadOnlyFile::State::Open ? in.stamp() : std::nullopt;
+  if (!before) {
+    result.error = cannotOpenText(file, in.reason());
+    return result;
+  }
+  result.stamp = *before;
+  try {
+    Sha256 hash;
+    ByteCount read = 0;
+    for (;;) {
+      if (stop.load(std::memory_order_relaxed)) {
+        result.error = cannotReadText(file, "The check was stopped.");
+        return result;
+      }
+      const auto n = in.read(buffer, bufferSize);
+      if (n < 0) {
+        result.error = cannotReadText(file, in.reason());
+        return result;
+      }
+      if (n == 0) break;
+      hash.update(buffer, static_cast<std::size_t>(n));
+      read += n;
     }
+    const auto after = in.stamp();
+    if (!after) {
+      result.error = cannotReadText(file, in.reason());
+      return result;
+    }
+    if (read != before->size || !(*after == *before)) {
+      result.error = changedWhileCopiedText(file);
+      return result;
+    }
+    result.digest = hash.finish();
+  } catch (const HashError& e) {
+    result.error = cannotReadText(file, e.what());
+  }
+  return result;
+}
+
+void DiscDigests::loop() {
+  lowerThisThreadsPriority();
+  const auto buffer = std::make_unique<char[]>(kReadSize);
+  std::unique_lock lock(mutex_);
+  const auto nextFile = [&] {
+    while (nextToHash_ < later_.size() && later_[nextToHash_]->withdrawn) ++nextToHash_;
+    return nextToHash_ < later_.size();
+  };
+  for (;;) {
+    changed_.wait(lock, [&] { return stopping_ || nextFile(); });
+    if (stopping_) return;
+    Later& later = *later_[nextToHash_++];
+    later.taken = true;
+    lock.unlock();
+    // The file stays where it is until done is set: files are only dropped once none is in hand.
+    Hash hash = hashSource(later.source, buffer.get(), kReadSize, later.stop);
+    lock.lock();
+    later.hash = std::move(hash);
+    later.done = true;
+    pendingBytes_ -= later.size;
     changed_.notify_all();
   }
 }
 
-bool DiscDigests::idle() const {
-  return std::all_of(lanes_.begin(), lanes_.end(),
-                     [](const auto& lane) { return lane->pieces.empty() && !lane->busy; });
-}
-
-// What was handed over and not yet hashed is dropped, and the disc's list starts afresh. A piece in
-// hand ends within a block of the hash; pump, when given, is called meanwhile.
+// Every file in hand is let go, and the disc's list starts afresh. A read of a file in hand may take
+// its time (a network share that stopped answering): pump, when given, is called while it ends.
 void DiscDigests::clear(std::unique_lock<std::mutex>& lock, const std::function<void()>& pump) {
-  dropping_ = true;
-  for (auto& lane : lanes_) {
-    for (const Piece& piece : lane->pieces)
-      if (piece.kind == Piece::Kind::Bytes) free_.push_back(piece.buffer);
-    lane->pieces.clear();
-  }
-  if (held_) {
-    free_.push_back(*held_);
-    held_.reset();
-  }
-  while (!changed_.wait_for(lock, kWaitSlice, [&] { return idle(); })) {
+  for (auto& later : later_) later->stop = true;
+  const auto noneInHand = [&] {
+    return std::all_of(later_.begin(), later_.end(), [](const auto& l) { return !l->taken || l->done; });
+  };
+  while (!changed_.wait_for(lock, kWaitSlice, noneInHand)) {
     if (!pump) continue;
     lock.unlock();
     pump();
     lock.lock();
   }
-  // No thread holds anything: their hashes are this thread's to start afresh.
-  for (auto& lane : lanes_) resetHash(*lane);
   slots_.clear();
-  begun_ = false;
-  dropping_ = false;
+  later_.clear();
+  nextToHash_ = 0;
+  pendingBytes_ = 0;
 }
 
 void DiscDigests::stop(const std::function<void()>& pump) {
@@ -236,7 +183,7 @@ void DiscDigests::stop(const std::function<void()>& pump) {
 std::optional<std::vector<Sha256Digest>> DiscDigests::finish(const std::function<bool()>& keepWaiting) {
   std::unique_lock lock(mutex_);
   const auto allDone = [&] {
-    return idle() && std::all_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.done; });
+    return std::all_of(later_.begin(), later_.end(), [](const auto& l) { return l->done || l->withdrawn; });
   };
   while (!changed_.wait_for(lock, kWaitSlice, allDone)) {
     lock.unlock();
@@ -251,11 +198,18 @@ std::optional<std::vector<Sha256Digest>> DiscDigests::finish(const std::function
   digests.reserve(slots_.size());
   std::string failure;
   for (const Slot& slot : slots_) {
-    if (!slot.error.empty()) {
-      failure = slot.error;
-      break;
+    if (const Later* later = slot.later) {
+      if (!later->hash.error.empty()) {
+        failure = later->hash.error;
+      } else if (!later->copied || !(later->copyStamp == later->hash.stamp)) {
+        // The hash read other bytes than the copy: the source changed between the two.
+        failure = changedWhileCopiedText(later->source);
+      }
+      if (!failure.empty()) break;
+      digests.push_back(later->hash.digest);
+    } else {
+      digests.push_back(slot.digest);
     }
-    digests.push_back(slot.digest);
   }
   clear(lock, nullptr);
   if (!failure.empty()) throw CopyError(failure, false);

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -12,29 +11,25 @@
 #include <thread>
 #include <vector>
 
-#include "discs/CopyHash.h"
+#include "fileio/ReadOnlyFile.h"
 #include "util/Sha256.h"
 #include "util/Types.h"
 
 namespace halvecor {
 
 // The digests of one disc's files, in the order the files were copied. A small file's digest is made
-// by its copy, on the copy's thread (add). A larger file's copy hands its bytes over as they pass,
-// through a few buffers of this object's own (beginFile), and they are hashed on a thread of this
-// object's while the copy writes them and goes on to the next bytes and the next files: every byte is
-// read once, the copy and the hash share the cores, and the copy never waits for a file's digest,
-// only for a free buffer while the hashes are behind. Where the cores allow, two files are hashed at
-// once, each on a lane of its own, so a hash slower than the copy does not hold up the files behind a
-// large one. The digest is that of exactly the bytes the copy wrote. Memory stays flat: kBuffers
-// buffers and a few words per file.
+// by the copy itself, from the bytes it holds; a large file is hashed on a thread of this object's own,
+// which reads the source beside the copy (from the page cache, just behind it) and goes on while the
+// next files are copied, so two files are hashed at once where the cores allow and the copy never
+// waits for the hash of a file before the next. Each such digest is accepted only if the copy and the
+// hash saw the same source: the same size and last-write time, unchanged while each of them read it.
+// Memory stays flat: one buffer per thread and a few words per file; the copy may run at most
+// aheadBytes of unhashed files ahead of the hash (hasRoom()).
 class DiscDigests {
  public:
-  static constexpr std::size_t kBuffers = 8;
-  static constexpr std::size_t kBufferSize = std::size_t{512} << 10;
-
-  // lanes: how many files are hashed at once (at least one); by default one core is left to the copy
-  // and two lanes at most are used.
-  explicit DiscDigests(unsigned lanes = 0);
+  static constexpr ByteCount kAheadBytes = ByteCount{512} << 20;
+  // threads: how many files are hashed at once (at least one; by default one per core, at most two).
+  explicit DiscDigests(unsigned threads = 0, ByteCount aheadBytes = kAheadBytes);
   // Stops the hashing; digests not yet taken are dropped.
   ~DiscDigests();
   DiscDigests(const DiscDigests&) = delete;
@@ -42,85 +37,68 @@ class DiscDigests {
 
   // The next file's digest, made while the file was copied.
   void add(const Sha256Digest& digest);
-  // The next file's bytes are handed over through the CopyHash returned (valid until endFile), by one
-  // thread at a time. source names the file should its hash fail.
-  CopyHash& beginFile(const Path& source);
-  // The copy of the file last begun is whole: its digest is that of the bytes handed over. Or it is
-  // not: it has no digest.
-  void endFile(bool whole);
+  // The next file is hashed from source, of the size given, starting now.
+  void hashLater(const Path& source, ByteCount size);
+  // The copy of the file last given to hashLater is whole and saw its source so.
+  void copied(const FileStamp& stamp);
+  // The copy of the file last given to hashLater failed: it has no digest.
+  void withdrawLast();
+
+  // Whether the copy may hand over another file without running too far ahead of the hash.
+  bool hasRoom() const;
+  // Waits until a hash ends or timeout passes.
+  void waitForChange(std::chrono::milliseconds timeout);
 
   // Every digest, in the order the files were given, once all are made; then starts afresh. Calls
   // keepWaiting at least every 15 ms while it waits; when that returns false, the hashing stops, the
-  // digests are dropped and the answer is empty. Throws CopyError naming a file whose hash failed.
+  // digests are dropped and the answer is empty (keepWaiting is still called until no file is in
+  // hand, its answer aside). Throws CopyError naming a file that could not be read, or that was not
+  // the same file for the copy and the hash.
   std::optional<std::vector<Sha256Digest>> finish(const std::function<bool()>& keepWaiting);
-  // Stops the hashing and drops the digests, calling pump at least every 15 ms until the hash thread
-  // let go of what it had in hand; then starts afresh.
+  // Stops the hashing and drops the digests, calling pump at least every 15 ms until no file is in
+  // hand; then starts afresh.
   void stop(const std::function<void()>& pump);
 
  private:
-  // A file of the disc, in the order given.
+  // What a thread made of a file: its digest, and its stamp as it was opened.
+  struct Hash {
+    Sha256Digest digest{};
+    FileStamp stamp;
+    std::string error;  // empty on success: names the file and the reason
+  };
+  // A file hashed by a thread of this object's.
+  struct Later {
+    Path source;
+    ByteCount size = 0;
+    bool copied = false;
+    bool taken = false;  // a thread has it, or had it
+    bool done = false;
+    bool withdrawn = false;
+    std::atomic<bool> stop{false};
+    FileStamp copyStamp;
+    Hash hash;
+  };
+  // A file of the disc, in the order given: its digest, or where it is being made.
   struct Slot {
     Sha256Digest digest{};
-    bool done = false;
-    std::string error;  // names the file and the reason
-    Path source;
-  };
-  // What the copy handed over, in its order.
-  struct Piece {
-    enum class Kind { Bytes, Zeros, End, Drop } kind = Kind::Bytes;
-    std::size_t buffer = 0;  // Bytes: which buffer
-    ByteCount size = 0;      // Bytes, Zeros: how many
-    std::size_t slot = 0;    // End: whose digest
-  };
-  class Stream final : public CopyHash {
-   public:
-    explicit Stream(DiscDigests& owner) : owner_(owner) {}
-    char* buffer() override;
-    std::size_t bufferSize() const override { return kBufferSize; }
-    void submit(std::size_t bytes) override;
-    void submitZeros(ByteCount bytes) override;
-
-   private:
-    DiscDigests& owner_;
+    Later* later = nullptr;
   };
 
-  // A thread that hashes the files given to it one after another, their pieces waiting in order. Its
-  // hash is the thread's alone while it has a piece in hand, and the caller's while it does not.
-  struct Lane {
-    std::deque<Piece> pieces;
-    bool busy = false;
-    std::unique_ptr<Sha256> hash = std::make_unique<Sha256>();
-    bool hashed = false;    // bytes went into hash since its last digest
-    std::string hashError;  // the hash of the file in hand failed
-    std::thread thread;
-  };
-  // At a file's end, its digest or the reason its hash failed.
-  struct Ending {
-    Sha256Digest digest{};
-    std::string error;
-  };
-
-  void push(const Piece& piece);
-  void loop(Lane& lane);
-  Ending hashPiece(Lane& lane, const Piece& piece);
-  static void resetHash(Lane& lane);
-  bool idle() const;
+  static Hash hashSource(const Path& file, char* buffer, std::size_t bufferSize,
+                         const std::atomic<bool>& stop);
+  void loop();
   void clear(std::unique_lock<std::mutex>& lock, const std::function<void()>& pump);
 
-  const unsigned laneCount_;
-  Stream stream_{*this};
-  std::vector<std::unique_ptr<char[]>> buffers_;
+  const unsigned threadCount_;
+  const ByteCount aheadBytes_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
-  // Under the mutex.
-  std::vector<Slot> slots_;
-  std::vector<std::unique_ptr<Lane>> lanes_;
-  std::size_t lane_ = 0;             // the lane of the file begun
-  std::vector<std::size_t> free_;    // buffers neither the copy nor a hash holds
-  std::optional<std::size_t> held_;  // the buffer the copy reads into
-  bool begun_ = false;               // a file began and did not end
+  std::vector<Slot> slots_;                    // touched by the caller's thread alone
+  std::vector<std::unique_ptr<Later>> later_;  // shared with the threads, under the mutex
+  std::size_t nextToHash_ = 0;                 // the first of later_ no thread took yet
+  ByteCount pendingBytes_ = 0;                 // bytes of files in later_ whose hash has not ended
   bool stopping_ = false;
-  std::atomic<bool> dropping_{false};
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace halvecor

@@ -1,5 +1,6 @@
 #include "discs/FileCopier.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <exception>
@@ -204,37 +205,27 @@ void FileCopier::prepare(CopyJob& job, bool hashHere) {
   job.files = files_;
   job.flushEachCopy = flushEachCopy_;
   if (!hashHere) return;
-  if (!hash_) hash_ = std::make_unique<InlineHash>();
+  if (!hash_) hash_ = std::make_unique<CopyHash>();
   hash_->start();
   job.hash = hash_.get();
 }
 
-// The digest the copy just made on its own thread. A hash that failed fails the copy's disc, which
-// keeps its being-made mark.
-Sha256Digest FileCopier::inlineDigest(const Path& source) {
-  try {
-    return hash_->finish();
-  } catch (const HashError& e) {
-    throw CopyError(cannotReadText(source, e.what()));
-  }
-}
-
 void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events, ByteCount expectedSize,
                       DiscDigests* digests) {
-  const Hashing hashing = !digests                        ? Hashing::None
-                          : hashedByItsCopy(expectedSize) ? Hashing::Here
-                                                          : Hashing::Handed;
-  if (expectedSize == kSizeUnknown || expectedSize > hereLimit_) {
-    copyOnHelper(source, destination, events, digests, hashing);
+  // A file hashed from its source, beside the copy, goes to the helper, which pumps while the copy
+  // waits for the hashes to catch up.
+  const bool hashedLater = digests && !hashedByItsCopy(expectedSize);
+  if (expectedSize == kSizeUnknown || hashedLater || expectedSize > hereLimit_) {
+    copyOnHelper(source, destination, events, digests, false);
     return;
   }
   if (helperTurns_ > 0) {
     --helperTurns_;
-    copyOnHelper(source, destination, events, digests, hashing);
+    copyOnHelper(source, destination, events, digests, digests != nullptr);
     return;
   }
   const auto start = std::chrono::steady_clock::now();
-  const auto moved = copyHere(source, destination, events, digests, hashing);
+  const auto moved = copyHere(source, destination, events, digests);
   // One slow copy may be a busy machine that gave the thread no turn; several in a row are a slow
   // medium (a network share, a disk waking up), whose waits the window must not share.
   if (std::chrono::steady_clock::now() - start <= kSlowCopy) {
@@ -246,7 +237,7 @@ void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& e
     return;
   }
   // The speed this copy showed sets how large a file the next copies here may take. A tiny file says
-  // more about the cost of a file than about the speed of the bytes.
+  // more about the cost of a file than about the speed of its bytes.
   if (expectedSize >= kSpeedSample) {
     const auto micros =
         std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::microseconds>(moved).count(), 1);
@@ -259,15 +250,12 @@ void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& e
 // with the one pump between the open event and the end event where the operator's Cancel sees a
 // copy in progress. Returns how long the bytes took to move.
 std::chrono::steady_clock::duration FileCopier::copyHere(const Path& source, const Path& destination,
-                                                         CopyEvents& events, DiscDigests* digests,
-                                                         Hashing hashing) {
+                                                         CopyEvents& events, DiscDigests* digests) {
   CopyJob job;
-  prepare(job, hashing == Hashing::Here);
-  if (hashing == Hashing::Handed) job.hash = &digests->beginFile(source);
+  prepare(job, digests != nullptr);
   const auto start = std::chrono::steady_clock::now();
   moveBytes(source, destination, job);
   const auto moved = std::chrono::steady_clock::now() - start;
-  if (hashing == Hashing::Handed) digests->endFile(!job.failure());
   EndEvent end(events);
   const auto now = job.wait(std::chrono::milliseconds{0});
   if (now.opened) {
@@ -277,16 +265,16 @@ std::chrono::steady_clock::duration FileCopier::copyHere(const Path& source, con
   events.pump();
   end.raise();
   throwIfFailed(job);
-  if (hashing == Hashing::Here) digests->add(inlineDigest(source));
+  if (digests) digests->add(job.digest);
   return moved;
 }
 
 // The bytes move on a helper thread; this thread raises the events and pumps the window at least
-// every kPumpInterval, also while a read or a write blocks, or while the copy waits for the hash to
-// free a buffer. Every file gets at least one pump between its open event and its end event, where
-// the operator's Cancel sees a copy in progress.
+// every kPumpInterval, also while a read or a write blocks, or while the copy waits for the hashes to
+// catch up. Every file gets at least one pump between its open event and its end event, where the
+// operator's Cancel sees a copy in progress.
 void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyEvents& events,
-                              DiscDigests* digests, Hashing hashing) {
+                              DiscDigests* digests, bool hashHere) {
   // A source that is there is announced before the helper opens it and before the first pump, so a
   // Cancel in that pump finds the copy in progress however long the open takes. One the size cannot
   // be had of here is announced when the helper has opened it.
@@ -303,21 +291,33 @@ void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyE
       events.beforeOpen(static_cast<ByteCount>(size));
     }
   }
-  if (!worker_) worker_ = std::make_unique<CopyWorker>();
-  prepare(job, hashing == Hashing::Here);
-  // Until the copy is whole, the bytes it handed over are no digest.
-  bool handing = false;
-  const auto endHanding = [&](bool whole) {
-    if (!std::exchange(handing, false)) return;
-    digests->endFile(whole);
+  DiscDigests* const hashLater = hashHere ? nullptr : digests;
+  // Until the copy is whole, the file's digest is no digest.
+  bool hashing = false;
+  const auto endHashing = [&](bool whole) {
+    if (!hashing) return;
+    hashing = false;
+    if (whole)
+      hashLater->copied(job.sourceStamp);
+    else
+      hashLater->withdrawLast();
   };
-  if (hashing == Hashing::Handed) {
-    job.hash = &digests->beginFile(source);
-    handing = true;
-  }
+  if (!worker_) worker_ = std::make_unique<CopyWorker>();
+  prepare(job, hashHere && digests);
   bool started = false;
   ByteCount reported = -1;
   try {
+    if (hashLater) {
+      // The copy runs ahead of the hashes no further than they allow, so their reads still find the
+      // bytes in the page cache.
+      while (!hashLater->hasRoom()) {
+        hashLater->waitForChange(kPumpInterval);
+        events.pump();
+      }
+      // A size not known here counts as nothing ahead.
+      hashLater->hashLater(source, job.announcedSize);
+      hashing = true;
+    }
     worker_->run([&] { moveBytes(source, destination, job); });
     started = true;
     for (;;) {
@@ -340,13 +340,13 @@ void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyE
       job.abandon();
       job.waitUntilDone();
     }
-    endHanding(false);
+    endHashing(false);
     throw;
   }
-  endHanding(!job.failure());
+  endHashing(!job.failure());
   end.raise();
   throwIfFailed(job);
-  if (hashing == Hashing::Here) digests->add(inlineDigest(source));
+  if (hashHere && digests) digests->add(job.digest);
 }
 
 }  // namespace halvecor

@@ -5,7 +5,6 @@
 
 #include "discs/FileErrors.h"
 #include "discs/FileSystemCalls.h"
-#include "util/Sha256.h"
 #include "util/Types.h"
 
 namespace halvecor {
@@ -32,10 +31,10 @@ class CopyEvents {
   virtual void pump() = 0;
 };
 
+class CopyHash;
 class CopyJob;
 class CopyWorker;
 class DiscDigests;
-class InlineHash;
 
 // Copies one file, synchronously to its caller: an existing destination is replaced, the last-write
 // time is carried over, and a copy that fails leaves no partial file behind (an existing destination
@@ -43,14 +42,14 @@ class InlineHash;
 // is a failure too. The partial file has a name of this process's own, so two copiers writing the same
 // destination never touch each other's file. Throws CopyError. The bytes of a large file move on a
 // helper thread, started with the first such copy and kept until the copier goes, while the caller's
-// thread raises the events and pumps; a small file, or one the copies so far show to take a few
-// milliseconds, is copied on the caller's thread, its events raised once its bytes are in place. Given
-// digests, each whole copy also gives its digest there, in the order of the copies, made from exactly the
-// bytes the copy read and wrote: a small file's on the thread that holds them; a large file's bytes are
-// handed to digests' own thread as they pass, and hashed there beside the copy and after it
-// (discs/DiscDigests.h). A whole copy takes its name through the file-system calls given (the system's own
-// unless told otherwise), flushed to the disk before that when asked: a copy then reported whole is on the
-// disk.
+// thread raises the events and pumps; a small file, or one not hashed from its source that the copies
+// so far show to take a few milliseconds, is copied on the caller's thread, its events raised once
+// its bytes are in place. Given digests, each whole copy also gives its digest there, in the
+// order of the copies: a small file's is made from the bytes the copy holds, on the thread that holds
+// them; a large file is copied the fastest way the system offers and hashed by digests from its
+// source, beside the copy and after it (discs/DiscDigests.h). A whole copy takes its name through the
+// file-system calls given (the system's own unless told otherwise), flushed to the disk before that
+// when asked: a copy then reported whole is on the disk.
 class FileCopier {
  public:
   FileCopier();
@@ -66,8 +65,9 @@ class FileCopier {
   // The size the caller expects (the folder listing's), or kSizeUnknown. A file expected to be
   // small is copied on this thread; the copy is whole and correct whatever the size turns out to be.
   static constexpr ByteCount kSizeUnknown = -1;
-  // Whether a file of the size expected, copied with digests, is hashed on the thread that copies it.
-  // A larger file's bytes are hashed on digests' thread while the copy goes on.
+  // Whether a file of the size expected, copied with digests, has its digest made from the bytes its
+  // copy holds: that copy reads and writes every byte, holes too. A larger file is copied the fastest
+  // way the system offers, holes kept, and hashed from its source.
   static bool hashedByItsCopy(ByteCount expectedSize) {
     return expectedSize != kSizeUnknown && expectedSize <= kCopyHereLimit;
   }
@@ -80,31 +80,29 @@ class FileCopier {
   // than the copy of a small file from the page cache; and a disk reads this much in well under a pump
   // interval, even cold. Their digests are made from the bytes the copy holds, as they pass.
   static constexpr ByteCount kCopyHereLimit = ByteCount{256} << 10;
-  // Larger files, up to this size, are copied on the caller's thread too while the copies here show a
-  // speed at which they take no longer than kHereBudget: the page cache's or a fast disk's. A file
-  // that then meets a slower medium keeps the window waiting once, for a few times the budget at most,
-  // and the speed it shows sets the next limit.
+  // Larger files not hashed from their source, up to this size, are copied on the caller's thread too
+  // while the copies here show a speed at which they take no longer than kHereBudget: the page
+  // cache's or a fast disk's. A file that then meets a slower medium keeps the window waiting once,
+  // for a few times the budget at most, and the speed it shows sets the next limit.
   static constexpr ByteCount kCopyHereAtSpeedLimit = ByteCount{4} << 20;
   static constexpr std::chrono::milliseconds kHereBudget{5};
   // The smallest copy whose time tells the speed.
   static constexpr ByteCount kSpeedSample = ByteCount{64} << 10;
 
-  // Who hashes a copy's bytes: nobody (no digests wanted), the copy's own thread, or digests' thread.
-  enum class Hashing { None, Here, Handed };
   std::chrono::steady_clock::duration copyHere(const Path& source, const Path& destination,
-                                               CopyEvents& events, DiscDigests* digests, Hashing hashing);
+                                               CopyEvents& events, DiscDigests* digests);
+  // hashHere: the copy makes the digest itself.
   void copyOnHelper(const Path& source, const Path& destination, CopyEvents& events, DiscDigests* digests,
-                    Hashing hashing);
-  // Points job at the calls that put the copy in place and, when the copy makes the digest itself, at
-  // a hash started for a new file.
+                    bool hashHere);
+  // Points job at the calls that put the copy in place and, when the copy makes the digest, at a hash
+  // started for a new file.
   void prepare(CopyJob& job, bool hashHere);
-  Sha256Digest inlineDigest(const Path& source);
 
   FileSystemCalls systemFiles_;
   FileSystemCalls* files_ = &systemFiles_;
   bool flushEachCopy_ = false;
   std::unique_ptr<CopyWorker> worker_;
-  std::unique_ptr<InlineHash> hash_;
+  std::unique_ptr<CopyHash> hash_;
   // Small copies on this thread in a row that kept the window waiting, and the small files still to
   // go to the helper after enough of those.
   int slowInARow_ = 0;

@@ -60,8 +60,8 @@ class ByteMover {
         destination_(destination),
         job_(job),
         seekHoles_(size > kCopyChunk) {
-    // The digest needs every byte in this process: read and write, the holes handed over as zeros.
-    if (job_.hash) inKernel_ = false;
+    // The digest needs every byte in this process: read and write, the holes read as the zeros they are.
+    if (job_.hash) inKernel_ = seekHoles_ = false;
   }
 
   CopyFailure run() {
@@ -76,7 +76,6 @@ class ByteMover {
           seekHoles_ = false;
         } else {
           dataStart = data;
-          if (job_.hash) job_.hash->submitZeros(dataStart - position);
           const off_t hole = ::lseek(in_, data, SEEK_HOLE);
           dataEnd = hole < 0 ? kToEnd : hole;
         }
@@ -92,10 +91,10 @@ class ByteMover {
     // The length, for a source that ends in a hole.
     struct stat st {};
     if (::fstat(in_, &st) != 0) return failed(Kind::Read, source_, errno);
-    // (A source grown since then comes out as changed in the check after the copy.)
-    if (st.st_size > position) {
+    // A source grown since its end was read keeps the copy as read, so the digest stays true to it
+    // (the check after the copy then fails it as changed).
+    if (st.st_size > position && !job_.hash) {
       if (::ftruncate(out_, st.st_size) != 0) return writeError(errno);
-      if (job_.hash) job_.hash->submitZeros(st.st_size - position);
       job_.setBytesCopied(st.st_size);
     }
     return {};
@@ -141,7 +140,7 @@ class ByteMover {
     char* buffer = nullptr;
     if (job_.hash) {
       buffer = job_.hash->buffer();
-      want = std::min(want, job_.hash->bufferSize());
+      want = std::min(want, CopyHash::kBufferSize);
     } else {
       if (!buffer_) buffer_ = std::make_unique<char[]>(static_cast<std::size_t>(kCopyChunk));
       buffer = buffer_.get();
@@ -211,6 +210,13 @@ CopyFailure copyFileContents(const Path& source, const Path& destination, CopyJo
   if (::fstat(in.get(), &after) != 0) return failed(Kind::Read, source, errno);
   if (job.bytesCopied() != st.st_size || after.st_size != st.st_size || !sameTime(after.st_mtim, st.st_mtim))
     return CopyFailure::changed(source);
+  if (job.hash) {
+    try {
+      job.digest = job.hash->finish();
+    } catch (const HashError& e) {
+      return CopyFailure::because(Kind::Read, source, e.what());
+    }
+  }
   // The last-write time to the nanosecond; the access time is left to the system.
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
   if (::futimens(out.get(), times) != 0) return failed(Kind::Write, destination, errno);

@@ -70,7 +70,7 @@ CopyFailure copyFileContents(const Path& source, const Path& destination, CopyJo
 
   // With a digest wanted, the bytes go through the hash's buffers and are hashed while written.
   const auto own = job.hash ? nullptr : std::make_unique<char[]>(static_cast<std::size_t>(kCopyChunk));
-  const DWORD chunk = job.hash ? static_cast<DWORD>(job.hash->bufferSize()) : static_cast<DWORD>(kCopyChunk);
+  const DWORD chunk = job.hash ? static_cast<DWORD>(CopyHash::kBufferSize) : static_cast<DWORD>(kCopyChunk);
   ByteCount copied = 0;
   for (;;) {
     if (job.abandoned()) return CopyFailure::abandoned();
@@ -97,6 +97,13 @@ CopyFailure copyFileContents(const Path& source, const Path& destination, CopyJo
   if (copied != size.QuadPart || sizeAfter.QuadPart != size.QuadPart ||
       CompareFileTime(&lastWrite, &lastWriteAfter) != 0)
     return CopyFailure::changed(source);
+  if (job.hash) {
+    try {
+      job.digest = job.hash->finish();
+    } catch (const HashError& e) {
+      return CopyFailure::because(Kind::Read, source, e.what());
+    }
+  }
   if (!SetFileTime(out.get(), nullptr, nullptr, &lastWrite)) return lastFailure(Kind::Write, destination);
   // On the disk, bytes and time, before it is closed and takes its name (discs/DiscWriter.h).
   if (job.flushEachCopy)

@@ -191,7 +191,7 @@ inline std::vector<Case> cases() {
       {"SparseSourcesHashed",
        3 * kDisc + kMegabyte,
        sparseArchive,
-       // A large file is hashed, its holes as zeros, by a copy that keeps its holes, manifests or not.
+       // A large file is hashed from its source beside a copy that keeps its holes, manifests or not.
        {"--discs", "4", "--adjust"},
        copyKeepsHoles() ? 3u : 2u,
        0},

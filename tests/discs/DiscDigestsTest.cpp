@@ -2,13 +2,29 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "discs/FileCopier.h"
+#include "support/ArchiveBuilder.h"
+#include "support/TempDir.h"
+
 namespace halvecor::test {
 namespace {
+
+std::string digestOf(const Path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> buffer(65536);
+  Sha256 hash;
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+    hash.update(buffer.data(), static_cast<std::size_t>(in.gcount()));
+  return hexText(hash.finish());
+}
+
+FileStamp stampOf(const Path& file) {
+  return ReadOnlyFile(file, ReadOnlyFile::Links::Follow).stamp().value();
+}
 
 std::vector<std::string> texts(const std::vector<Sha256Digest>& digests) {
   std::vector<std::string> out;
@@ -16,63 +32,40 @@ std::vector<std::string> texts(const std::vector<Sha256Digest>& digests) {
   return out;
 }
 
-std::string digestOf(const std::string& bytes) {
-  Sha256 hash;
-  hash.update(bytes);
-  return hexText(hash.finish());
-}
-
-// Bytes that differ from file to file and from place to place.
-std::string bytesOf(int file, std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31 + file * 7 + i / 4096) & 0xff);
-  return bytes;
-}
-
-// Hands bytes over as a copy does, in reads of at most `read` bytes (never more than a buffer).
-void handOver(CopyHash& hash, const std::string& bytes, std::size_t read) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    char* buffer = hash.buffer();
-    const std::size_t n = std::min({read, hash.bufferSize(), bytes.size() - done});
-    std::memcpy(buffer, bytes.data() + done, n);
-    hash.submit(n);
-    done += n;
-  }
-}
-
 const auto keepWaiting = [] { return true; };
 
-// Files hashed on one lane or two, of very different sizes and read in different pieces, some with
-// holes, give the digests back in the order the files came, those made by the copies among them; a
-// second disc starts afresh.
-class DiscDigestsLanes : public ::testing::TestWithParam<unsigned> {};
+class DiscDigestsTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  Path file(const std::string& name, ByteCount size) {
+    ArchiveBuilder::writePatternFile(dir / name, size);
+    return dir / name;
+  }
+  // Gives a file to digests as the copier does with one it copied whole.
+  static void copiedWhole(DiscDigests& digests, const Path& source) {
+    digests.hashLater(source, static_cast<ByteCount>(std::filesystem::file_size(source)));
+    digests.copied(stampOf(source));
+  }
+};
 
-TEST_P(DiscDigestsLanes, DigestsComeInTheOrderTheFilesCame) {
-  DiscDigests digests(GetParam());
+// Two threads hashing files of very different sizes give the digests back in the order the files
+// came, those made by the copies among them; a second disc starts afresh.
+TEST_F(DiscDigestsTest, DigestsComeInTheOrderTheFilesCame) {
+  DiscDigests digests(2);
+  std::vector<std::string> expected;
   for (int round = 0; round < 2; ++round) {
-    std::vector<std::string> expected;
+    expected.clear();
     for (int i = 0; i < 12; ++i) {
-      const std::size_t size = i % 4 == 0 ? (std::size_t{5} << 20) + i : 300000 + i;
-      const std::string bytes = bytesOf(i + round, size);
+      const Path source = file("f" + std::to_string(i), i % 4 == 0 ? (ByteCount{5} << 20) + i : 300000 + i);
       if (i % 3 == 1) {
         Sha256 hash;
-        hash.update(bytes);
-        digests.add(hash.finish());
-        expected.push_back(digestOf(bytes));
-      } else if (i % 3 == 2) {
-        // Data, a hole, data, and a hole to the end.
-        CopyHash& hash = digests.beginFile("f" + std::to_string(i));
-        const std::string head = bytes.substr(0, 1000), tail = bytes.substr(1000);
-        handOver(hash, head, 4096);
-        hash.submitZeros(70000);
-        handOver(hash, tail, 65536);
-        hash.submitZeros(3);
-        digests.endFile(true);
-        expected.push_back(digestOf(head + std::string(70000, '\0') + tail + std::string(3, '\0')));
+        hash.update("made by the copy " + std::to_string(i));
+        const Sha256Digest digest = hash.finish();
+        digests.add(digest);
+        expected.push_back(hexText(digest));
       } else {
-        handOver(digests.beginFile("f" + std::to_string(i)), bytes, i == 0 ? 1000 : std::size_t{1} << 20);
-        digests.endFile(true);
-        expected.push_back(digestOf(bytes));
+        copiedWhole(digests, source);
+        expected.push_back(digestOf(source));
       }
     }
     const auto made = digests.finish(keepWaiting);
@@ -81,45 +74,66 @@ TEST_P(DiscDigestsLanes, DigestsComeInTheOrderTheFilesCame) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(OneOrTwo, DiscDigestsLanes, ::testing::Values(1u, 2u));
-
-// A file the copy failed on has no digest, and nothing it handed over, its last buffer taken and not
-// filled included, goes into the digest of the next.
-TEST(DiscDigests, AFileWithdrawnHasNoDigestAndLeavesNothingBehind) {
+// A file the copy failed on has no digest, whether or not its hash had begun.
+TEST_F(DiscDigestsTest, AFileWithdrawnHasNoDigest) {
   DiscDigests digests(1);
-  const std::string a = bytesOf(1, 3 << 20), b = bytesOf(2, 2 << 20);
-  CopyHash& first = digests.beginFile("a");
-  handOver(first, a, 100000);
-  first.buffer();
-  digests.endFile(false);
-  handOver(digests.beginFile("b"), b, std::size_t{1} << 20);
-  digests.endFile(true);
-  digests.beginFile("c");
-  digests.endFile(false);
+  const Path a = file("a", 3 << 20), b = file("b", 2 << 20);
+  digests.hashLater(a, 3 << 20);
+  digests.withdrawLast();
+  copiedWhole(digests, b);
+  digests.hashLater(dir / "missing", 10);
+  digests.withdrawLast();
   const auto made = digests.finish(keepWaiting);
   ASSERT_TRUE(made);
   EXPECT_EQ(texts(*made), std::vector{digestOf(b)});
 }
 
-// A wait the caller ends, or a stop, drops the digests at once, also of a file being hashed; the next
-// disc's are its own. The large file is a hole: long to hash, nothing to hand over.
-TEST(DiscDigests, AWaitGivenUpOrAStopDropsTheDigests) {
-  DiscDigests digests(2);
-  const auto handLarge = [&] {
-    digests.beginFile("large").submitZeros(ByteCount{64} << 30);
-    digests.endFile(true);
+// What the hash read must be what the copy read: another size or time seen by the copy, or a file
+// the hash cannot read, fails the disc naming the file, and nothing is vouched for.
+TEST_F(DiscDigestsTest, ASourceTheHashSawOtherwiseThanTheCopyFailsTheDiscNamingIt) {
+  const Path a = file("a.au", 1 << 20);
+  const FileStamp seen = stampOf(a);
+  struct Case {
+    const char* what;
+    Path source;
+    FileStamp copySaw;
+    const char* text;
   };
-  handLarge();
+  const Case cases[] = {
+      {"another time", a, {seen.size, seen.lastWrite + 1}, "changed while it was being copied"},
+      {"another size", a, {seen.size + 1, seen.lastWrite}, "changed while it was being copied"},
+      {"gone before its hash", dir / "gone.au", seen, "Cannot open file"},
+  };
+  for (const auto& c : cases) {
+    DiscDigests digests;
+    digests.hashLater(c.source, 1 << 20);
+    digests.copied(c.copySaw);
+    try {
+      digests.finish(keepWaiting);
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const CopyError& e) {
+      const std::string text = e.what();
+      EXPECT_NE(text.find(c.text), std::string::npos) << c.what << ": " << text;
+      EXPECT_NE(text.find(pathText(c.source)), std::string::npos) << c.what << ": " << text;
+    }
+  }
+}
+
+// A wait the caller ends, or a stop, drops the digests at once, also of a file being hashed; the next
+// disc's are its own. The large file is sparse: long to hash, quick to make.
+TEST_F(DiscDigestsTest, AWaitGivenUpOrAStopDropsTheDigests) {
+  const Path large = dir / "large";
+  { std::ofstream create(large, std::ios::binary); }
+  std::filesystem::resize_file(large, ByteCount{64} << 30);
+  DiscDigests digests(1);
+  copiedWhole(digests, large);
   int asked = 0;
   EXPECT_FALSE(digests.finish([&] { return ++asked < 2; }));
   EXPECT_GE(asked, 2);
-  handLarge();
-  // Behind the large file, within the buffers: a copy cut short by the stop.
-  handOver(digests.beginFile("half"), bytesOf(3, DiscDigests::kBufferSize * 2), std::size_t{1} << 20);
+  copiedWhole(digests, large);
   digests.stop([] {});
-  const std::string small = bytesOf(4, 300000);
-  handOver(digests.beginFile("small"), small, 65536);
-  digests.endFile(true);
+  const Path small = file("small", 300000);
+  copiedWhole(digests, small);
   const auto made = digests.finish(keepWaiting);
   ASSERT_TRUE(made);
   EXPECT_EQ(texts(*made), std::vector{digestOf(small)});
