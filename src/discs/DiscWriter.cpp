@@ -31,6 +31,9 @@ DiscWriter::DiscWriter(const Path& target, FileSystemCalls& calls)
     : target_(target), calls_(calls), fileSystem_(calls.holdFileSystem(target)) {}
 
 void DiscWriter::changed(const Path& folder) {
+  // The files of one folder come one after another: the folder is most often the last one named, and
+  // a disc of many folders does not compare each file's with all of them.
+  if (!changed_.empty() && changed_.back().native() == folder.native()) return;
   if (std::find(changed_.begin(), changed_.end(), folder) == changed_.end()) changed_.push_back(folder);
 }
 

@@ -116,9 +116,11 @@ void MainModel::CopyImage() {
     const Path& line = Lines.records()[l];
     for (std::size_t d = 0; d < Days.recordCount(); ++d) {
       const DayRecord& day = Days.records()[d];
-      const Path dayName = imageName / line / pathFromText(day.DayName);
+      // The day's folder within a line, within the disc and in the archive.
+      const Path dayInLine = line / pathFromText(day.DayName);
+      const Path dayName = imageName / dayInLine;
       const Path dayFolder = params.TargetPath / dayName;
-      const Path sourceDay = params.SourcePath / line / pathFromText(day.DayName);
+      const Path sourceDay = params.SourcePath / dayInLine;
       view.pump();
       if (!day.countedIn(l)) continue;  // a folder the plan passed over, or none
       bool folderMade = false;
@@ -127,11 +129,11 @@ void MainModel::CopyImage() {
         const Path destination = dayFolder / entry.name;
         view.setFileBeingCopied("Copying Files from " + pathText(source));
         if (bytesOnDisc + entry.size > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
-        if (const auto clash = names.add(line / pathFromText(day.DayName) / entry.name))
+        if (const auto clash = names.add(dayInLine / entry.name))
           throw NameClashError(params.SourcePath / clash->added, params.SourcePath / clash->given);
         if (!disc) beginImage(destination);
         if (!folderMade) {
-          if (remade) clearWayTo(imageFolder, line / pathFromText(day.DayName), destination);
+          if (remade) clearWayTo(imageFolder, dayInLine, destination);
           disc->makeFolders(dayName, destination);
           folderMade = true;
         }
@@ -155,8 +157,7 @@ void MainModel::CopyImage() {
         if (bytesOnDisc > Totals.ImageBytes) throw CopyError(changedWhileCopiedText(source));
         if (checksums) {
           manifestLines.push_back(manifestText.size());
-          manifestText +=
-              manifest::line({}, manifest::relativeName(line / pathFromText(day.DayName) / entry.name));
+          manifestText += manifest::line({}, manifest::relativeName(dayInLine / entry.name));
         }
         view.pump();
       });

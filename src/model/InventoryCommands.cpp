@@ -27,13 +27,13 @@ Day monthEndOf(Day day) {
   return std::chrono::sys_days{next / std::chrono::day{1}};
 }
 
-// Why the target cannot hold the name of source (a line folder or a file of the archive), as the
+// Why the target cannot hold name (of a line folder or a file of the archive, in folder), as the
 // plan's error; empty when it can.
-std::string nameFaultText(const Path& name, const Path& source) {
+std::string nameFaultText(const Path& name, const Path& folder) {
   const auto fault = targetNameFault(pathText(name));
   if (!fault) return {};
-  return "Cannot copy \"" + pathText(source) + "\": the target cannot hold the name \"" + pathText(name) +
-         "\" (" + *fault + ").";
+  return "Cannot copy \"" + pathText(folder / name) + "\": the target cannot hold the name \"" +
+         pathText(name) + "\" (" + *fault + ").";
 }
 
 }  // namespace
@@ -102,8 +102,8 @@ void findDays(const JobParameters& params, const TblLines& Lines, const Inventor
       // A cancel inside the walk leaves the day with the counts reached; it is seen at the next line.
       WalkDayFolder(dayFolder, params.FileExtension, view, c.run, [&](const DirEntry& file) {
         if (!nameFaults.contains(dayName)) {
-          std::string fault = nameFaultText(Lines.records()[i], lineFolder);
-          if (fault.empty()) fault = nameFaultText(file.name, dayFolder / file.name);
+          std::string fault = nameFaultText(Lines.records()[i], params.SourcePath);
+          if (fault.empty()) fault = nameFaultText(file.name, dayFolder);
           if (!fault.empty()) nameFaults.emplace(dayName, std::move(fault));
         }
         day.FileCount += 1;

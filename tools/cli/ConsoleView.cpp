@@ -30,7 +30,9 @@ void ConsoleView::setStatusBar(std::string_view text) {
 }
 
 void ConsoleView::setFileBeingCopied(std::string_view text) {
-  // The file being copied is the progress display's, not a line of its own.
+  // The file being copied is the progress display's, not a line of its own; made printable only
+  // where it is shown, which a run's log is not.
+  if (!display_.showsActivity()) return;
   const std::string shown = printable(text);
   if (shown.empty() || shown == lastSaid_) return;
   display_.activity(shown);

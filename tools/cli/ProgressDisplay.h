@@ -16,6 +16,8 @@ class ProgressDisplay {
   void line(std::string_view text);
   // What is being done now (the file being copied); shown on a terminal's progress line only.
   void activity(std::string_view text);
+  // Whether activity() shows anything: on a terminal only.
+  bool showsActivity() const { return terminal_; }
   void fileProgress(double percent);
   void totalProgress(double percent);
   // Ends the progress line, so what follows starts on a line of its own.
