@@ -51,15 +51,17 @@ constexpr ByteCount kToEnd = std::numeric_limits<ByteCount>::max();
 // the time to write it.
 class ByteMover {
  public:
-  // size: the source's at its open. A file of one chunk or less is copied in one call whatever its
-  // holes, so it is not asked for them.
-  ByteMover(int in, int out, ByteCount size, const Path& source, const Path& destination, CopyJob& job)
+  // size: the source's at its open; mayHaveHoles: whether it takes less room than its size. A file of
+  // one chunk or less is copied in one call whatever its holes, and one that takes all its room has
+  // none to find, so neither is asked for them (asking walks the file's pages on some file systems).
+  ByteMover(int in, int out, ByteCount size, bool mayHaveHoles, const Path& source, const Path& destination,
+            CopyJob& job)
       : in_(in),
         out_(out),
         source_(source),
         destination_(destination),
         job_(job),
-        seekHoles_(size > kCopyChunk) {
+        seekHoles_(size > kCopyChunk && mayHaveHoles) {
     // The digest needs every byte in this process: read and write, the holes read as the zeros they are.
     if (job_.hash) inKernel_ = seekHoles_ = false;
   }
@@ -203,7 +205,8 @@ CopyFailure copyFileContents(const Path& source, const Path& destination, CopyJo
   PosixFd out(static_cast<int>(created));
   PartialFile guard(written);
 
-  if (auto failure = ByteMover(in.get(), out.get(), st.st_size, source, destination, job).run())
+  const bool mayHaveHoles = static_cast<ByteCount>(st.st_blocks) * 512 < st.st_size;
+  if (auto failure = ByteMover(in.get(), out.get(), st.st_size, mayHaveHoles, source, destination, job).run())
     return failure;
   // What was read is the file as it was opened only if nothing moved its size or its time meanwhile.
   struct stat after {};
