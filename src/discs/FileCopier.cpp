@@ -1,6 +1,5 @@
 #include "discs/FileCopier.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <exception>
@@ -212,10 +211,7 @@ void FileCopier::prepare(CopyJob& job, bool hashHere) {
 
 void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events, ByteCount expectedSize,
                       DiscDigests* digests) {
-  // A file hashed from its source, beside the copy, goes to the helper, which pumps while the copy
-  // waits for the hashes to catch up.
-  const bool hashedLater = digests && !hashedByItsCopy(expectedSize);
-  if (expectedSize == kSizeUnknown || hashedLater || expectedSize > hereLimit_) {
+  if (!hashedByItsCopy(expectedSize)) {
     copyOnHelper(source, destination, events, digests, false);
     return;
   }
@@ -225,7 +221,7 @@ void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& e
     return;
   }
   const auto start = std::chrono::steady_clock::now();
-  const auto moved = copyHere(source, destination, events, digests);
+  copyHere(source, destination, events, digests);
   // One slow copy may be a busy machine that gave the thread no turn; several in a row are a slow
   // medium (a network share, a disk waking up), whose waits the window must not share.
   if (std::chrono::steady_clock::now() - start <= kSlowCopy) {
@@ -233,29 +229,17 @@ void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& e
   } else if (++slowInARow_ >= kSlowCopiesInARow) {
     slowInARow_ = 0;
     helperTurns_ = kHelperTurnsOnSlowMedium;
-    hereLimit_ = kCopyHereLimit;
-    return;
-  }
-  // The speed this copy showed sets how large a file the next copies here may take. A tiny file says
-  // more about the cost of a file than about the speed of its bytes.
-  if (expectedSize >= kSpeedSample) {
-    const auto micros =
-        std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::microseconds>(moved).count(), 1);
-    const ByteCount inBudget = expectedSize * std::chrono::microseconds(kHereBudget).count() / micros;
-    hereLimit_ = std::clamp(inBudget, kCopyHereLimit, kCopyHereAtSpeedLimit);
   }
 }
 
 // The bytes are in place (or the copy failed) before the events are raised, in their usual order,
 // with the one pump between the open event and the end event where the operator's Cancel sees a
-// copy in progress. Returns how long the bytes took to move.
-std::chrono::steady_clock::duration FileCopier::copyHere(const Path& source, const Path& destination,
-                                                         CopyEvents& events, DiscDigests* digests) {
+// copy in progress.
+void FileCopier::copyHere(const Path& source, const Path& destination, CopyEvents& events,
+                          DiscDigests* digests) {
   CopyJob job;
   prepare(job, digests != nullptr);
-  const auto start = std::chrono::steady_clock::now();
   moveBytes(source, destination, job);
-  const auto moved = std::chrono::steady_clock::now() - start;
   EndEvent end(events);
   const auto now = job.wait(std::chrono::milliseconds{0});
   if (now.opened) {
@@ -266,7 +250,6 @@ std::chrono::steady_clock::duration FileCopier::copyHere(const Path& source, con
   end.raise();
   throwIfFailed(job);
   if (digests) digests->add(job.digest);
-  return moved;
 }
 
 // The bytes move on a helper thread; this thread raises the events and pumps the window at least

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <memory>
 
 #include "discs/FileErrors.h"
@@ -42,9 +41,8 @@ class DiscDigests;
 // is a failure too. The partial file has a name of this process's own, so two copiers writing the same
 // destination never touch each other's file. Throws CopyError. The bytes of a large file move on a
 // helper thread, started with the first such copy and kept until the copier goes, while the caller's
-// thread raises the events and pumps; a small file, or one not hashed from its source that the copies
-// so far show to take a few milliseconds, is copied on the caller's thread, its events raised once
-// its bytes are in place. Given digests, each whole copy also gives its digest there, in the
+// thread raises the events and pumps; a small file is copied on the caller's thread, its events raised
+// once its bytes are in place. Given digests, each whole copy also gives its digest there, in the
 // order of the copies: a small file's is made from the bytes the copy holds, on the thread that holds
 // them; a large file is copied the fastest way the system offers and hashed by digests from its
 // source, beside the copy and after it (discs/DiscDigests.h). A whole copy takes its name through the
@@ -80,17 +78,8 @@ class FileCopier {
   // than the copy of a small file from the page cache; and a disk reads this much in well under a pump
   // interval, even cold. Their digests are made from the bytes the copy holds, as they pass.
   static constexpr ByteCount kCopyHereLimit = ByteCount{256} << 10;
-  // Larger files not hashed from their source, up to this size, are copied on the caller's thread too
-  // while the copies here show a speed at which they take no longer than kHereBudget: the page
-  // cache's or a fast disk's. A file that then meets a slower medium keeps the window waiting once,
-  // for a few times the budget at most, and the speed it shows sets the next limit.
-  static constexpr ByteCount kCopyHereAtSpeedLimit = ByteCount{4} << 20;
-  static constexpr std::chrono::milliseconds kHereBudget{5};
-  // The smallest copy whose time tells the speed.
-  static constexpr ByteCount kSpeedSample = ByteCount{64} << 10;
 
-  std::chrono::steady_clock::duration copyHere(const Path& source, const Path& destination,
-                                               CopyEvents& events, DiscDigests* digests);
+  void copyHere(const Path& source, const Path& destination, CopyEvents& events, DiscDigests* digests);
   // hashHere: the copy makes the digest itself.
   void copyOnHelper(const Path& source, const Path& destination, CopyEvents& events, DiscDigests* digests,
                     bool hashHere);
@@ -107,8 +96,6 @@ class FileCopier {
   // go to the helper after enough of those.
   int slowInARow_ = 0;
   int helperTurns_ = 0;
-  // The largest file copied on this thread now.
-  ByteCount hereLimit_ = kCopyHereLimit;
 };
 
 }  // namespace halvecor

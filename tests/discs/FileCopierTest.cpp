@@ -270,29 +270,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FileCopierDigest,
                                                               ByteCount{1} << 20, (ByteCount{9} << 20) + 17),
                                             ::testing::Bool()));
 
-// After a copy here has shown the speed of the page cache, a file larger than the small ones is
-// copied here too, whole and with its events; with digests, it is hashed from its source beside a
-// copy on the helper, as any file of its size.
-TEST_F(FileCopierTest, AFileCopiedHereAtTheSpeedSeenIsWholeWithOrWithoutDigests) {
-  ArchiveBuilder::writePatternFile(src / "warm.au", 200000);
-  copier.copy(src / "warm.au", dst / "warm.au", log, 200000);
-  const ByteCount size = (ByteCount{600} << 10) + 3;
-  ArchiveBuilder::writePatternFile(src / "a.au", size);
-  for (const bool withDigests : {false, true}) {
-    SCOPED_TRACE(withDigests ? "with digests" : "without");
-    log.events.clear();
-    log.progressValues.clear();
-    fs::remove(dst / "a.au");
-    DiscDigests digests;
-    copier.copy(src / "a.au", dst / "a.au", log, size, withDigests ? &digests : nullptr);
-    EXPECT_TRUE(ArchiveBuilder::hasPattern(dst / "a.au", size));
-    EXPECT_TRUE(log.inOrder("open " + std::to_string(size)));
-    ASSERT_FALSE(log.progressValues.empty());
-    EXPECT_EQ(log.progressValues.back(), size);
-    if (withDigests) EXPECT_EQ(digestsMade(digests), std::vector{hexText(digestOfFile(src / "a.au"))});
-  }
-}
-
 TEST_F(FileCopierTest, DigestOfOneFileDoesNotLeakIntoTheNextAfterAFailedCopy) {
   ArchiveBuilder::writePatternFile(src / "big.au", (ByteCount{24} << 20) + 1);
   ArchiveBuilder::writePatternFile(src / "a.au", 5000);
