@@ -193,6 +193,14 @@ inline double median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// The fastest of ours against the fastest of theirs. A machine's own stalls only ever add time: on a
+// virtual machine whose host takes back the memory the guest freed, a round that writes may stall in
+// the kernel for a second while the host gives pages back, and that hits some rounds of one way and
+// not of another. The fastest rounds are then what each way costs itself.
+inline double fastestRatio(const std::vector<double>& ours, const std::vector<double>& theirs) {
+  return *std::min_element(ours.begin(), ours.end()) / *std::min_element(theirs.begin(), theirs.end());
+}
+
 inline void clean(const fs::path& folder) {
   fs::remove_all(folder);
   ::sync();  // the next run does not pay for this one's write-back
@@ -229,10 +237,7 @@ struct Pairs {
     return median(ratios);
   }
 
-  // Our fastest time against theirs (see Rounds::fastestRatio).
-  double fastestRatio() const {
-    return *std::min_element(ours.begin(), ours.end()) / *std::min_element(theirs.begin(), theirs.end());
-  }
+  double fastestRatio() const { return bench::fastestRatio(ours, theirs); }
 };
 
 // Several ways of doing the same work, timed in rounds whose order turns around every other round, so
@@ -264,13 +269,8 @@ class Rounds {
     return median(ratios);
   }
 
-  // The fastest round of a against the fastest of b. A machine's own stalls only ever add time: on a
-  // virtual machine whose host takes back the memory the guest freed, a round that writes may stall
-  // in the kernel for a second while the host gives pages back, and that hits some rounds of one way
-  // and not of another. The fastest rounds are then what each way costs itself.
   double fastestRatio(std::size_t a, std::size_t b) const {
-    return *std::min_element(times_[a].begin(), times_[a].end()) /
-           *std::min_element(times_[b].begin(), times_[b].end());
+    return bench::fastestRatio(times_[a], times_[b]);
   }
 
   // Every round's times and each way's median, for a look at the spread.
@@ -337,7 +337,7 @@ struct CopyWays {
   std::size_t cp = 0, openssl = 0;
   std::optional<std::size_t> off, on;
 
-  // Each ratio as the median of the rounds' and as the fastest rounds' (Rounds::fastestRatio).
+  // Each ratio as the median of the rounds' and as the fastest rounds' (fastestRatio).
   void printRatios(const Rounds& rounds) const {
     const auto print = [&](const char* what, std::size_t a, std::size_t b) {
       std::printf("ratio %s: %.2f (fastest rounds %.2f)\n", what, rounds.ratio(a, b),

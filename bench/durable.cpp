@@ -3,9 +3,9 @@
 // followed by `sync`, on the file system of TMPDIR (a disk, not a tmpfs), in pairs whose order
 // alternates, the page cache warm for the source. Two shapes: a mixed disc (one file of 400 MB and
 // 400 of 1.4 MB) and one day of many small files. Prints every pair, the medians and last the median
-// of the pairs' ratios ours/(cp + sync) for each shape, then the fastest pairs' (see
-// Rounds::fastestRatio); and, to tell what the flushes cost from what the hashing costs, the mixed
-// disc once more without checksums.
+// of the pairs' ratios ours/(cp + sync) for each shape, then the fastest pairs' (see fastestRatio in
+// CopyBench.h); and, to tell what the flushes cost from what the hashing costs, the mixed disc once
+// more without checksums.
 // Usage: halvecor_bench_durable [small files] [pairs]   (HALVECOR_BENCH_CLI names another program)
 #include <sys/vfs.h>
 

@@ -118,6 +118,10 @@ std::string processIdText();
 // as it is until the whole copy replaces it. Returns the system's error, 0 on success.
 SystemError createCopyFile(const Path& destination, const CopyJob& job, Path& written, NativeFile& file);
 
+// With job.hash, the digest of the bytes it was given, in job.digest; a hash that failed fails the
+// copy as a read of source.
+CopyFailure finishDigest(CopyJob& job, const Path& source);
+
 // The last step of a whole, closed copy written at written (createCopyFile): given up when the caller
 // abandoned the job, else renamed over destination when it was written under a partial name.
 CopyFailure giveCopyItsName(const Path& written, const Path& destination, const CopyJob& job);

@@ -173,6 +173,16 @@ SystemError createCopyFile(const Path& destination, const CopyJob& job, Path& wr
   return error;
 }
 
+CopyFailure finishDigest(CopyJob& job, const Path& source) {
+  if (!job.hash) return {};
+  try {
+    job.digest = job.hash->finish();
+  } catch (const HashError& e) {
+    return CopyFailure::because(CopyFailure::Kind::Read, source, e.what());
+  }
+  return {};
+}
+
 CopyFailure giveCopyItsName(const Path& written, const Path& destination, const CopyJob& job) {
   if (job.abandoned()) return CopyFailure::abandoned();
   if (written == destination) return {};

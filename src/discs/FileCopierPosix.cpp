@@ -213,13 +213,7 @@ CopyFailure copyFileContents(const Path& source, const Path& destination, CopyJo
   if (::fstat(in.get(), &after) != 0) return failed(Kind::Read, source, errno);
   if (job.bytesCopied() != st.st_size || after.st_size != st.st_size || !sameTime(after.st_mtim, st.st_mtim))
     return CopyFailure::changed(source);
-  if (job.hash) {
-    try {
-      job.digest = job.hash->finish();
-    } catch (const HashError& e) {
-      return CopyFailure::because(Kind::Read, source, e.what());
-    }
-  }
+  if (auto failure = finishDigest(job, source)) return failure;
   // The last-write time to the nanosecond; the access time is left to the system.
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
   if (::futimens(out.get(), times) != 0) return failed(Kind::Write, destination, errno);

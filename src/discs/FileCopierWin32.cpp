@@ -97,13 +97,7 @@ CopyFailure copyFileContents(const Path& source, const Path& destination, CopyJo
   if (copied != size.QuadPart || sizeAfter.QuadPart != size.QuadPart ||
       CompareFileTime(&lastWrite, &lastWriteAfter) != 0)
     return CopyFailure::changed(source);
-  if (job.hash) {
-    try {
-      job.digest = job.hash->finish();
-    } catch (const HashError& e) {
-      return CopyFailure::because(Kind::Read, source, e.what());
-    }
-  }
+  if (auto failure = finishDigest(job, source)) return failure;
   if (!SetFileTime(out.get(), nullptr, nullptr, &lastWrite)) return lastFailure(Kind::Write, destination);
   // On the disk, bytes and time, before it is closed and takes its name (discs/DiscWriter.h).
   if (job.flushEachCopy)

@@ -13,8 +13,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "CopierFixture.h"
 #include "discs/DiscDigests.h"
 #include "support/ArchiveBuilder.h"
+#include "support/FolderSnapshot.h"
 
 namespace halvecor::test {
 namespace {
@@ -37,6 +36,17 @@ timespec mtimeOf(const Path& file) {
   return st.st_mtim;
 }
 
+// A file of size bytes that holds the runs given (offset, bytes) and holes everywhere else.
+void writeSparseFile(const Path& file, ByteCount size,
+                     const std::vector<std::pair<ByteCount, std::string>>& runs) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, size), 0);
+  for (const auto& [offset, bytes] : runs)
+    ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), offset), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
 using FileCopierPosix = FileCopierTest;
 
 // A sparse file past 4 GiB: every byte count and offset must be 64-bit. Holes are kept holes, so
@@ -48,14 +58,7 @@ TEST_F(FileCopierPosix, CopiesAFileLargerThanFourGibibytesWhole) {
                                                                 {(ByteCount{1} << 31) - 3, "across 2 GiB"},
                                                                 {(ByteCount{1} << 32) + 7, "past 4 GiB"},
                                                                 {size - 4, "end!"}};
-  {
-    const int fd = ::open(from.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, size), 0);
-    for (const auto& [offset, text] : marks)
-      ASSERT_EQ(::pwrite(fd, text.data(), text.size(), offset), static_cast<ssize_t>(text.size()));
-    ::close(fd);
-  }
+  writeSparseFile(from, size, marks);
 
   copier.copy(from, to, log);
 
@@ -80,26 +83,20 @@ TEST_F(FileCopierPosix, CopiesAFileLargerThanFourGibibytesWhole) {
 TEST_F(FileCopierPosix, ASparseFileCopiedWithItsDigestKeepsItsHoles) {
   const Path from = src / "sparse.au", to = dst / "sparse.au";
   const ByteCount size = ByteCount{40} << 20;
+  // Two runs of data of a little more than 1 MiB each, the second 20 MiB in.
+  std::vector<std::pair<ByteCount, std::string>> runs;
   std::string content(static_cast<std::size_t>(size), '\0');
-  for (const ByteCount start : {ByteCount{0}, ByteCount{20} << 20})
-    for (ByteCount i = 0; i < (ByteCount{1} << 20) + 5; ++i)
-      content[static_cast<std::size_t>(start + i)] = static_cast<char>(i % 251 + 1);
-  {
-    const int fd = ::open(from.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, size), 0);
-    for (const ByteCount start : {ByteCount{0}, ByteCount{20} << 20}) {
-      const std::size_t n = (std::size_t{1} << 20) + 5;
-      ASSERT_EQ(::pwrite(fd, content.data() + start, n, start), static_cast<ssize_t>(n));
-    }
-    ::close(fd);
+  for (const ByteCount start : {ByteCount{0}, ByteCount{20} << 20}) {
+    std::string run((std::size_t{1} << 20) + 5, '\0');
+    for (std::size_t i = 0; i < run.size(); ++i) run[i] = static_cast<char>(i % 251 + 1);
+    content.replace(static_cast<std::size_t>(start), run.size(), run);
+    runs.emplace_back(start, std::move(run));
   }
+  writeSparseFile(from, size, runs);
   DiscDigests digests;
   copier.copy(from, to, log, FileCopier::kSizeUnknown, &digests);
 
-  std::ifstream in(to, std::ios::binary);
-  const std::string copied((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_TRUE(copied == content);
+  EXPECT_TRUE(bytesOf(to) == content);
   Sha256 hash;
   hash.update(content);
   const auto made = digests.finish([] { return true; });
@@ -225,10 +222,8 @@ TEST_F(FileCopierPosix, ADigestAfterAFailedSmallCopyIsTheNextFilesOwn) {
   });
   ASSERT_TRUE(report.has_value());
 
-  std::ifstream in(src / "b.au", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Sha256 hash;
-  hash.update(bytes);
+  hash.update(bytesOf(src / "b.au"));
   EXPECT_EQ(*report, hexText(hash.finish()));
   EXPECT_EQ(namesIn(dst), std::set<std::string>{"b.au"});
 }
