@@ -311,7 +311,8 @@ void FileCopier::copyOnHelper(const Path& source, const Path& destination, CopyE
       hashLater->hashLater(source, job.announcedSize);
       hashing = true;
     }
-    worker_->run([&] { moveBytes(source, destination, job); });
+    // While the hashes work, they want the cores more than the helper wants a quicker start.
+    worker_->run([&] { moveBytes(source, destination, job); }, /*watchForNext=*/!hashLater);
     started = true;
     for (;;) {
       const auto now = job.wait(kPumpInterval);
