@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,20 @@ inline std::vector<std::string> savedSettings(const Path& source, const Path& ta
           "\"Default DVD Size\"=\"4.3\"",
           "\"Default Blu-ray Size\"=\"23.2\"",
           std::string("\"Delete Prior\"=dword:0000000") + (deletePrior ? "1" : "0")};
+}
+
+// settings with the number value of that name set to value, as a save writes it.
+inline std::vector<std::string> withNumber(std::vector<std::string> settings, const std::string& name,
+                                           unsigned value) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%08x", value);
+  const std::string key = "\"" + name + "\"=";
+  for (auto& line : settings)
+    if (line.rfind(key, 0) == 0) {
+      line = key + "dword:" + number;
+      return settings;
+    }
+  throw std::logic_error("no saved value is called " + name);
 }
 
 }  // namespace halvecor::test

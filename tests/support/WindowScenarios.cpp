@@ -71,11 +71,10 @@ void threeDiscsWithTheMonthBreak(const OpenWindow& open) {
   std::vector<fs::file_time_type> times;
   for (const auto& r : recordings)
     times.push_back(fs::last_write_time(w.source() / r.line / r.day / pathFromText(r.name)));
-  auto settings = usualSettings(w, "01/01/2012");
+  auto settings = withNumber(usualSettings(w, "01/01/2012"), "DVD's To Make", 3);
   // The stored target ends in a separator.
   settings[2] =
       "\"TargetPath\"=\"" + pathText(w.target()) + std::string(1, char(Path::preferred_separator)) + "\"";
-  settings[4] = "\"DVD's To Make\"=dword:00000003";
   w.writeSettings(settings);
   w.start({});
   w.click("BtnStart");

@@ -47,9 +47,7 @@ TEST(LogOffWindow, LoggingOffInsideARunCancelsItAndLeavesTheDiscMarked) {
       .file("Line01", "20120305", "a.au", 100)
       .file("Line01", "20120410", "b.au", 100)
       .file("Line01", "20120410", "c.au", 100);
-  auto settings = usualSettings(h, "03/01/2012");
-  settings[4] = "\"DVD's To Make\"=dword:00000002";
-  h.writeSettings(settings);
+  h.writeSettings(withNumber(usualSettings(h, "03/01/2012"), "DVD's To Make", 2));
   auto& w = h.start();
 
   std::optional<LRESULT> answer;

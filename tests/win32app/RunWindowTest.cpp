@@ -12,10 +12,8 @@ namespace fs = std::filesystem;
 void storeTwentyDays(WindowHarness& h) {
   ArchiveBuilder archive(h.source);
   for (unsigned d = 1; d <= 20; ++d) archive.file("Line01", dayName(2012, 3, d), "a.au", 100);
-  auto settings = usualSettings(h, "03/01/2012");
-  settings[4] = "\"DVD's To Make\"=dword:00000002";
-  settings[8] = "\"Break at End of Month\"=dword:00000000";
-  h.writeSettings(settings);
+  h.writeSettings(
+      withNumber(withNumber(usualSettings(h, "03/01/2012"), "DVD's To Make", 2), "Break at End of Month", 0));
 }
 
 // Alt+C reaches the Cancel button through the run's pump (the dialog keys of the window).

@@ -13,9 +13,7 @@ using Calls = std::vector<std::string>;
 // Two discs, March's recording on the first and April's on the second.
 Path storeTwoDiscs(WindowHarness& h) {
   ArchiveBuilder(h.source).file("Line01", "20120305", "a.au", 100).file("Line01", "20120410", "b.au", 100);
-  auto settings = usualSettings(h, "03/01/2012");
-  settings[4] = "\"DVD's To Make\"=dword:00000002";
-  h.writeSettings(settings);
+  h.writeSettings(withNumber(usualSettings(h, "03/01/2012"), "DVD's To Make", 2));
   return h.source / "Line01" / "20120305" / "a.au";
 }
 

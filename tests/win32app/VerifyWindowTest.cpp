@@ -25,9 +25,7 @@ win32app::TFrmMain& startWithThreeDiscs(WindowHarness& h) {
       .file("Line02", "20120215", "c.au", 300000)
       .file("Line02", "20120229", "d e.au", 5)
       .file("Line01", "20120301", "e.au", 2048);
-  auto settings = usualSettings(h, "01/01/2012");
-  settings[4] = "\"DVD's To Make\"=dword:00000003";
-  h.writeSettings(settings);
+  h.writeSettings(withNumber(usualSettings(h, "01/01/2012"), "DVD's To Make", 3));
   auto& w = h.start();
   h.click("BtnStart");
   EXPECT_EQ(h.text("LblStatus"), "Operaton Complete");
