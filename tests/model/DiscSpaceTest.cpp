@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "model/DiscSpace.h"
+#include "support/ArchiveBuilder.h"
 #include "support/ModelHarness.h"
+#include "support/TempDir.h"
+#include "util/FileSpace.h"
 
 namespace halvecor::test {
 namespace {
@@ -23,6 +26,38 @@ TEST(AllocationUnit, ASizeOfWholeUnitsTakesThoseUnitsAndOneByteMoreTakesOneMore)
   const std::vector<std::pair<ByteCount, ByteCount>> cases = {
       {0, 0}, {1, kUnit}, {kUnit - 1, kUnit}, {kUnit, kUnit}, {kUnit + 1, 2 * kUnit}, {3 * kUnit, 3 * kUnit}};
   for (const auto& [bytes, takes] : cases) EXPECT_EQ(unit.roundUp(bytes), takes) << bytes;
+}
+
+// A recording with more than one name, as a hard link leaves it: deleting a folder gives its room back
+// once when every name is in the folder, and nothing while a name elsewhere keeps it.
+TEST(FreedByDeleting, AFileWithSeveralNamesIsFreedOnceAndOnlyWithAllItsNames) {
+  struct Case {
+    const char* what;
+    std::vector<Path> otherNames;  // of old/a.au, under the temporary folder
+    bool freed;
+  };
+  const std::vector<Case> cases = {
+      {"a second name in the folder", {"old/b.au"}, true},
+      {"a second name in a folder within", {"old/day/b.au"}, true},
+      {"a second name outside", {"kept/b.au"}, false},
+      {"one name more in the folder and one outside", {"old/b.au", "kept/c.au"}, false},
+  };
+  const AllocationUnit unit(kUnit);
+  for (const auto& c : cases) {
+    TempDir dir;
+    const Path old = dir / "old", file = old / "a.au";
+    fs::create_directories(old / "day");
+    ArchiveBuilder::writePatternFile(file, 3 * kUnit + 1);
+    for (const Path& name : c.otherNames) {
+      fs::create_directories((dir / name).parent_path());
+      fs::create_hard_link(file, dir / name);
+    }
+    const ByteCount fileRoom = unit.roundUp(fileSpace(file)->allocated);
+    ASSERT_GT(fileRoom, 0) << c.what;
+    ByteCount foldersRoom = 0;
+    for (const Path& folder : {old, old / "day"}) foldersRoom += unit.roundUp(fileSpace(folder)->allocated);
+    EXPECT_EQ(freedByDeleting(old, unit), foldersRoom + (c.freed ? fileRoom : 0)) << c.what;
+  }
 }
 
 // 0.5 GB discs from 15 March 2012, "today" being 20 April, with the month break.
