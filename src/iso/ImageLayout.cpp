@@ -95,6 +95,7 @@ std::size_t putUtf16Be(std::uint8_t* out, std::u16string_view text) {
 
 ImageLayout::ImageLayout(ImageTree tree, ImageVolume volume)
     : tree_(std::move(tree)), volume_(std::move(volume)), nodes_(tree_.size()) {
+  nodes_[ImageTree::kRoot].folder = true;
   checkEntries();
   moveDeepFolders();
   namePrimaryEntries();

@@ -65,7 +65,8 @@ struct ImageReader::Fields {
   bool relocated = false;
 };
 
-ImageReader::ImageReader(ImageSource& source) : source_(source), imageBytes_(source.size()) {
+ImageReader::ImageReader(ImageSource& source, std::optional<Names> tree)
+    : source_(source), imageBytes_(source.size()) {
   if (imageBytes_ < std::uint64_t{kSystemAreaSectors + 1} * kSectorBytes)
     throw ImageFormatError("The image is too small to hold an ISO 9660 volume");
   std::uint8_t sector[kSectorBytes];
@@ -109,13 +110,13 @@ ImageReader::ImageReader(ImageSource& source) : source_(source), imageBytes_(sou
     if (start < length) {
       Fields fields;
       readSystemUse(self + start, length - start, fields, "");
-      if (fields.sharing && fields.rockRidge) {
+      if (fields.sharing && fields.rockRidge && (!tree || tree == Names::RockRidge)) {
         names_ = Names::RockRidge;
         suspSkip_ = fields.skip;
       }
     }
   }
-  if (names_ != Names::RockRidge && joliet) {
+  if (names_ != Names::RockRidge && joliet && tree != Names::Primary) {
     if (std::uint64_t{jolietExtent} * kSectorBytes + jolietBytes > imageBytes_ || jolietBytes < 68)
       throw ImageFormatError("The Joliet volume's root directory lies outside the image");
     names_ = Names::Joliet;

@@ -46,7 +46,9 @@ class ImageReader {
   enum class Names { RockRidge, Joliet, Primary };
 
   // Throws ImageFormatError naming what is missing or wrong; the source's own errors pass through.
-  explicit ImageReader(ImageSource& source);
+  // With tree, that tree's names where the image has them (a check of what Windows shows reads the
+  // Joliet tree), else the best the image has.
+  explicit ImageReader(ImageSource& source, std::optional<Names> tree = std::nullopt);
 
   Names names() const { return names_; }
   const std::string& primaryVolumeId() const { return primaryVolumeId_; }

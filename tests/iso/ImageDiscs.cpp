@@ -163,9 +163,10 @@ const WrittenDisc& writtenDisc(const Disc& disc) {
   return *slot;
 }
 
-Listing readWithOwnReader(const Path& image) {
+Listing readWithOwnReader(const Path& image, std::optional<iso::ImageReader::Names> tree) {
   ImageFile source(image, ImageFile::Mode::Read);
-  iso::ImageReader reader(source);
+  iso::ImageReader reader(source, tree);
+  if (tree) EXPECT_EQ(reader.names(), *tree);
   Listing listing;
   std::vector<std::uint8_t> buffer(kChunk);
   for (const auto& entry : reader.entries()) {

@@ -1,13 +1,16 @@
 // The discs the image tests write, and what any reader of their images must find in them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "iso/ImageIo.h"
 #include "iso/ImageLayout.h"
+#include "iso/ImageReader.h"
 #include "support/TempDir.h"
 #include "util/Types.h"
 
@@ -33,6 +36,23 @@ class ImageFile : public iso::ImageSink, public iso::ImageSource {
   Mode mode_;
   std::FILE* file_ = nullptr;
   std::uint64_t size_ = 0;
+};
+
+// An image in memory, for small ones.
+class MemoryImage : public iso::ImageSink, public iso::ImageSource {
+ public:
+  void writeAt(std::uint64_t offset, const void* data, std::size_t size) override {
+    if (bytes.size() < offset + size) bytes.resize(offset + size);
+    std::copy_n(static_cast<const std::uint8_t*>(data), size, bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  }
+  std::uint64_t size() const override { return bytes.size(); }
+  std::size_t readAt(std::uint64_t offset, void* data, std::size_t size) override {
+    if (offset >= bytes.size()) return 0;
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, bytes.size() - offset));
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), n, static_cast<std::uint8_t*>(data));
+    return n;
+  }
+  std::vector<std::uint8_t> bytes;
 };
 
 // One entry of a disc: a folder, or a file whose bytes the test makes from its path (a sparse one
@@ -81,7 +101,7 @@ const WrittenDisc& writtenDisc(const Disc& disc);
 // Writes the disc's image to path through the layout and the writer; returns what it holds.
 WrittenDisc writeDisc(const Disc& disc, const Path& image);
 
-// The project's own reader's view of an image: every entry, every file's digest.
-Listing readWithOwnReader(const Path& image);
+// The project's own reader's view of an image (of one of its trees): every entry, every file's digest.
+Listing readWithOwnReader(const Path& image, std::optional<iso::ImageReader::Names> tree = std::nullopt);
 
 }  // namespace halvecor::test

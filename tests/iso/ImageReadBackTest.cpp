@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ImageDiscs.h"
@@ -19,12 +20,60 @@ TEST_P(ImageReadBack, OwnReaderFindsTheDisc) {
   EXPECT_EQ(readWithOwnReader(written.image), written.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Discs, ImageReadBack, ::testing::ValuesIn(allDiscs()),
-                         [](const auto& info) {
-                           std::string name;
-                           for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+// Windows shows the Joliet tree: the same names, times and bytes as Rock Ridge's.
+TEST_P(ImageReadBack, JolietTreeHoldsTheSameDisc) {
+  const WrittenDisc& written = writtenDisc(GetParam());
+  EXPECT_EQ(readWithOwnReader(written.image, iso::ImageReader::Names::Joliet), written.expected);
+}
+
+bool primaryName(const std::string& name, bool folder) {
+  const auto dot = name.find('.');
+  const bool dChars = std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+  });
+  if (folder) return dChars && dot == std::string::npos && !name.empty() && name.size() <= 31;
+  return dChars && name.find('.', dot == std::string::npos ? dot : dot + 1) == std::string::npos &&
+         name.size() <= 30;
+}
+
+// A reader of plain ISO 9660 finds the same files' bytes under names of level 2: d-characters, a
+// name and an extension of 30 in all, and folders of 31, unique in each folder; folders moved out of
+// the deep end stand in RR_MOVED, with an empty file where each was.
+class PrimaryTree : public ImageReadBack {};
+
+TEST_P(PrimaryTree, HoldsTheSameFilesUnderIsoNames) {
+  const WrittenDisc& written = writtenDisc(GetParam());
+  const Listing primary = readWithOwnReader(written.image, iso::ImageReader::Names::Primary);
+  std::vector<std::string> expected, seen;
+  for (const auto& [path, entry] : written.expected)
+    if (!entry.folder && entry.size > 0) expected.push_back(entry.digest);
+  for (const auto& [path, entry] : primary) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    EXPECT_TRUE(primaryName(name, entry.folder)) << path;
+    if (!entry.folder && entry.size > 0) seen.push_back(entry.digest);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, expected);
+}
+
+std::string discName(const ::testing::TestParamInfo<Disc>& info) {
+  std::string name;
+  for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Discs, ImageReadBack, ::testing::ValuesIn(allDiscs()), discName);
+
+// The largest file is left out: its record is the one the other trees read.
+std::vector<Disc> smallDiscs() {
+  auto discs = allDiscs();
+  discs.erase(std::remove_if(discs.begin(), discs.end(), [](const Disc& d) { return d.name == "largest file"; }),
+              discs.end());
+  return discs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Discs, PrimaryTree, ::testing::ValuesIn(smallDiscs()), discName);
 
 std::string fileDigest(const Path& path) {
   ImageFile file(path, ImageFile::Mode::Read);
