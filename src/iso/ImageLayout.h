@@ -29,10 +29,10 @@ class ImageLayout {
   const std::vector<ImageProblem>& problems() const { return problems_; }
 
   // The image's exact size: every sector of 2,048 bytes, system area included.
-  ByteCount imageBytes() const { return static_cast<ByteCount>(imageSectors_) * kSectorBytes; }
+  ByteCount imageBytes() const { return static_cast<ByteCount>(imageSectors_) * static_cast<ByteCount>(kSectorBytes); }
   std::uint32_t imageSectors() const { return imageSectors_; }
   // Where a file's data starts in the image; its sectors follow the previous file's in copy order.
-  ByteCount fileOffset(EntryId file) const { return static_cast<ByteCount>(nodes_[file].extent) * kSectorBytes; }
+  ByteCount fileOffset(EntryId file) const { return static_cast<ByteCount>(nodes_[file].extent) * static_cast<ByteCount>(kSectorBytes); }
   // The first sector after the system structures: file data from here on.
   std::uint32_t dataSector() const { return dataSector_; }
 
