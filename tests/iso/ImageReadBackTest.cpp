@@ -18,10 +18,27 @@ TEST_P(ImageReadBack, OwnReaderFindsTheDisc) {
   EXPECT_EQ(std::filesystem::file_size(written.image), static_cast<std::uintmax_t>(written.layoutBytes));
   EXPECT_EQ(written.layoutBytes % 2048, 0);
   EXPECT_EQ(readWithOwnReader(written.image), written.expected);
+
+  // Every tree gives each file the size planned: Windows reads the Joliet one.
+  for (const auto tree : {iso::ImageReader::Names::Joliet, iso::ImageReader::Names::Primary}) {
+    ImageFile source(written.image, ImageFile::Mode::Read);
+    iso::ImageReader reader(source, tree);
+    std::vector<std::uint64_t> sizes, planned;
+    for (const auto& entry : reader.entries())
+      if (entry.kind == iso::ImageEntry::Kind::File && entry.size > 0) sizes.push_back(entry.size);
+    for (const auto& [path, entry] : written.expected)
+      if (!entry.folder && entry.size > 0) planned.push_back(entry.size);
+    std::sort(sizes.begin(), sizes.end());
+    std::sort(planned.begin(), planned.end());
+    EXPECT_EQ(sizes, planned);
+  }
 }
 
-// Windows shows the Joliet tree: the same names, times and bytes as Rock Ridge's.
-TEST_P(ImageReadBack, JolietTreeHoldsTheSameDisc) {
+// Windows shows the Joliet tree: the same names, times and bytes as Rock Ridge's. (The largest
+// file's record is checked by the test above; its 4 GiB are not read twice.)
+class JolietTree : public ImageReadBack {};
+
+TEST_P(JolietTree, HoldsTheSameDisc) {
   const WrittenDisc& written = writtenDisc(GetParam());
   EXPECT_EQ(readWithOwnReader(written.image, iso::ImageReader::Names::Joliet), written.expected);
 }
@@ -65,7 +82,7 @@ std::string discName(const ::testing::TestParamInfo<Disc>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Discs, ImageReadBack, ::testing::ValuesIn(allDiscs()), discName);
 
-// The largest file is left out: its record is the one the other trees read.
+// The largest file is left out: OwnReaderFindsTheDisc checks its size in every tree.
 std::vector<Disc> smallDiscs() {
   auto discs = allDiscs();
   discs.erase(std::remove_if(discs.begin(), discs.end(), [](const Disc& d) { return d.name == "largest file"; }),
@@ -73,6 +90,7 @@ std::vector<Disc> smallDiscs() {
   return discs;
 }
 
+INSTANTIATE_TEST_SUITE_P(Discs, JolietTree, ::testing::ValuesIn(smallDiscs()), discName);
 INSTANTIATE_TEST_SUITE_P(Discs, PrimaryTree, ::testing::ValuesIn(smallDiscs()), discName);
 
 std::string fileDigest(const Path& path) {
