@@ -27,9 +27,8 @@ constexpr std::string_view kMovedFoldersPosix = ".rr_moved";
 constexpr std::string_view kRockRidgeId = "RRIP_1991A";
 constexpr std::string_view kRockRidgeDescription =
     "THE ROCK RIDGE INTERCHANGE PROTOCOL PROVIDES SUPPORT FOR POSIX FILE SYSTEM SEMANTICS";
-constexpr std::string_view kRockRidgeSource =
-    "PLEASE CONTACT DISC PUBLISHER FOR SPECIFICATION SOURCE.  SEE PUBLISHER IDENTIFIER IN PRIMARY "
-    "VOLUME DESCRIPTOR FOR CONTACT INFORMATION.";
+// Free text: readers go by the identifier.
+constexpr std::string_view kRockRidgeSource = "IEEE P1282, THE ROCK RIDGE INTERCHANGE PROTOCOL";
 
 std::string quotedPath(const ImageTree& tree, EntryId id) {
   return "\"" + tree.pathOf(id) + "\"";

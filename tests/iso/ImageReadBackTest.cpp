@@ -109,7 +109,7 @@ std::string fileDigest(const Path& path) {
 // passes this as the Linux one does, where every outside reader reads the same image (its digest
 // below), so what they read is what Windows wrote.
 TEST(ImageBytes, AreTheSameOnEveryPlatform) {
-  EXPECT_EQ(fileDigest(writtenDisc(referenceDisc()).image), "88bcfd3db591b03ae3e50a461a3b64d977cc0660fd7835485e8678768167d6bf");
+  EXPECT_EQ(fileDigest(writtenDisc(referenceDisc()).image), "f6aaee5b46e85caaa1e4dc4a4161e3b53460cca7e26755c7d02af9de14357a24");
 }
 
 }  // namespace
