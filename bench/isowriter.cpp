@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 
 #include "CopyBench.h"
 #include "iso/ImageLayout.h"
@@ -66,23 +67,30 @@ int main(int argc, char** argv) try {
   if (files <= 0 || rounds <= 0) throw std::runtime_error("usage: halvecor_bench_isowriter [files] [rounds]");
 
   // (1) Layout and structures of a day of small files.
-  std::vector<double> layoutTimes, structureTimes;
+  // Processor time too: on a machine shared with other work, the wall clock mostly measures the others.
+  std::vector<double> layoutTimes, structureTimes, layoutCpu, structureCpu;
   std::uint64_t structureBytes = 0;
   for (int r = 0; r < rounds; ++r) {
     iso::ImageTree tree = dayOfSmallFiles(files);
     auto start = Stopwatch::now();
+    auto cpu = std::clock();
     const iso::ImageLayout layout(std::move(tree), iso::volumeForDisc("20120301 to 20120301", kTime));
     layoutTimes.push_back(secondsSince(start));
+    layoutCpu.push_back(static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC);
     NullSink sink;
     start = Stopwatch::now();
+    cpu = std::clock();
     iso::ImageWriter(layout, sink).writeStructures();
     structureTimes.push_back(secondsSince(start));
+    structureCpu.push_back(static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC);
     structureBytes = sink.bytes;
   }
   std::printf("%d files of 1 KiB in one folder: layout median %.1f ms, structures (%.2f MB) median %.1f ms, "
               "%.2f us per file in all\n",
               files, median(layoutTimes) * 1e3, static_cast<double>(structureBytes) / 1e6,
               median(structureTimes) * 1e3, (median(layoutTimes) + median(structureTimes)) * 1e6 / files);
+  std::printf("processor time: layout median %.1f ms, structures median %.1f ms\n", median(layoutCpu) * 1e3,
+              median(structureCpu) * 1e3);
   const double peakAfterLayout = peakRssMegabytes();
 
   // (2) The writer's throughput: 256 files of 4 MiB handed over from one buffer.
