@@ -95,6 +95,8 @@ struct Reader {
   std::function<Listing(const fs::path& image, const fs::path& scratch)> read;
 };
 
+void PrintTo(const Reader& reader, std::ostream* out) { *out << reader.name; }
+
 // A folder extracted by a reader: every entry with its size, time and digest.
 Listing listFolder(const fs::path& root) {
   Listing listing;
