@@ -9,11 +9,12 @@ namespace halvecor {
 DiskFigures diskFiguresOf(const Path& target, const VolumeQuery& volume) {
   const DiskFigures unknown{-1, -1};
   if (target.empty() || !target.is_absolute()) return unknown;
-  // A target that does not exist yet lives on the file system of its nearest existing folder.
+  // A target that does not exist yet lives on the file system of its nearest existing folder. One that
+  // may not be looked at may be a file system mounted there: the one above it is not asked instead.
   Path existing = target.lexically_normal();
   std::error_code ec;
   while (!std::filesystem::exists(existing, ec)) {
-    if (!existing.has_relative_path()) return unknown;
+    if (ec || !existing.has_relative_path()) return unknown;
     existing = existing.parent_path();
   }
   return volume(existing).value_or(unknown);
