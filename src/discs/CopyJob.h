@@ -106,6 +106,9 @@ inline constexpr ByteCount kCopyChunk = ByteCount{1} << 20;
 // process and a number new on every call, so no other process or copier picks it; the caller creates
 // it exclusively and calls again when it exists all the same.
 Path partialCopyPath(const Path& destination);
+// The most a partialCopyPath adds to the length of its destination's path: a dot, and the process's
+// id, the random part, the number and ".halvecor-part".
+inline constexpr std::size_t kPartialCopyExtraLength = 64;
 
 // This process's id as text (the platform's part of partialCopyPath).
 std::string processIdText();

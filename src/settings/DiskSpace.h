@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -19,10 +20,21 @@ struct DiskFigures {
   // the count rule then takes the free space as unknown, while Start's space check and the plan go
   // by the share's own figures above.
   bool NamesDrive = true;
+  // Files and folders the file system can still create for the current user (its free inodes); -1
+  // where it sets no such limit or cannot tell.
+  std::int64_t FreeFiles = -1;
+  // The longest name and the longest path it takes (bytes elsewhere, UTF-16 units on Windows); 0 when
+  // unknown.
+  std::int64_t NameMax = 0;
+  std::int64_t PathMax = 0;
+  // Whether its folders keep their entries in blocks of the allocation unit, as ext2, ext3 and ext4
+  // do: a folder of many files then certainly takes what its entries fill.
+  bool FoldersInBlocks = false;
 };
 
 // What the system says of the file system that holds the folder given (on Windows with a trailing "\"):
-// total bytes, bytes free for the current user and the allocation unit; nullopt when it cannot say.
+// total bytes, bytes free for the current user, the allocation unit and the other figures it has;
+// nullopt when it cannot say.
 using VolumeQuery = std::function<std::optional<DiskFigures>(const Path& root)>;
 
 // Total bytes, bytes free for the current user and the allocation unit of the file system that

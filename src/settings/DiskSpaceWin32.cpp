@@ -85,18 +85,23 @@ DiskFigures queryDiskFigures(const Path& target) {
     if (!GetDiskFreeSpaceExW(folder.c_str(), &freeToCaller, &total, nullptr)) return std::nullopt;
     // The cluster of the same volume: asked of the folder itself where the system takes any folder,
     // else of the root of the volume that holds it.
+    wchar_t volumeRoot[MAX_PATH + 1] = {};
+    const bool rootKnown = GetVolumePathNameW(folder.c_str(), volumeRoot, MAX_PATH);
     DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
     bool clusterKnown =
         GetDiskFreeSpaceW(folder.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters);
-    if (!clusterKnown) {
-      wchar_t volumeRoot[MAX_PATH + 1] = {};
-      clusterKnown = GetVolumePathNameW(folder.c_str(), volumeRoot, MAX_PATH) &&
-                     GetDiskFreeSpaceW(volumeRoot, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters);
-    }
+    if (!clusterKnown && rootKnown)
+      clusterKnown = GetDiskFreeSpaceW(volumeRoot, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters);
     const ByteCount cluster =
         clusterKnown ? static_cast<ByteCount>(sectorsPerCluster) * static_cast<ByteCount>(bytesPerSector) : 0;
-    return DiskFigures{static_cast<ByteCount>(total.QuadPart), static_cast<ByteCount>(freeToCaller.QuadPart),
-                       cluster};
+    DiskFigures figures{static_cast<ByteCount>(total.QuadPart), static_cast<ByteCount>(freeToCaller.QuadPart),
+                        cluster};
+    DWORD nameMax = 0;
+    if (rootKnown && GetVolumeInformationW(volumeRoot, nullptr, 0, nullptr, &nameMax, nullptr, nullptr, 0))
+      figures.NameMax = nameMax;
+    // The long form's limit, its "\\?\UNC\" and its end included.
+    figures.PathMax = 32767 - 8;
+    return figures;
   });
 }
 

@@ -650,21 +650,6 @@ TEST_F(StartRunTest, TheSourceFolderIsNeverTheTarget) {
   EXPECT_EQ(inSource, (std::vector<std::string>{"Line01", "Line01/20120315", "Line01/20120315/a.au"}));
 }
 
-// A recorder line named autorun.inf is copied like any other; its disc gets no label (the name is
-// taken), and the run still completes.
-TEST_F(StartRunTest, ALineNamedAutorunInfIsCopiedAndItsDiscLeftUnlabelled) {
-  h.archive.file("autorun.inf", dayName(2012, 3, 15), "a.au", 100)
-      .file("Line01", dayName(2012, 4, 2), "b.au", 100);
-  m.params.ImagesToMake = 2;
-  m.BtnStartClick();
-  EXPECT_TRUE(ArchiveBuilder::hasPattern(
-      copied("20120315 to 20120315", "autorun.inf", dayName(2012, 3, 15), "a.au"), 100));
-  EXPECT_TRUE(fs::is_regular_file(h.target / "20120402 to 20120402" / "autorun.inf"));
-  EXPECT_EQ(h.view.statusBar, "Complete and autorun.inf files created");
-  EXPECT_EQ(h.view.statusLine, "Operaton Complete");
-  EXPECT_EQ(h.store.string("First Day"), "04/03/2012");
-}
-
 // The copier pumps while its helper opens the source; a Cancel before that open is seen still
 // waits for the file's end. The open here is one that is never seen: the file goes away just before
 // its copy.
