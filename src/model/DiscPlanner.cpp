@@ -177,6 +177,8 @@ Candidate describeDisc(const PlanWalks& walks, const PlanView& view, const Count
     space.entries.least += 1;
     entryOf(discFolder, Path(std::string(manifest::kFileName)));
   }
+  // Its label, written once every disc of the run is made.
+  if (walks.params.MakeInfFiles && discHasFiles) space.entries.least += 1;
   // The disc folder holds its mark while it is made; the target, the run's lock.
   entryOf(discFolder, Path(std::string(kBeingMadeName)));
   entryOf(targetPath, Path(std::string(kTargetLockName)));

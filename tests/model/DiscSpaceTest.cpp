@@ -163,8 +163,8 @@ TEST_F(DiscSpaceTest, FreeFilesCountAsTheRoomDoes) {
   smallFiles("20120402", 20);
   m.params.ImagesToMake = 2;
   h.disk = {ByteCount{1} << 40, ByteCount{1} << 40, kUnit};
-  // The target and its lock, the disc, line and day folders, the recording and the manifest.
-  h.disk.FreeFiles = 7 + 10;
+  // The target and its lock, the disc, line and day folders, the recording, the manifest and the label.
+  h.disk.FreeFiles = 8 + 10;
 
   const DiscPlan plan = m.PlanDiscs(true);
   EXPECT_EQ(plan.spaceCheck, SpaceCheck::AskNotEnoughFree);

@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         FindingCase{"AFileAtTheDiscsFolderName",
                     [](ModelHarness& h) { ArchiveBuilder(h.target).any(pathFromText(kSecondDisc), 10); },
-                    "a file stands at its folder's name",
+                    "a file stands at the disc folder's name",
                     [](const ModelHarness& h) { return h.target / kSecondDisc; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
