@@ -151,7 +151,8 @@ TEST(CliWindowsPaths, ErrorsNameTheErrorMet) {
     { std::ofstream file(blocker); }
     const auto result = h.run({"make", kToday});
     EXPECT_EQ(result.status, tools::kExitFailed) << c.what;
-    EXPECT_NE(result.err.find("Cannot create file"), std::string::npos) << result.err;
+    // The plan finds the file before any disc is made, and names it with the reason the system gave.
+    EXPECT_NE(result.err.find("Cannot make the disc"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(notAFolder), std::string::npos) << c.what << ": " << result.err;
     EXPECT_EQ(result.err.find(misread), std::string::npos) << c.what << ": " << result.err;
   }

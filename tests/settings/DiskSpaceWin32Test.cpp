@@ -46,9 +46,10 @@ TEST(DiskFigures, ADriveLetterNoDriveAnswersToHasNone) {
   }
 }
 
-// Where Wine has no share to ask, the system's answers are given: each form of a path is asked at the
-// root of its drive or share, and only a path that begins with a drive letter names a drive for the
-// count rule.
+// Where Wine has no share to ask, the system's answers are given: each form of a path whose folders do
+// not exist is asked at the root of its drive or share, and only a path that begins with a drive letter
+// names a drive for the count rule. (The folders are ones no run makes: a folder that exists is asked
+// itself, below.)
 TEST(DiskFigures, EachFormIsAskedAtItsDrivesOrSharesRoot) {
   struct Case {
     std::wstring target;
@@ -56,13 +57,13 @@ TEST(DiskFigures, EachFormIsAskedAtItsDrivesOrSharesRoot) {
     bool namesDrive;
   };
   const std::vector<Case> cases = {
-      {L"C:\\DVD Images", L"C:\\", true},
-      {L"d:\\discs", L"d:\\", true},
+      {L"C:\\halvecor absent folder\\DVD Images", L"C:\\", true},
+      {L"d:\\halvecor absent folder", L"d:\\", true},
       {L"\\\\server\\share\\discs", L"\\\\server\\share\\", false},
       {L"\\\\server\\share", L"\\\\server\\share\\", false},
       {L"//server/share/discs", L"\\\\server\\share\\", false},
       {L"\\\\?\\UNC\\server\\share\\discs", L"\\\\server\\share\\", false},
-      {L"\\\\?\\T:\\discs", L"T:\\", false},
+      {L"\\\\?\\T:\\halvecor absent folder", L"T:\\", false},
       {L"\\\\server", L"", false},
       {L"\\\\.\\T:\\", L"", false},
       {L".\\discs", L"", false},
