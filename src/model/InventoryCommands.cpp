@@ -18,6 +18,7 @@
 #include "util/DirectoryLister.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
+#include "util/SystemReason.h"
 #include "util/WindowsNames.h"
 
 namespace halvecor {
@@ -67,6 +68,9 @@ std::string fileFaultText(const DirEntry& file, const Path& dayFolder, const Pat
   const Path source = dayFolder / file.name;
   if (file.special)
     return "Cannot copy \"" + pathText(source) + "\": it is no file but a named pipe, a device or a socket.";
+  if (file.linkError != 0)
+    return "Cannot copy \"" + pathText(source) + "\": it is a link whose file cannot be read. " +
+           systemReason(file.linkError);
   const auto nameLength = static_cast<std::int64_t>(file.name.native().size());
   if (c.nameMax > 0 && nameLength > c.nameMax)
     return "Cannot copy \"" + pathText(source) + "\": its name is longer than the target takes (" +

@@ -19,6 +19,9 @@ struct DirEntry {
   // Bytes the file takes on its file system: less than size for a sparse file. Where the system
   // does not tell, size.
   ByteCount allocated = 0;
+  // The system's reason when a link's own file could not be looked at (a link that leads nowhere, or
+  // into a folder this user may not enter); 0 otherwise. Such an entry has neither a type nor a size.
+  unsigned long linkError = 0;
 };
 
 // Lists one folder an entry at a time, so a caller can pump and test Cancel between entries. A folder

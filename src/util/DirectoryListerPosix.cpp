@@ -71,8 +71,8 @@ std::optional<DirEntry> DirectoryLister::next() {
       entry.isDirectory = true;
       return entry;
     }
-    // A link is followed for its type and size; a dangling link (or an entry gone since the
-    // listing) is a plain entry of size 0, never a folder.
+    // A link is followed for its type and size; a link whose file cannot be looked at (or an entry
+    // gone since the listing) is a plain entry of size 0, never a folder, and the link says why.
     struct stat st {};
     if (fstatat(dirfd(dir), d->d_name, &st, 0) == 0) {
       entry.isDirectory = S_ISDIR(st.st_mode);
@@ -80,6 +80,11 @@ std::optional<DirEntry> DirectoryLister::next() {
       entry.size = entry.isDirectory ? 0 : static_cast<ByteCount>(st.st_size);
       // st_blocks counts 512-byte units whatever the file system's block size.
       entry.allocated = entry.isDirectory ? 0 : static_cast<ByteCount>(st.st_blocks) * 512;
+    } else {
+      const int reason = errno;
+      struct stat own {};
+      if (fstatat(dirfd(dir), d->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode))
+        entry.linkError = static_cast<unsigned long>(reason);
     }
     return entry;
   }

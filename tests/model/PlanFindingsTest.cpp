@@ -84,6 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "is no file",
                     [](const ModelHarness& h) { return h.source / "Line01" / dayName(2012, 4, 2) / "pipe.au"; }},
+        // A recording linked in from a volume that is not mounted: planned as nothing, it stopped the
+        // copy halfway.
+        FindingCase{"ALinkThatLeadsNowhere",
+                    [](ModelHarness& h) {
+                      fs::create_symlink(h.source / "unmounted" / "b.au",
+                                         h.source / "Line01" / dayName(2012, 4, 2) / "linked.au");
+                    },
+                    "it is a link whose file cannot be read",
+                    [](const ModelHarness& h) { return h.source / "Line01" / dayName(2012, 4, 2) / "linked.au"; }},
 #endif
         FindingCase{"ALineNamedLikeTheManifest",
                     [](ModelHarness& h) { h.archive.file("sha256sums", dayName(2012, 4, 2), "c.au", 10); },
