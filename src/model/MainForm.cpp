@@ -28,6 +28,10 @@ constexpr FormControl fitted(FormControl c) {
   c.fitsCaption = true;
   return c;
 }
+constexpr FormControl spanning(FormControl c) {
+  c.stretches = true;
+  return c;
+}
 constexpr FormControl hidden(FormControl c) {
   c.hidden = true;
   return c;
@@ -40,7 +44,7 @@ using C = ControlId;
 // window and is centred (LblStatus, Label6, Label7).
 constexpr std::array<FormControl, 41> makeTable() {
   FormControl status =
-      aligned(row(C::LblStatus, "LblStatus", K::Label, "", {10, 5, 371, 18}, W), Align::Centre);
+      spanning(aligned(row(C::LblStatus, "LblStatus", K::Label, "", {10, 5, 371, 18}, W), Align::Centre));
   status.heading = true;
   FormControl fileType =
       hidden(row(C::CbxFileType, "CbxFileType", K::ComboBox, "", {114, 332, 121, 22}, params));
@@ -48,11 +52,11 @@ constexpr std::array<FormControl, 41> makeTable() {
   fileType.items = kFileTypes;
   return {
       // The panel is first, so it lies under the controls placed on it.
-      row(C::br, "br", K::Panel, "", {17, 79, 357, 302}, W),
+      spanning(row(C::br, "br", K::Panel, "", {17, 79, 357, 302}, W)),
       status,
       row(C::LblStartingDate, "LblStartingDate", K::Label, "Starting Date", {18, 27, 327, 17}, W),
       row(C::MonthCalendar, "MonthCalendar", K::DatePicker, "", {14, 51, 93, 22}, W, A::Idle),
-      row(C::EdtMB, "EdtMB", K::ReadOnlyEdit, "", {113, 51, 258, 22}, W),
+      spanning(row(C::EdtMB, "EdtMB", K::ReadOnlyEdit, "", {113, 51, 258, 22}, W)),
       fitted(row(C::Label3, "Label3", K::Label, "Source  - (where to copy the files from)", {12, 7, 220, 14},
                  params)),
       row(C::BtnSource, "BtnSource", K::BrowseButton, "", {12, 27, 23, 22}, params, A::Idle),
@@ -95,12 +99,13 @@ constexpr std::array<FormControl, 41> makeTable() {
       hidden(row(C::SedMaxDays, "SedMaxDays", K::CountEdit, "1", {163, 356, 37, 22}, params, A::Idle)),
       hidden(row(C::SedMaxDaysArrows, "SedMaxDaysArrows", K::Arrows, "", {0, 0, 0, 0}, params, A::Idle)),
       hidden(row(C::LblLimitDays, "LblLimitDays", K::Label, "days per image", {205, 360, 74, 14}, params)),
-      aligned(row(C::Label6, "Label6", K::Label, "File Progress", {16, 388, 358, 16}, W), Align::Centre),
-      row(C::ProgressBarFile, "ProgressBarFile", K::ProgressBar, "0%", {16, 404, 358, 17}, W),
-      aligned(row(C::Label7, "Label7", K::Label, "Total Progress (currrent image)", {16, 427, 358, 16}, W),
-              Align::Centre),
-      row(C::ProgressBarTotal, "ProgressBarTotal", K::ProgressBar, "0%", {16, 445, 358, 17}, W),
-      row(C::StatusBar, "StatusBar", K::StatusBar, "", {0, 469, kFormWidth, 21}, W),
+      spanning(aligned(row(C::Label6, "Label6", K::Label, "File Progress", {16, 388, 358, 16}, W), Align::Centre)),
+      spanning(row(C::ProgressBarFile, "ProgressBarFile", K::ProgressBar, "0%", {16, 404, 358, 17}, W)),
+      spanning(aligned(
+          row(C::Label7, "Label7", K::Label, "Total Progress (currrent image)", {16, 427, 358, 16}, W),
+          Align::Centre)),
+      spanning(row(C::ProgressBarTotal, "ProgressBarTotal", K::ProgressBar, "0%", {16, 445, 358, 17}, W)),
+      spanning(row(C::StatusBar, "StatusBar", K::StatusBar, "", {0, 469, kFormWidth, 21}, W)),
   };
 }
 

@@ -120,9 +120,12 @@ struct FormControl {
   Align align = Align::Left;
   // LblStatus's emphasis: bold at 10 points.
   bool heading = false;
-  // The caption may take more width than designed where the font at hand runs wider (a toolkit that
-  // measures captions widens it; a Win32 window keeps the design's width in the system's font).
+  // The caption may take more width than designed where the font at hand runs wider: a toolkit that
+  // widens by its widgets' own size hints widens these rows to the right. (The Win32 window measures
+  // every label and check box and widens it by its alignment: model/FormLayout.h.)
   bool fitsCaption = false;
+  // The row spans the window and widens with it where a caption makes the window wider.
+  bool stretches = false;
   // A combo box's height with its list dropped down (a Win32 window sizes the box so).
   int droppedHeight = 0;
   std::span<const ListItem> items = {};  // a combo box's items

@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+
+#include "util/WinText.h"
+#include "win32app/GuiHandles.h"
 
 namespace halvecor::win32app {
 
@@ -73,6 +77,24 @@ RECT designRect(const FormControl& control) {
   const int dy = control.origin == Origin::Panel ? panel.top : 0;
   const int height = control.droppedHeight ? control.droppedHeight : r.height;
   return {r.left + dx, r.top + dy, r.left + dx + r.width, r.top + dy + height};
+}
+
+int captionWidth(HWND control, const FormControl& row, HFONT font, UINT dpi) {
+  const bool label = row.kind == ControlKind::Label;
+  if (!label && row.kind != ControlKind::CheckBox) return 0;
+  const std::wstring caption = win::toWide(row.caption);
+  WindowDC dc(control);
+  const SelectedObject selected(dc.get(), font);
+  RECT text{};
+  // As each control draws it: a label shows "&" as it is, a check box underlines the letter after it.
+  DrawTextW(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &text,
+            DT_CALCRECT | DT_SINGLELINE | (label ? DT_NOPREFIX : 0U));
+  if (label) return text.right - text.left;
+  // The box is the size of a menu's check mark, which is no smaller than the box drawn; the common
+  // controls put half a '0' between box and text, and a pixel either side of the text.
+  INT zero = 0;
+  GetCharWidth32W(dc.get(), L'0', L'0', &zero);
+  return GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi) + zero / 2 + 1 + (text.right - text.left) + 1;
 }
 
 }  // namespace halvecor::win32app

@@ -22,4 +22,8 @@ WindowClass windowClass(const FormControl& control);
 // list.
 RECT designRect(const FormControl& control);
 
+// What the caption of a label or check box needs across its control in font at dpi: the text on one
+// line, and for a check box its box and the gap between box and text. 0 for other kinds.
+int captionWidth(HWND control, const FormControl& row, HFONT font, UINT dpi);
+
 }  // namespace halvecor::win32app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,10 @@ namespace halvecor::win32app {
 class Dialogs;
 class Taskbar;
 
+// The system's message font at a DPI, the font of the window's controls: larger where the user has
+// made the system's text bigger.
+LOGFONTW systemMessageFont(UINT dpi);
+
 // What the window is given by the program entry (the real system) or by a test (fakes).
 struct Environment {
   SettingsStore& store;
@@ -27,6 +33,7 @@ struct Environment {
   std::function<DiskFigures(const Path&)> diskFigures;
   std::vector<std::string> args;  // the program's arguments, without its name
   Path executable;                // the program's own file, for its version text
+  std::function<LOGFONTW(UINT dpi)> messageFont = systemMessageFont;
 };
 
 }  // namespace halvecor::win32app

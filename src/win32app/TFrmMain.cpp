@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <vector>
 
 #include "model/WindowModel.h"
 #include "util/SystemReason.h"
@@ -108,6 +109,12 @@ LRESULT TFrmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!showsWaitCursor()) break;
       applyCursor();
       return TRUE;
+    case WM_GETDPISCALEDSIZE: {
+      // The size the window takes at the new DPI, its captions measured in the fonts it will have.
+      const UINT dpi = static_cast<UINT>(wParam);
+      *reinterpret_cast<SIZE*>(lParam) = frameSize(dpi, placement(dpi, makeFonts(dpi)));
+      return TRUE;
+    }
     case WM_DPICHANGED:
       applyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;
@@ -210,32 +217,35 @@ void TFrmMain::initControls() {
   readOnlyBrush_ = GetSysColorBrush(COLOR_3DLIGHT);
 }
 
-// The message font of the system at the window's DPI on every control (a control without one draws
-// the bold System font); LblStatus in bold at 10 points.
-void TFrmMain::makeFonts() {
+LOGFONTW systemMessageFont(UINT dpi) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
-  if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi_)) {
+  if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
     metrics.lfMessageFont.lfHeight =
-        MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi_), static_cast<int>(GetDpiForSystem()));
+        MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi), static_cast<int>(GetDpiForSystem()));
   }
-  font_.reset(CreateFontIndirectW(&metrics.lfMessageFont));
-  LOGFONTW bold = metrics.lfMessageFont;
-  bold.lfHeight = -MulDiv(10, static_cast<int>(dpi_), 72);
+  return metrics.lfMessageFont;
+}
+
+// The message font on every control (a control without one draws the bold System font); LblStatus in
+// bold at 10 points.
+TFrmMain::Fonts TFrmMain::makeFonts(UINT dpi) const {
+  const LOGFONTW message = env_.messageFont(dpi);
+  LOGFONTW bold = message;
+  bold.lfHeight = -MulDiv(10, static_cast<int>(dpi), 72);
   bold.lfWeight = FW_BOLD;
-  statusFont_.reset(CreateFontIndirectW(&bold));
+  return {FontHandle(CreateFontIndirectW(&message)), FontHandle(CreateFontIndirectW(&bold))};
 }
 
 void TFrmMain::applyDpi(UINT dpi, const RECT* suggested) {
   dpi_ = dpi ? dpi : USER_DEFAULT_SCREEN_DPI;
   // The controls hold the old fonts and icon until they are given the new ones.
-  const FontHandle oldFont = std::move(font_);
-  const FontHandle oldStatusFont = std::move(statusFont_);
+  const Fonts oldFonts = std::move(fonts_);
   const IconHandle oldIcon = std::move(folderIcon_);
-  makeFonts();
+  fonts_ = makeFonts(dpi_);
   for (const FormControl& row : formControls()) {
-    HFONT font = row.heading ? statusFont_.get() : font_.get();
+    HFONT font = row.heading ? fonts_.status.get() : fonts_.message.get();
     SendMessageW(item(row.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
   folderIcon_ = makeFolderIcon(scaled(16));
@@ -247,41 +257,62 @@ void TFrmMain::applyDpi(UINT dpi, const RECT* suggested) {
       SetWindowTextW(item(browse), L"...");
     }
   }
-  placeControls();
+  const FormPlacement placed = placement(dpi_, fonts_);
+  placeControls(placed);
 
+  // Windows suggests the size it asked for with WM_GETDPISCALEDSIZE, which is this one; where it
+  // did not ask, the client area is still the one the controls were placed in.
+  const SIZE frame = frameSize(dpi_, placed);
   if (suggested) {
-    SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, frame.cx, frame.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   } else {
-    RECT frame{0, 0, scaled(kFormWidth), scaled(kFormHeight)};
-    AdjustWindowRectExForDpi(&frame, kStyle, FALSE, kExStyle, dpi_);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &monitor);
     const RECT& work = monitor.rcWork;
-    SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - width) / 2,
-                 work.top + (work.bottom - work.top - height) / 2, width, height,
+    SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - frame.cx) / 2,
+                 work.top + (work.bottom - work.top - frame.cy) / 2, frame.cx, frame.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-void TFrmMain::placeControls() {
+FormPlacement TFrmMain::placement(UINT dpi, const Fonts& fonts) const {
+  const auto table = formControls();
+  std::vector<int> needs(table.size(), 0);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const FormControl& row = table[i];
+    if (row.hidden) continue;
+    HFONT font = row.heading ? fonts.status.get() : fonts.message.get();
+    needs[i] = captionWidth(item(row.id), row, font, dpi);
+  }
+  return placeForm(static_cast<int>(dpi), needs);
+}
+
+void TFrmMain::placeControls(const FormPlacement& placed) {
+  const auto table = formControls();
   HWND buddy = nullptr;
-  for (const FormControl& row : formControls()) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const FormControl& row = table[i];
     HWND child = item(row.id);
     if (row.kind == ControlKind::Arrows) {
       // The arrows sit inside the right edge of the edit before them.
       SendMessageW(child, UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy), 0);
       continue;
     }
-    const RECT r = designRect(row);
-    SetWindowPos(child, nullptr, scaled(r.left), scaled(r.top), scaled(r.right - r.left),
-                 scaled(r.bottom - r.top), SWP_NOZORDER | SWP_NOACTIVATE);
+    const PixelRect& r = placed.rects[i];
+    // A combo box's height is that of its list dropped down.
+    const int height = row.droppedHeight ? scaled(row.droppedHeight) : r.bottom - r.top;
+    SetWindowPos(child, nullptr, r.left, r.top, r.width(), height, SWP_NOZORDER | SWP_NOACTIVATE);
     buddy = child;
   }
+}
+
+SIZE TFrmMain::frameSize(UINT dpi, const FormPlacement& placed) const {
+  RECT frame{0, 0, placed.clientWidth, placed.clientHeight};
+  AdjustWindowRectExForDpi(&frame, kStyle, FALSE, kExStyle, dpi);
+  return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 }  // namespace halvecor::win32app

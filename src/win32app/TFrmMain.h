@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "model/FolderBrowsing.h"
+#include "model/FormLayout.h"
 #include "model/MainModel.h"
 #include "model/WindowModel.h"
 #include "run/RunView.h"
@@ -89,9 +90,20 @@ class TFrmMain final : private RunView {
   // Building and placing (TFrmMain.cpp).
   void createControls();
   void initControls();
+  // The controls' fonts at a DPI: the message font, and LblStatus's bold 10 points.
+  struct Fonts {
+    FontHandle message;
+    FontHandle status;
+  };
+  Fonts makeFonts(UINT dpi) const;
+  // Gives the controls their fonts and places at a DPI, and the window its size there: centred on
+  // the work area, or at the top-left corner Windows suggests on a change of DPI.
   void applyDpi(UINT dpi, const RECT* suggested);
-  void placeControls();
-  void makeFonts();
+  // Where the controls go at a DPI, each caption measured in the font its control has there.
+  FormPlacement placement(UINT dpi, const Fonts& fonts) const;
+  void placeControls(const FormPlacement& placed);
+  // The window's size around the client area of a placement.
+  SIZE frameSize(UINT dpi, const FormPlacement& placed) const;
   HWND item(ControlId id) const { return GetDlgItem(hwnd_, static_cast<int>(id)); }
   int scaled(int designPixels) const;
 
@@ -180,8 +192,7 @@ class TFrmMain final : private RunView {
   HWND hwnd_ = nullptr;
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
   std::unique_ptr<MainModel> model_;
-  FontHandle font_;
-  FontHandle statusFont_;
+  Fonts fonts_;
   IconHandle folderIcon_;
   MenuHandle pmuDvdDefault_;
   MenuHandle pmuBluRayDefault_;

@@ -78,7 +78,7 @@ void TFrmMain::paintProgressText(HWND bar, HDC dc) {
   RECT r{};
   GetClientRect(bar, &r);
   const std::wstring text = win::toWide(windowText(bar));
-  const SelectedObject font(dc, font_.get());
+  const SelectedObject font(dc, fonts_.message.get());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

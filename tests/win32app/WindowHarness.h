@@ -176,6 +176,7 @@ struct WindowHarness {
   bool recorderRunning = false;
   std::optional<bool> belowNormal;
   LocaleFormat locale = LocaleFormat::fallback();
+  std::function<LOGFONTW(UINT)> messageFont = win32app::systemMessageFont;
   std::unique_ptr<win32app::TFrmMain> window;
 
   WindowHarness() {
@@ -217,7 +218,7 @@ struct WindowHarness {
     window = std::make_unique<win32app::TFrmMain>(win32app::Environment{
         *store, clock, locale, dialogs, taskbar, [this](std::string_view) { return recorderRunning; },
         [this](bool below) { belowNormal = below; }, [this](const Path&) { return disk; }, std::move(args),
-        ownProgram()});
+        ownProgram(), messageFont});
     ShowWindow(window->handle(), SW_SHOW);
     SetForegroundWindow(window->handle());
     waitUntil([this] { return window->startupRan(); });
