@@ -275,6 +275,18 @@ void TFrmMain::applyDpi(UINT dpi, const RECT* suggested) {
                  work.top + (work.bottom - work.top - frame.cy) / 2, frame.cx, frame.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  // The frame drawn can differ from the one computed for the DPI (a system whose caption metrics lag
+  // the change): the client area is what the controls were placed in, so the frame gives way.
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const int dx = placed.clientWidth - client.right;
+  const int dy = placed.clientHeight - client.bottom;
+  if (dx || dy) {
+    RECT at{};
+    GetWindowRect(hwnd_, &at);
+    SetWindowPos(hwnd_, nullptr, 0, 0, at.right - at.left + dx, at.bottom - at.top + dy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
