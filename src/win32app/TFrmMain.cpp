@@ -287,7 +287,8 @@ void TFrmMain::applyDpi(UINT dpi, const RECT* suggested) {
     SetWindowPos(hwnd_, nullptr, 0, 0, at.right - at.left + dx, at.bottom - at.top + dy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  InvalidateRect(hwnd_, nullptr, TRUE);
+  // The controls were given fonts without redrawing: each repaints, and what lies under them.
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 FormPlacement TFrmMain::placement(UINT dpi, const Fonts& fonts) const {
