@@ -99,7 +99,8 @@ constexpr std::array<FormControl, 41> makeTable() {
       hidden(row(C::SedMaxDays, "SedMaxDays", K::CountEdit, "1", {163, 356, 37, 22}, params, A::Idle)),
       hidden(row(C::SedMaxDaysArrows, "SedMaxDaysArrows", K::Arrows, "", {0, 0, 0, 0}, params, A::Idle)),
       hidden(row(C::LblLimitDays, "LblLimitDays", K::Label, "days per image", {205, 360, 74, 14}, params)),
-      spanning(aligned(row(C::Label6, "Label6", K::Label, "File Progress", {16, 388, 358, 16}, W), Align::Centre)),
+      spanning(
+          aligned(row(C::Label6, "Label6", K::Label, "File Progress", {16, 388, 358, 16}, W), Align::Centre)),
       spanning(row(C::ProgressBarFile, "ProgressBarFile", K::ProgressBar, "0%", {16, 404, 358, 17}, W)),
       spanning(aligned(
           row(C::Label7, "Label7", K::Label, "Total Progress (currrent image)", {16, 427, 358, 16}, W),

@@ -38,8 +38,10 @@ void expectSound(const FormPlacement& p, int dpi, const std::vector<int>& needs,
     const int dy = c.origin == Origin::Panel ? panelRect().top : 0;
     EXPECT_EQ(r.top, scaled(c.rect.top + dy, dpi)) << c.name << ", " << label;
     EXPECT_EQ(r.bottom, scaled(c.rect.top + dy + c.rect.height, dpi)) << c.name << ", " << label;
-    const PixelRect within = c.origin == Origin::Panel ? panel : PixelRect{0, 0, p.clientWidth, p.clientHeight};
-    EXPECT_TRUE(r.left >= within.left && r.right <= within.right) << c.name << " leaves its parent, " << label;
+    const PixelRect within =
+        c.origin == Origin::Panel ? panel : PixelRect{0, 0, p.clientWidth, p.clientHeight};
+    EXPECT_TRUE(r.left >= within.left && r.right <= within.right)
+        << c.name << " leaves its parent, " << label;
     if (c.kind == ControlKind::Panel) continue;
     for (std::size_t j = 0; j < i; ++j)
       if (placed(table[j]) && table[j].kind != ControlKind::Panel)
@@ -133,7 +135,8 @@ TEST(FormLayout, ALabelWidensAwayFromItsAlignedSide) {
   const auto at = [&](const FormPlacement& f, const char* name) { return f.rects[rowOf(name)]; };
   EXPECT_EQ(at(p, "Label5").right, at(design, "Label5").right);
   EXPECT_EQ(at(p, "Label5").width(), 138);
-  EXPECT_EQ(at(p, "Label6").left + at(p, "Label6").right, at(design, "Label6").left + at(design, "Label6").right);
+  EXPECT_EQ(at(p, "Label6").left + at(p, "Label6").right,
+            at(design, "Label6").left + at(design, "Label6").right);
   EXPECT_EQ(at(p, "CbxDelete").left, at(design, "CbxDelete").left);
   EXPECT_EQ(at(p, "CbxDelete").width(), 160);
 }

@@ -6,26 +6,9 @@
 #include <map>
 
 #include "WindowHarness.h"
-#include "win32app/GuiHandles.h"
 
 namespace halvecor::test {
 namespace {
-
-// What the caption needs across its control, measured here on its own: the text in the control's
-// font; a check box adds its box at the DPI and what the common controls leave between box and text
-// (half a '0', and a pixel either side of the text).
-int captionNeeds(HWND control, const FormControl& row, UINT dpi) {
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
-  win32app::WindowDC dc(control);
-  const win32app::SelectedObject selected(dc.get(), font);
-  const std::wstring caption = win::toWide(row.caption);
-  SIZE text{};
-  GetTextExtentPoint32W(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &text);
-  if (row.kind != ControlKind::CheckBox) return text.cx;
-  INT zero = 0;
-  GetCharWidth32W(dc.get(), L'0', L'0', &zero);
-  return text.cx + 2 + zero / 2 + GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi);
-}
 
 // Moves the window to a monitor of another DPI as Windows does: asks the window for its size there
 // (or, where it does not say, scales its client area and puts the frame of the new DPI around it) and

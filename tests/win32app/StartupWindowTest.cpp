@@ -9,15 +9,18 @@
 namespace halvecor::test {
 namespace {
 
-// The client area has the design's size at the window's DPI, and the frame cannot be resized or
-// maximised. (The caption is a scenario both windows share.)
+// The client area has the design's size at the window's DPI (wider only where captions in the
+// system's font need it), and the frame cannot be resized or maximised. (The caption is a scenario
+// both windows share.)
 TEST(StartupWindow, HasTheDesignSizeAndAFontForEveryControl) {
   WindowHarness h;
   auto& w = h.start();
   RECT client{};
   GetClientRect(w.handle(), &client);
   const int dpi = static_cast<int>(GetDpiForWindow(w.handle()));
-  EXPECT_EQ(client.right, MulDiv(391, dpi, 96));
+  const FormPlacement layout = layoutOf(w, static_cast<UINT>(dpi));
+  EXPECT_EQ(client.right, layout.clientWidth);
+  EXPECT_GE(client.right, MulDiv(391, dpi, 96));
   EXPECT_EQ(client.bottom, MulDiv(490, dpi, 96));
   EXPECT_EQ(GetWindowLongPtrW(w.handle(), GWL_STYLE) & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
   // Every control has a font of its own: without one it draws in the bold System font.
@@ -47,12 +50,14 @@ TEST(StartupWindow, TabOrder) {
 }
 
 // Every row of the form is a control of the window, shown unless the row hides it, at its design
-// place scaled to the window's DPI, enabled as the model says for an idle window; each menu and list
-// carries the form's items.
+// place scaled to the window's DPI (or where the layout makes room for a caption in the system's font
+// that needs more), enabled as the model says for an idle window; each menu and list carries the
+// form's items.
 TEST(StartupWindow, IsBuiltFromTheForm) {
   WindowHarness h;
   auto& w = h.start();
   const int dpi = static_cast<int>(GetDpiForWindow(w.handle()));
+  const FormPlacement layout = layoutOf(w, static_cast<UINT>(dpi));
   const auto table = formControls();
   const auto placed = [&](HWND control) {
     RECT at{};
@@ -70,19 +75,20 @@ TEST(StartupWindow, IsBuiltFromTheForm) {
     if (row.kind == ControlKind::Arrows) continue;
     const RECT at = placed(control);
     const RECT design = win32app::designRect(row);
-    EXPECT_EQ(at.left, MulDiv(design.left, dpi, 96)) << name;
+    const PixelRect& there = layout.rects[i];
+    EXPECT_EQ(at.left, there.left) << name;
     EXPECT_EQ(at.top, MulDiv(design.top, dpi, 96)) << name;
     if (i + 1 < table.size() && table[i + 1].kind == ControlKind::Arrows) {
       // An edit with arrows gives them the right end of its rectangle, over its sunken edge.
       const RECT arrows = placed(h.control(std::string(table[i + 1].name).c_str()));
       EXPECT_GT(arrows.left, at.left) << name;
-      EXPECT_LE(arrows.right, at.left + MulDiv(design.right - design.left, dpi, 96)) << name;
+      EXPECT_LE(arrows.right, at.left + there.width()) << name;
       EXPECT_GT(arrows.right, at.right) << name;
     } else {
-      EXPECT_EQ(at.right - at.left, MulDiv(design.right - design.left, dpi, 96)) << name;
+      EXPECT_EQ(at.right - at.left, there.width()) << name;
     }
     if (row.kind != ControlKind::ComboBox)  // a closed combo box has the height of its text
-      EXPECT_EQ(at.bottom - at.top, MulDiv(design.bottom - design.top, dpi, 96)) << name;
+      EXPECT_EQ(at.bottom, there.bottom) << name;
     if (row.kind == ControlKind::ComboBox)
       EXPECT_EQ(SendMessageW(control, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(row.items.size())) << name;
   }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "model/FormLayout.h"
 #include "settings/RegistryStore.h"
 #include "support/ArchiveBuilder.h"
 #include "support/OwnProgramWin32.h"
@@ -23,7 +24,9 @@
 #include "support/SavedSettings.h"
 #include "support/ShownBox.h"
 #include "support/TempDir.h"
+#include "util/WinText.h"
 #include "win32app/Dialogs.h"
+#include "win32app/GuiHandles.h"
 #include "win32app/TFrmMain.h"
 #include "win32app/Taskbar.h"
 #include "win32app/WindowText.h"
@@ -162,6 +165,33 @@ class FakeTaskbar : public win32app::Taskbar {
     return out;
   }
 };
+
+// What the caption of a shown label or check box needs across its control, measured here on its own:
+// the text in the control's font; a check box adds its box at the DPI and what the common controls
+// leave between box and text (half a '0', and a pixel either side of the text). 0 for other rows.
+inline int captionNeeds(HWND control, const FormControl& row, UINT dpi) {
+  if (row.hidden || (row.kind != ControlKind::Label && row.kind != ControlKind::CheckBox)) return 0;
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+  win32app::WindowDC dc(control);
+  const win32app::SelectedObject selected(dc.get(), font);
+  const std::wstring caption = win::toWide(row.caption);
+  SIZE text{};
+  GetTextExtentPoint32W(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &text);
+  if (row.kind != ControlKind::CheckBox) return text.cx;
+  INT zero = 0;
+  GetCharWidth32W(dc.get(), L'0', L'0', &zero);
+  return text.cx + 2 + zero / 2 + GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi);
+}
+
+// Where the form's layout puts each control of a window at dpi for the captions as measured here: the
+// design's places scaled wherever every caption fits them.
+inline FormPlacement layoutOf(const win32app::TFrmMain& window, UINT dpi) {
+  const auto table = formControls();
+  std::vector<int> needs(table.size(), 0);
+  for (std::size_t i = 0; i < table.size(); ++i)
+    needs[i] = captionNeeds(window.control(table[i].name), table[i], dpi);
+  return placeForm(static_cast<int>(dpi), needs);
+}
 
 struct WindowHarness {
   TempDir dir;
