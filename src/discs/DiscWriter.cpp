@@ -6,6 +6,7 @@
 
 #include "discs/CopyJob.h"
 #include "discs/FileErrors.h"
+#include "util/FileSpace.h"
 #include "util/SystemReason.h"
 
 namespace halvecor {
@@ -95,6 +96,51 @@ void DiscWriter::placeFile(const Path& file, std::string_view bytes) {
     fail(cannotCreateText(file, systemReason(renameError)), renameError);
   }
   changed(file.parent_path());
+}
+
+void DiscWriter::placeFolderWith(const Path& name, const Path& fileName, std::string_view bytes,
+                                 const Path& forFile) {
+  makeTarget(forFile);
+  const Path folder = target_ / name;
+  Path hidden;
+  auto outcome = FileSystemCalls::Folder::Made;
+  SystemError error = 0;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    hidden = partialCopyPath(folder);
+    error = calls_.makeFolder(hidden, outcome);
+    // Anything at the name drawn belongs to another process, living or dead: another name is drawn.
+    if (error || outcome == FileSystemCalls::Folder::Made) break;
+  }
+  if (error) fail(cannotCreateText(forFile, systemReason(error)), error);
+  if (outcome != FileSystemCalls::Folder::Made)
+    throw FileError(cannotCreateText(forFile, systemReason(std::make_error_code(std::errc::file_exists))));
+  const Path file = hidden / fileName;
+  const auto takeBack = [&] {
+    calls_.removeFile(file);
+    std::error_code ec;
+    std::filesystem::remove(hidden, ec);  // only an empty folder goes
+  };
+  try {
+    if (const SystemError writeError = calls_.writeNewFile(file, bytes, true))
+      fail(cannotCreateText(forFile, systemReason(writeError)), writeError);
+    changed(target_);
+    changed(hidden);
+    flush();
+    if (const SystemError renameError = calls_.renameFolder(hidden, folder)) {
+      // The same words as for a folder of the disc that cannot be made where something stands.
+      if (isLink(folder))
+        throw FileError(cannotCreateText(forFile, "\"" + pathText(folder) + "\": " + kIsALinkReason));
+      if (const auto there = fileSpace(folder); there && !there->isFolder)
+        throw FileError(notAFolderText(forFile, folder));
+      fail(cannotCreateText(forFile, systemReason(renameError)), renameError);
+    }
+  } catch (...) {
+    takeBack();
+    throw;
+  }
+  changed(target_);
+  flush();
+  known_.insert(folder);
 }
 
 void DiscWriter::removeFile(const Path& file) {

@@ -18,11 +18,11 @@ namespace halvecor {
 //
 // Small files (the mark, the manifest, the labels) are written under a name of this process's own,
 // flushed, and renamed over whatever stands at their name, so a crash never leaves one half written and
-// a link at the name is replaced, never written through. The copies are the copier's: it flushes each
-// before it is closed when flushesEachCopy() says so; otherwise flush() puts all of them on the disk at
-// once, with one flush of the whole file system (where the system has one: measured faster than a
-// flush per file, bench/run durable). Nothing here is written through a link: a link where a folder
-// is to be made is an error.
+// a link at the name is replaced, never written through. A new disc's folder takes its name only with its mark inside (placeFolderWith). The copies are the
+// copier's: it flushes each before it is closed when flushesEachCopy() says so; otherwise flush() puts
+// all of them on the disk at once, with one flush of the whole file system (where the system has one:
+// measured faster than a flush per file, bench/run durable). Nothing here is written through a link: a
+// link where a folder is to be made is an error.
 //
 // Every failure throws FileError naming the file and the system's reason.
 class DiscWriter {
@@ -47,6 +47,13 @@ class DiscWriter {
 
   // Writes bytes as the whole content of file (see above).
   void placeFile(const Path& file, std::string_view bytes);
+
+  // Makes the folder target / name holding the file fileName with bytes, so that the name is never on
+  // the disk without the file: the folder is made under a name of this process's own in the target,
+  // the file written into it and both put on the disk, then the folder takes its name, and that is put
+  // on the disk too. Nothing may stand at name. What this made is taken away again when it fails.
+  // forFile, the file that is to go into the folder, is the one an error names.
+  void placeFolderWith(const Path& name, const Path& fileName, std::string_view bytes, const Path& forFile);
 
   // Removes file; a file that is not there is no error.
   void removeFile(const Path& file);

@@ -67,6 +67,10 @@ class FileSystemCalls {
   // Renames from to to, replacing a file (or a link: never what it leads to) at to.
   virtual SystemError rename(const Path& from, const Path& to);
 
+  // Renames the folder from to to, where nothing may stand (isAlreadyThere tells, or the system's
+  // error for a file or a link at to): nothing there is replaced.
+  virtual SystemError renameFolder(const Path& from, const Path& to);
+
   virtual SystemError removeFile(const Path& file);
 
   // Puts the names in folder on the disk: the files made, renamed into or removed from it, and the

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +102,16 @@ SystemError FileSystemCalls::flushFile(NativeFile file, const Path&) {
 }
 
 SystemError FileSystemCalls::rename(const Path& from, const Path& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : lastError();
+}
+
+SystemError FileSystemCalls::renameFolder(const Path& from, const Path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return lastError();
+  // A file system that cannot keep a name from being replaced: a plain rename, after a look. Only an
+  // empty folder could be replaced by it, and the target's lock keeps other runs away meanwhile.
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) return EEXIST;
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : lastError();
 }
 

@@ -89,6 +89,11 @@ SystemError FileSystemCalls::rename(const Path& from, const Path& to) {
              : GetLastError();
 }
 
+SystemError FileSystemCalls::renameFolder(const Path& from, const Path& to) {
+  // Without MOVEFILE_REPLACE_EXISTING nothing at to is replaced.
+  return MoveFileExW(longPathW(from).c_str(), longPathW(to).c_str(), 0) ? 0 : GetLastError();
+}
+
 SystemError FileSystemCalls::removeFile(const Path& file) {
   return DeleteFileW(longPathW(file).c_str()) ? 0 : GetLastError();
 }

@@ -33,7 +33,7 @@ struct FileCall {
     Other
   };
   Kind kind = Other;
-  Path path;             // the file or folder (rename: from)
+  Path path;             // the file or folder (rename: from; a file's or a folder's rename alike)
   Path to;               // rename: to
   bool flushed = false;  // writeNewFile: flushed before it was closed; makeFolder: a new folder
   std::string what;      // Other: what the test noted
@@ -85,6 +85,9 @@ class RecordingFiles : public FileSystemCalls {
   }
   SystemError rename(const Path& from, const Path& to) override {
     return made({FileCall::Rename, from, to}, [&] { return FileSystemCalls::rename(from, to); });
+  }
+  SystemError renameFolder(const Path& from, const Path& to) override {
+    return made({FileCall::Rename, from, to}, [&] { return FileSystemCalls::renameFolder(from, to); });
   }
   SystemError removeFile(const Path& file) override {
     return made({FileCall::RemoveFile, file}, [&] { return FileSystemCalls::removeFile(file); });
