@@ -46,7 +46,7 @@ void finishDisc(DiscWriter& writer, const Path& discFolder) {
 
 void markBeingMade(const Path& discFolder) {
   FileSystemCalls system;
-  DiscWriter writer(discFolder, system);
+  DiscWriter writer(discFolder.parent_path(), system);
   writer.placeFile(markOf(discFolder), kMarkText);
   writer.flush();
 }

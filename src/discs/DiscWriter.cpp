@@ -83,10 +83,12 @@ void DiscWriter::copiedInto(const Path& folder) {
 }
 
 void DiscWriter::placeFile(const Path& file, std::string_view bytes) {
+  // The name of its own is in the target, not beside the file: a finished disc never holds, even for
+  // a moment that a power cut may keep, a file it does not list.
   Path partial;
   SystemError error = 0;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    partial = partialCopyPath(file);
+    partial = target_ / partialCopyPath(file).filename();
     error = calls_.writeNewFile(partial, bytes, true);
     if (!isAlreadyThere(error)) break;
   }
@@ -96,6 +98,7 @@ void DiscWriter::placeFile(const Path& file, std::string_view bytes) {
     fail(cannotCreateText(file, systemReason(renameError)), renameError);
   }
   changed(file.parent_path());
+  changed(target_);
 }
 
 void DiscWriter::placeFolderWith(const Path& name, const Path& fileName, std::string_view bytes,

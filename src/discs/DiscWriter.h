@@ -16,9 +16,11 @@ namespace halvecor {
 // every folder the copy made and every name it renamed into a folder is on the disk before the mark
 // goes (flush() before removing it), and the mark's removal before "First Day" moves past the disc.
 //
-// Small files (the mark, the manifest, the labels) are written under a name of this process's own,
-// flushed, and renamed over whatever stands at their name, so a crash never leaves one half written and
-// a link at the name is replaced, never written through. A new disc's folder takes its name only with its mark inside (placeFolderWith). The copies are the
+// Small files (the mark, the manifest, the labels) are written under a name of this process's own in
+// the target folder itself, flushed, and renamed over whatever stands at their name, so a crash never
+// leaves one half written, never leaves a file of this program's own inside a finished disc (where it
+// would be a file the disc does not list), and a link at the name is replaced, never written through.
+// A new disc's folder takes its name only with its mark inside (placeFolderWith). The copies are the
 // copier's: it flushes each before it is closed when flushesEachCopy() says so; otherwise flush() puts
 // all of them on the disk at once, with one flush of the whole file system (where the system has one:
 // measured faster than a flush per file, bench/run durable). Nothing here is written through a link: a

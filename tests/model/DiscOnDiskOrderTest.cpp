@@ -1,11 +1,12 @@
 // The order in which a run puts its discs on the disk, read off the file-system calls it makes: at
 // every call, what a power cut right then would leave. A disc's name is never on the disk without its
-// mark in it; its mark is on the disk before anything else of the disc changes; every file and folder
-// of the disc is on the disk before the mark goes; the mark's removal is on the disk before a first
-// day past the disc is saved; a label is on the disk before it takes its name. A name made or changed
-// may reach the disk at any moment (a flush of one file may carry every change made before it, as a
-// journal does), and is surely there only once its folder is flushed. Run with a flush of the whole
-// file system where the system has one, and file by file.
+// mark in it; its mark is on the disk before anything else of the disc changes; no file of the run's
+// own stands in a disc whose mark is not on the disk (a finished disc lists every file it holds); every
+// file and folder of the disc is on the disk before the mark goes; the mark's removal is on the disk
+// before a first day past the disc is saved; a label is on the disk before it takes its name. A name
+// made or changed may reach the disk at any moment (a flush of one file may carry every change made
+// before it, as a journal does), and is surely there only once its folder is flushed. Run with a
+// flush of the whole file system where the system has one, and file by file.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -116,11 +117,13 @@ struct DiscSeen {
 
 // Replays calls and says what a power cut at some call would break; empty when nothing. The test's
 // notes "saved <yyyymmdd>" are the saves of a first day. Dot-names in the target are the run's own,
-// never discs.
-std::vector<std::string> orderFaults(const std::vector<FileCall>& calls, const Path& target) {
+// never discs. finished: the discs finished on the disk before the calls.
+std::vector<std::string> orderFaults(const std::vector<FileCall>& calls, const Path& target,
+                                     const std::vector<std::string>& finished = {}) {
   std::vector<std::string> faults;
   DiskPicture disk;
   std::map<std::string, DiscSeen> discs;
+  for (const auto& name : finished) discs[name] = {true, true, {}};
   const auto discName = [&](const Path& path) -> std::optional<std::string> {
     const auto relative = path.lexically_relative(target);
     if (relative.empty() || *relative.begin() == ".." || pathText(*relative.begin()).starts_with("."))
@@ -165,11 +168,14 @@ std::vector<std::string> orderFaults(const std::vector<FileCall>& calls, const P
       continue;
     }
     const bool isMark = placed == markOf(*name);
-    const bool created = call.kind == FileCall::CreateFile;
+    const bool created = call.kind == FileCall::CreateFile || call.kind == FileCall::WriteNewFile;
     const bool isFile =
         created || call.kind == FileCall::Rename || (call.kind == FileCall::RemoveFile && !isMark);
     if (call.kind == FileCall::MakeFolder && call.flushed) disc->made.insert(placed);
-    if (call.kind == FileCall::Rename && isMark) disc->marked = true;
+    if (call.kind == FileCall::Rename && isMark) {
+      disc->marked = true;
+      disc->markRemoved = false;
+    }
     if (call.kind == FileCall::Rename) disc->made.erase(call.path);
     if ((call.kind == FileCall::Rename || call.kind == FileCall::CreateFile) && !isMark)
       disc->made.insert(placed);
@@ -178,6 +184,8 @@ std::vector<std::string> orderFaults(const std::vector<FileCall>& calls, const P
     // A finished disc is changed only by whole files: a label on the disk before it takes its name.
     if (call.kind == FileCall::Rename && disc->markRemoved && !disk.bytesFlushed(call.path))
       fault(i, shown(placed) + " took its name before its bytes were on the disk");
+    // Nor does anything of the disc, a file of the run's own under a name it takes for a moment
+    // included, stand in it before its mark is on the disk.
     if (isFile && !isMark && !disc->markRemoved && (!disc->marked || !disk.onDisk(markOf(*name))))
       fault(i, shown(placed) + " changed before the mark of " + *name + " was on the disk");
     if (call.kind == FileCall::RemoveFile && isMark) {
@@ -234,6 +242,25 @@ TEST_P(DiscOnDiskOrder, EveryStepOfARunIsOnTheDiskBeforeTheNextReliesOnIt) {
   EXPECT_EQ(h.store.string("First Day"), "04/04/2012");
   for (const char* disc : {"20120301 to 20120303", "20120401 to 20120403"})
     for (const char* file : {"SHA256SUMS", "autorun.inf"}) EXPECT_TRUE(fs::exists(h.target / disc / file));
+}
+
+// A finished disc made again (its days hold more now) takes its mark as a whole file, on the disk
+// before anything in it changes; nothing of the run's own ever stands in it unmarked.
+TEST_P(DiscOnDiskOrder, ADiscMadeAgainIsMarkedBeforeAnythingInItChanges) {
+  m.BtnStartClick();
+  ASSERT_EQ(h.view.statusLine, "Operaton Complete");
+  const std::size_t first = h.files.calls().size();
+  h.archive.file("Line02", dayName(2012, 3, 3), "c.au", 500);
+  m.params.MonthCalendar = makeDay(2012, 3, 1);
+  m.params.ImagesToMake = 1;
+  m.BtnStartClick();
+  ASSERT_EQ(h.view.statusLine, "Operaton Complete");
+  const auto all = h.files.calls();
+  const std::vector<FileCall> calls(all.begin() + static_cast<std::ptrdiff_t>(first), all.end());
+  EXPECT_EQ(orderFaults(calls, h.target, {"20120301 to 20120303", "20120401 to 20120403"}),
+            std::vector<std::string>{});
+  EXPECT_EQ(countOf(calls, FileCall::RemoveFile, std::string(kBeingMadeName)), 1u);
+  EXPECT_TRUE(fs::exists(h.target / "20120301 to 20120303" / "Line02" / "20120303" / "c.au"));
 }
 
 // A step that fails on its way to the disk ends the run before the mark goes: the disc stays
