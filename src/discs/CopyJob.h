@@ -110,6 +110,10 @@ Path partialCopyPath(const Path& destination);
 // id, the random part, the number and ".halvecor-part".
 inline constexpr std::size_t kPartialCopyExtraLength = 64;
 
+// Whether name is one partialCopyPath makes: a file or folder of this program's own, under a name it
+// takes only until it is whole.
+bool isPartialCopyName(const Path& name);
+
 // This process's id as text (the platform's part of partialCopyPath).
 std::string processIdText();
 

@@ -1,5 +1,6 @@
 #include "discs/FileCopier.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <exception>
@@ -159,6 +160,14 @@ Path partialCopyPath(const Path& destination) {
     partial = Char('.') + std::basic_string<Char>(digits.begin(), digits.end()) + suffix;
   }
   return destination.parent_path() / partial;
+}
+
+bool isPartialCopyName(const Path& name) {
+  const auto& native = name.native();
+  const std::basic_string_view<Path::value_type> text(native);
+  if (text.size() <= kPartialSuffix.size() || text.front() != '.') return false;
+  return std::equal(kPartialSuffix.begin(), kPartialSuffix.end(),
+                    text.end() - static_cast<std::ptrdiff_t>(kPartialSuffix.size()));
 }
 
 SystemError createCopyFile(const Path& destination, const CopyJob& job, Path& written, NativeFile& file) {

@@ -13,6 +13,7 @@
 #include "discs/DiscNames.h"
 #include "discs/DiscWriter.h"
 #include "discs/FileErrors.h"
+#include "discs/Leftovers.h"
 #include "discs/Manifest.h"
 #include "discs/TargetLock.h"
 #include "inventory/DayFolderWalk.h"
@@ -228,6 +229,21 @@ void MainModel::BtnMakeInfClick() {
   if (const auto refusal = targetRefusal(params.TargetPath, params.SourcePath)) {
     s_.view.showError(*refusal);
     return;
+  }
+  // Labelling with the target to itself, it first clears what runs cut short left there; while a run
+  // makes discs there (inside a pump of this one's, or another program's) those are its files of the
+  // moment, and the labels go without.
+  TargetLock hold;
+  bool alone = false;
+  try {
+    alone = DirectoryExists(params.TargetPath) && hold.tryTake(params.TargetPath);
+  } catch (const std::runtime_error&) {
+    // A target that takes no lock file (a read-only one) has had nothing written by a run either; the
+    // labels say for themselves why they cannot go.
+  }
+  if (alone) {
+    removeLeftoverDeletions();
+    removeLeftovers(params.TargetPath, AppUtil);
   }
   s_.view.setStatusBar(WriteAutorunFiles() ? "Autorun.inf files created" : "No autorun.inf files to make");
 }
