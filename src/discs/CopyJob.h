@@ -62,6 +62,9 @@ class CopyJob {
   // it is closed (discs/DiscWriter.h).
   FileSystemCalls* files = nullptr;
   bool flushEachCopy = false;
+  // The folder holding the destination, opened by the run, which the copy is created and renamed in;
+  // kNoFolder: the destination's path is taken as it is.
+  NativeFolder destinationFolder = kNoFolder;
 
   // Mover's side. The source's stamp as the mover opened it, which held to the end of a whole copy.
   FileStamp sourceStamp;

@@ -152,8 +152,9 @@ void MainModel::CopyImage() {
         // In progress from here on: the copier may pump before its helper has opened the source, and a
         // Cancel there must wait for this file like any other. Its end event clears the mark.
         Run.CopyInProgress = true;
-        VrCopyFile.copy(source, destination, VrCopyFileEvents, entry.size, checksums ? &digests : nullptr);
-        disc->copiedInto(dayFolder);
+        VrCopyFile.copy(source, disc->placeFor(destination), VrCopyFileEvents, entry.size,
+                        checksums ? &digests : nullptr);
+        disc->copied(destination);
         // The size the copy opened, which the copier held to the end: what the disc now holds.
         bytesOnDisc += Run.CurrentFileSize;
         found[d].files += 1;
@@ -193,7 +194,9 @@ void MainModel::CopyImage() {
       for (std::size_t i = 0; i < manifestLines.size(); ++i)
         manifest::setDigest(manifestText, manifestLines[i], (*made)[i]);
     }
-    // A folder made again keeps the disc's files alone, and goes when it has none.
+    // A folder made again keeps the disc's files alone, and goes when it has none (let go of first:
+    // Windows deletes no folder held open).
+    if (remade && names.empty()) disc.reset();
     const bool kept = !remade || removeStrays(imageFolder, names, AppUtil);
     if (kept && checksums) manifest::write(imageFolder, manifestText, *disc);
     // On the disk, the mark gone too, before the caller saves a first day past the disc.
