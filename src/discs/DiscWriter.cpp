@@ -94,7 +94,12 @@ const OpenFolder& DiscWriter::held(const Path& path, const Path& forFile) {
 }
 
 void DiscWriter::checkInPlace(const Path& path, const Path& forFile) const {
-  for (Path at = path; at != target_; at = at.parent_path()) {
+  // From the target down: the folder named is the one that went, not one beneath it that a path
+  // through it (Windows looks by path) no longer finds.
+  std::vector<Path> below;
+  for (Path at = path; at != target_; at = at.parent_path()) below.push_back(at);
+  for (auto it = below.rbegin(); it != below.rend(); ++it) {
+    const Path& at = *it;
     const OpenFolder& above = open_.at(at.parent_path());
     if (open_.at(at).isAt(At(above.handle(), at))) continue;
     throw FileError(cannotCreateText(
