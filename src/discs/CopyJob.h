@@ -62,6 +62,9 @@ class CopyJob {
   // it is closed (discs/DiscWriter.h).
   FileSystemCalls* files = nullptr;
   bool flushEachCopy = false;
+  // The folder holding the destination, opened by the run, which the copy is created and renamed in;
+  // kNoFolder: the destination's path is taken as it is.
+  NativeFolder destinationFolder = kNoFolder;
 
   // Mover's side. The source's stamp as the mover opened it, which held to the end of a whole copy.
   FileStamp sourceStamp;
@@ -109,6 +112,10 @@ Path partialCopyPath(const Path& destination);
 // The most a partialCopyPath adds to the length of its destination's path: a dot, and the process's
 // id, the random part, the number and ".halvecor-part".
 inline constexpr std::size_t kPartialCopyExtraLength = 64;
+
+// Whether name is one partialCopyPath makes: a file or folder of this program's own, under a name it
+// takes only until it is whole.
+bool isPartialCopyName(const Path& name);
 
 // This process's id as text (the platform's part of partialCopyPath).
 std::string processIdText();

@@ -6,6 +6,7 @@
 #include "discs/DiscWriter.h"
 #include "util/DirectoryLister.h"
 #include "util/FileSpace.h"
+#include "util/Folders.h"
 
 namespace halvecor {
 
@@ -27,15 +28,14 @@ bool isBeingMade(const Path& discFolder) {
 
 void beginDisc(DiscWriter& writer, const Path& name, const Path& forFile) {
   const Path discFolder = writer.target() / name;
-  writer.makeFolders(name, forFile);
-  try {
+  const auto there = fileSpace(discFolder);
+  if (there && there->isFolder) {
+    // A finished disc made again: its name stands already, and the mark comes in as a whole file.
     writer.placeFile(markOf(discFolder), kMarkText);
     writer.flush();
-  } catch (...) {
-    std::error_code ec;
-    std::filesystem::remove(discFolder, ec);  // only an empty folder goes
-    throw;
+    return;
   }
+  writer.placeFolderWith(name, Path(kBeingMadeName), kMarkText, forFile);
 }
 
 void finishDisc(DiscWriter& writer, const Path& discFolder) {
@@ -46,7 +46,7 @@ void finishDisc(DiscWriter& writer, const Path& discFolder) {
 
 void markBeingMade(const Path& discFolder) {
   FileSystemCalls system;
-  DiscWriter writer(discFolder, system);
+  DiscWriter writer(discFolder.parent_path(), system);
   writer.placeFile(markOf(discFolder), kMarkText);
   writer.flush();
 }
@@ -55,7 +55,9 @@ std::vector<Path> unfinishedDiscs(const Path& target) {
   std::vector<Path> names;
   DirectoryLister lister(target);
   while (const auto entry = lister.next())
-    if (entry->isDirectory && isBeingMade(target / entry->name)) names.push_back(entry->name);
+    // A dot-name is no disc: a folder of a run's own that never took a disc's name.
+    if (entry->isDirectory && !startsWithDot(entry->name) && isBeingMade(target / entry->name))
+      names.push_back(entry->name);
   std::sort(names.begin(), names.end());
   return names;
 }

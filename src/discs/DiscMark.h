@@ -19,9 +19,10 @@ bool isBeingMade(const Path& discFolder);
 
 // Makes the disc folder writer.target() / name, with every folder missing on the way, and puts the
 // mark into it; both are on the disk when it returns, so from then on a power cut leaves the disc
-// unfinished, whatever else of it changes. A folder made here whose mark cannot be written is taken
-// away again: without its mark it would look finished. forFile is the file an error names. Throws
-// FileError naming the file and the system's reason.
+// unfinished, whatever else of it changes. A new disc folder takes its name only once the mark is on
+// the disk inside it (DiscWriter::placeFolderWith), so a power cut never leaves the name without the
+// mark; into a folder that stands already (a disc made again) the mark comes as a whole file.
+// forFile is the file an error names. Throws FileError naming the file and the system's reason.
 void beginDisc(DiscWriter& writer, const Path& name, const Path& forFile);
 
 // Puts everything written through writer on the disk (every file of the disc, its manifest and its
@@ -33,7 +34,7 @@ void finishDisc(DiscWriter& writer, const Path& discFolder);
 // Puts the mark into discFolder (an existing folder), on the disk when it returns.
 void markBeingMade(const Path& discFolder);
 
-// The names of the folders in target that carry the mark, in name order.
+// The names of the disc folders in target that carry the mark, in name order (dot-names are no discs).
 std::vector<Path> unfinishedDiscs(const Path& target);
 
 }  // namespace halvecor

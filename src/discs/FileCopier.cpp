@@ -1,5 +1,6 @@
 #include "discs/FileCopier.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <exception>
@@ -161,14 +162,22 @@ Path partialCopyPath(const Path& destination) {
   return destination.parent_path() / partial;
 }
 
+bool isPartialCopyName(const Path& name) {
+  const auto& native = name.native();
+  const std::basic_string_view<Path::value_type> text(native);
+  if (text.size() <= kPartialSuffix.size() || text.front() != '.') return false;
+  return std::equal(kPartialSuffix.begin(), kPartialSuffix.end(),
+                    text.end() - static_cast<std::ptrdiff_t>(kPartialSuffix.size()));
+}
+
 SystemError createCopyFile(const Path& destination, const CopyJob& job, Path& written, NativeFile& file) {
   written = destination;
-  SystemError error = job.files->createFile(destination, file);
+  SystemError error = job.files->createFile(At(job.destinationFolder, destination), file);
   // A partial name taken all the same belongs to another copy, living or dead, and is neither opened
   // nor removed: another one is drawn.
   for (int attempt = 0; attempt < 8 && isAlreadyThere(error); ++attempt) {
     written = partialCopyPath(destination);
-    error = job.files->createFile(written, file);
+    error = job.files->createFile(At(job.destinationFolder, written), file);
   }
   return error;
 }
@@ -186,7 +195,8 @@ CopyFailure finishDigest(CopyJob& job, const Path& source) {
 CopyFailure giveCopyItsName(const Path& written, const Path& destination, const CopyJob& job) {
   if (job.abandoned()) return CopyFailure::abandoned();
   if (written == destination) return {};
-  if (const SystemError error = job.files->rename(written, destination))
+  if (const SystemError error =
+          job.files->rename(At(job.destinationFolder, written), At(job.destinationFolder, destination)))
     return CopyFailure::of(CopyFailure::Kind::Rename, destination, error);
   return {};
 }
@@ -213,14 +223,17 @@ FileCopier::~FileCopier() = default;
 void FileCopier::prepare(CopyJob& job, bool hashHere) {
   job.files = files_;
   job.flushEachCopy = flushEachCopy_;
+  job.destinationFolder = destinationFolder_;
   if (!hashHere) return;
   if (!hash_) hash_ = std::make_unique<CopyHash>();
   hash_->start();
   job.hash = hash_.get();
 }
 
-void FileCopier::copy(const Path& source, const Path& destination, CopyEvents& events, ByteCount expectedSize,
+void FileCopier::copy(const Path& source, const At& at, CopyEvents& events, ByteCount expectedSize,
                       DiscDigests* digests) {
+  const Path& destination = at.path;
+  destinationFolder_ = at.in;
   if (!hashedByItsCopy(expectedSize)) {
     copyOnHelper(source, destination, events, digests, false);
     return;

@@ -69,7 +69,9 @@ class FileCopier {
   static bool hashedByItsCopy(ByteCount expectedSize) {
     return expectedSize != kSizeUnknown && expectedSize <= kCopyHereLimit;
   }
-  void copy(const Path& source, const Path& destination, CopyEvents& events,
+  // destination, given with the folder holding it opened (DiscWriter::placeFor), is created and renamed
+  // relative to that folder.
+  void copy(const Path& source, const At& destination, CopyEvents& events,
             ByteCount expectedSize = kSizeUnknown, DiscDigests* digests = nullptr);
 
  private:
@@ -90,6 +92,7 @@ class FileCopier {
   FileSystemCalls systemFiles_;
   FileSystemCalls* files_ = &systemFiles_;
   bool flushEachCopy_ = false;
+  NativeFolder destinationFolder_ = kNoFolder;  // the folder holding the copy in hand, when given
   std::unique_ptr<CopyWorker> worker_;
   std::unique_ptr<CopyHash> hash_;
   // Small copies on this thread in a row that kept the window waiting, and the small files still to

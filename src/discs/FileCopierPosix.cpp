@@ -14,12 +14,17 @@ namespace halvecor {
 
 namespace {
 
-// Removes the file a copy created unless the copy was kept.
+// Removes the file a copy created unless the copy was kept: relative to the folder it was created in,
+// when that was given.
 class PartialFile {
  public:
-  explicit PartialFile(Path path) : path_(std::move(path)) {}
+  PartialFile(Path path, NativeFolder in) : path_(std::move(path)), in_(in) {}
   ~PartialFile() {
-    if (!kept_) ::unlink(path_.c_str());
+    if (kept_) return;
+    if (in_ == kNoFolder)
+      ::unlink(path_.c_str());
+    else
+      ::unlinkat(static_cast<int>(in_), path_.filename().c_str(), 0);
   }
   PartialFile(const PartialFile&) = delete;
   PartialFile& operator=(const PartialFile&) = delete;
@@ -27,6 +32,7 @@ class PartialFile {
 
  private:
   Path path_;
+  NativeFolder in_;
   bool kept_ = false;
 };
 
@@ -201,7 +207,7 @@ CopyFailure copyFileContents(const Path& source, const Path& destination, CopyJo
   if (const auto error = createCopyFile(destination, job, written, created))
     return CopyFailure::of(Kind::Create, destination, error);
   PosixFd out(static_cast<int>(created));
-  PartialFile guard(written);
+  PartialFile guard(written, job.destinationFolder);
 
   const bool mayHaveHoles = static_cast<ByteCount>(st.st_blocks) * 512 < st.st_size;
   if (auto failure = ByteMover(in.get(), out.get(), st.st_size, mayHaveHoles, source, destination, job).run())

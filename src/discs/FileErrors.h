@@ -24,6 +24,11 @@ class FileError : public std::runtime_error {
 // written through a link, which would write wherever it leads.
 inline constexpr const char* kIsALinkReason = "It is a link, and nothing is written through a link.";
 
+// The reason given for a folder of the target found moved away or replaced while the run was writing
+// into it: what was to go there would go wherever it went.
+inline constexpr const char* kMovedReason =
+    "It was moved or replaced while the disc was being made, and nothing is written where it went.";
+
 // The texts of file errors, each naming the file and the system's reason:
 // Cannot open file "<path>". <reason>   (and create, read, write)
 std::string cannotOpenText(const Path& file, const std::string& reason);

@@ -31,9 +31,9 @@ bool isLink(const Path& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-SystemError FileSystemCalls::makeFolder(const Path& folder, Folder& outcome) {
+SystemError FileSystemCalls::makeFolder(const At& folder, Folder& outcome) {
   outcome = Folder::Made;
-  const std::wstring folderW = longPathW(folder);
+  const std::wstring folderW = longPathW(folder.path);
   if (CreateDirectoryW(folderW.c_str(), nullptr)) return 0;
   const DWORD error = GetLastError();
   if (error != ERROR_ALREADY_EXISTS) return error;
@@ -47,8 +47,8 @@ SystemError FileSystemCalls::makeFolder(const Path& folder, Folder& outcome) {
   return 0;
 }
 
-SystemError FileSystemCalls::writeNewFile(const Path& file, std::string_view bytes, bool flush) {
-  const std::wstring fileW = longPathW(file);
+SystemError FileSystemCalls::writeNewFile(const At& file, std::string_view bytes, bool flush) {
+  const std::wstring fileW = longPathW(file.path);
   // CREATE_NEW fails on anything at the name, a link included; nothing is followed.
   WinHandle h(CreateFileW(fileW.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
@@ -69,10 +69,10 @@ SystemError FileSystemCalls::writeNewFile(const Path& file, std::string_view byt
   return error;
 }
 
-SystemError FileSystemCalls::createFile(const Path& file, NativeFile& created) {
+SystemError FileSystemCalls::createFile(const At& file, NativeFile& created) {
   // CREATE_NEW fails on anything at the name, a link included; nothing is followed.
   const HANDLE h =
-      CreateFileW(longPathW(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+      CreateFileW(longPathW(file.path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return GetLastError();
   created = reinterpret_cast<NativeFile>(h);
@@ -83,17 +83,22 @@ SystemError FileSystemCalls::flushFile(NativeFile file, const Path&) {
   return FlushFileBuffers(reinterpret_cast<HANDLE>(file)) ? 0 : GetLastError();
 }
 
-SystemError FileSystemCalls::rename(const Path& from, const Path& to) {
-  return MoveFileExW(longPathW(from).c_str(), longPathW(to).c_str(), MOVEFILE_REPLACE_EXISTING)
+SystemError FileSystemCalls::rename(const At& from, const At& to) {
+  return MoveFileExW(longPathW(from.path).c_str(), longPathW(to.path).c_str(), MOVEFILE_REPLACE_EXISTING)
              ? 0
              : GetLastError();
 }
 
-SystemError FileSystemCalls::removeFile(const Path& file) {
-  return DeleteFileW(longPathW(file).c_str()) ? 0 : GetLastError();
+SystemError FileSystemCalls::renameFolder(const At& from, const At& to) {
+  // Without MOVEFILE_REPLACE_EXISTING nothing at to is replaced.
+  return MoveFileExW(longPathW(from.path).c_str(), longPathW(to.path).c_str(), 0) ? 0 : GetLastError();
 }
 
-SystemError FileSystemCalls::flushFolder(const Path& folder) {
+SystemError FileSystemCalls::removeFile(const At& file) {
+  return DeleteFileW(longPathW(file.path).c_str()) ? 0 : GetLastError();
+}
+
+SystemError FileSystemCalls::flushFolder(const Path& folder, NativeFolder) {
   // A folder is opened as such with backup semantics; its flush needs write access.
   WinHandle h(CreateFileW(longPathW(folder).c_str(), GENERIC_READ | GENERIC_WRITE,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,

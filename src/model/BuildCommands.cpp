@@ -13,6 +13,7 @@
 #include "discs/DiscNames.h"
 #include "discs/DiscWriter.h"
 #include "discs/FileErrors.h"
+#include "discs/Leftovers.h"
 #include "discs/Manifest.h"
 #include "discs/TargetLock.h"
 #include "inventory/DayFolderWalk.h"
@@ -151,8 +152,9 @@ void MainModel::CopyImage() {
         // In progress from here on: the copier may pump before its helper has opened the source, and a
         // Cancel there must wait for this file like any other. Its end event clears the mark.
         Run.CopyInProgress = true;
-        VrCopyFile.copy(source, destination, VrCopyFileEvents, entry.size, checksums ? &digests : nullptr);
-        disc->copiedInto(dayFolder);
+        VrCopyFile.copy(source, disc->placeFor(destination), VrCopyFileEvents, entry.size,
+                        checksums ? &digests : nullptr);
+        disc->copied(destination);
         // The size the copy opened, which the copier held to the end: what the disc now holds.
         bytesOnDisc += Run.CurrentFileSize;
         found[d].files += 1;
@@ -192,7 +194,9 @@ void MainModel::CopyImage() {
       for (std::size_t i = 0; i < manifestLines.size(); ++i)
         manifest::setDigest(manifestText, manifestLines[i], (*made)[i]);
     }
-    // A folder made again keeps the disc's files alone, and goes when it has none.
+    // A folder made again keeps the disc's files alone, and goes when it has none (let go of first:
+    // Windows deletes no folder held open).
+    if (remade && names.empty()) disc.reset();
     const bool kept = !remade || removeStrays(imageFolder, names, AppUtil);
     if (kept && checksums) manifest::write(imageFolder, manifestText, *disc);
     // On the disk, the mark gone too, before the caller saves a first day past the disc.
@@ -228,6 +232,21 @@ void MainModel::BtnMakeInfClick() {
   if (const auto refusal = targetRefusal(params.TargetPath, params.SourcePath)) {
     s_.view.showError(*refusal);
     return;
+  }
+  // Labelling with the target to itself, it first clears what runs cut short left there; while a run
+  // makes discs there (inside a pump of this one's, or another program's) those are its files of the
+  // moment, and the labels go without.
+  TargetLock hold;
+  bool alone = false;
+  try {
+    alone = DirectoryExists(params.TargetPath) && hold.tryTake(params.TargetPath);
+  } catch (const std::runtime_error&) {
+    // A target that takes no lock file (a read-only one) has had nothing written by a run either; the
+    // labels say for themselves why they cannot go.
+  }
+  if (alone) {
+    removeLeftoverDeletions();
+    removeLeftovers(params.TargetPath, AppUtil);
   }
   s_.view.setStatusBar(WriteAutorunFiles() ? "Autorun.inf files created" : "No autorun.inf files to make");
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "discs/DeleteGuard.h"
+#include "discs/Leftovers.h"
 #include "discs/TargetLock.h"
 #include "model/MainModel.h"
 #include "model/RunRules.h"
@@ -121,6 +122,7 @@ RunEnd MainModel::runStart(Outcome& outcome) {
   const ActiveRun active(Run);
   EnableControls(false);
   removeLeftoverDeletions();
+  removeLeftovers(params.TargetPath, AppUtil);
 
   if (params.DeletePrior && targetExisted) {
     view.setStatusLine("Deleting previous jobs");

@@ -81,15 +81,15 @@ TEST_F(AutorunFilesTest, AFileThatCannotBeWrittenIsAnErrorNamingIt) {
   EXPECT_EQ(namesIn(h.target / "20120101 to 20120131"), std::set<std::string>{}) << "nothing half written";
 }
 
-// A label is written whole or not at all: under a name of its own, flushed, renamed into place, and
-// the folder flushed after.
+// A label is written whole or not at all: under a name of its own in the target (never in the
+// finished disc, which does not list it), flushed, renamed into place, and the folder flushed after.
 TEST_F(AutorunFilesTest, ALabelIsOnTheDiskBeforeAndAfterItTakesItsName) {
   const Path disc = h.target / "20120101 to 20120131", label = disc / "autorun.inf";
   fs::create_directories(disc);
   h.model.BtnMakeInfClick();
   std::vector<std::string> seen;
   for (const auto& call : h.files.calls()) {
-    if (call.kind == FileCall::WriteNewFile && call.path.parent_path() == disc && call.flushed)
+    if (call.kind == FileCall::WriteNewFile && call.path.parent_path() == h.target && call.flushed)
       seen.push_back("flushed");
     if (call.kind == FileCall::Rename && call.to == label) seen.push_back("renamed");
     if (call.kind == FileCall::FlushFolder && call.path == disc) seen.push_back("folder");

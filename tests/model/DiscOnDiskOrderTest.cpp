@@ -1,12 +1,16 @@
 // The order in which a run puts its discs on the disk, read off the file-system calls it makes: at
-// every call, what a power cut right then would leave. A disc's mark is on the disk before anything
-// else of the disc changes; every file and folder of the disc is on the disk before the mark goes; the
-// mark's removal is on the disk before a first day past the disc is saved; a label is on the disk
-// before it takes its name. Run with a flush of the whole file system where the system has one, and
-// file by file.
+// every call, what a power cut right then would leave. A disc's name is never on the disk without its
+// mark in it; its mark is on the disk before anything else of the disc changes; no file of the run's
+// own stands in a disc whose mark is not on the disk (a finished disc lists every file it holds); every
+// file and folder of the disc is on the disk before the mark goes; the mark's removal is on the disk
+// before a first day past the disc is saved; a label is on the disk before it takes its name. A name
+// made or changed may reach the disk at any moment (a flush of one file may carry every change made
+// before it, as a journal does), and is surely there only once its folder is flushed. Run with a
+// flush of the whole file system where the system has one, and file by file.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include "discs/DiscMark.h"
@@ -18,14 +22,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What is on the disk after each call: the names changed in each folder and the files whose bytes
-// are not yet flushed, as a power cut would lose them.
+// What is surely on the disk after each call: the names changed in each folder and the files whose
+// bytes are not yet flushed are what a power cut could lose.
 class DiskPicture {
  public:
   void apply(const FileCall& call) {
     switch (call.kind) {
       case FileCall::MakeFolder:
         if (call.flushed) nameChanged(call.path);
+        folders_.insert(call.path);
         break;
       case FileCall::WriteNewFile:
         nameChanged(call.path);
@@ -43,8 +48,10 @@ class DiskPicture {
         nameChanged(call.path);
         nameChanged(call.to);
         unflushedBytes_.erase(call.to);
-        if (!flushedBytes_.contains(call.path)) unflushedBytes_.insert(call.to);
+        if (!folders_.contains(call.path) && !flushedBytes_.contains(call.path))
+          unflushedBytes_.insert(call.to);
         unflushedBytes_.erase(call.path);
+        moveUnder(call.path, call.to);
         break;
       case FileCall::RemoveFile:
         nameChanged(call.path);
@@ -60,19 +67,46 @@ class DiskPicture {
         break;
     }
   }
-  // Whether path's name (its presence or absence) and its bytes would survive a power cut now.
-  bool onDisk(const Path& path) const {
-    const auto folder = changedNames_.find(path.parent_path());
-    return !unflushedBytes_.contains(path) &&
-           (folder == changedNames_.end() || !folder->second.contains(path.filename()));
+  // Whether path's name (its presence or absence) in its folder, and its bytes, would survive a power
+  // cut now; with withFolders, the names of the folders on its way too.
+  bool onDisk(const Path& path, bool withFolders = true) const {
+    if (unflushedBytes_.contains(path)) return false;
+    for (Path at = path; at.has_relative_path(); at = at.parent_path()) {
+      const auto folder = changedNames_.find(at.parent_path());
+      if (folder != changedNames_.end() && folder->second.contains(at.filename())) return false;
+      if (!withFolders) break;
+    }
+    return true;
   }
   bool bytesFlushed(const Path& path) const { return flushedBytes_.contains(path); }
 
  private:
   void nameChanged(const Path& path) { changedNames_[path.parent_path()].insert(path.filename()); }
 
+  // A folder renamed takes what is known of everything in it along.
+  void moveUnder(const Path& from, const Path& to) {
+    const auto moved = [&](const Path& path) -> std::optional<Path> {
+      const auto relative = path.lexically_relative(from);
+      if (relative.empty() || relative == "." || *relative.begin() == "..") return std::nullopt;
+      return to / relative;
+    };
+    std::map<Path, std::set<Path>> names;
+    for (auto& [folder, changed] : changedNames_) {
+      const Path at = folder == from ? to : moved(folder).value_or(folder);
+      names[at].insert(changed.begin(), changed.end());
+    }
+    changedNames_ = std::move(names);
+    for (auto* files : {&flushedBytes_, &unflushedBytes_, &folders_}) {
+      std::set<Path> renamed;
+      for (const Path& file : *files) renamed.insert(moved(file).value_or(file));
+      *files = std::move(renamed);
+    }
+    if (folders_.erase(from)) folders_.insert(to);
+  }
+
   std::map<Path, std::set<Path>> changedNames_;
   std::set<Path> unflushedBytes_, flushedBytes_;
+  std::set<Path> folders_;  // made through the calls
 };
 
 // One disc folder as the calls shaped it.
@@ -82,15 +116,19 @@ struct DiscSeen {
 };
 
 // Replays calls and says what a power cut at some call would break; empty when nothing. The test's
-// notes "saved <yyyymmdd>" are the saves of a first day.
-std::vector<std::string> orderFaults(const std::vector<FileCall>& calls, const Path& target) {
+// notes "saved <yyyymmdd>" are the saves of a first day. Dot-names in the target are the run's own,
+// never discs. finished: the discs finished on the disk before the calls.
+std::vector<std::string> orderFaults(const std::vector<FileCall>& calls, const Path& target,
+                                     const std::vector<std::string>& finished = {}) {
   std::vector<std::string> faults;
   DiskPicture disk;
   std::map<std::string, DiscSeen> discs;
-  const auto discOf = [&](const Path& path) -> DiscSeen* {
+  for (const auto& name : finished) discs[name] = {true, true, {}};
+  const auto discName = [&](const Path& path) -> std::optional<std::string> {
     const auto relative = path.lexically_relative(target);
-    if (relative.empty() || *relative.begin() == ".." || *relative.begin() == ".") return nullptr;
-    return &discs[pathText(*relative.begin())];
+    if (relative.empty() || *relative.begin() == ".." || pathText(*relative.begin()).starts_with("."))
+      return std::nullopt;
+    return pathText(*relative.begin());
   };
   const auto markOf = [&](const std::string& disc) { return target / disc / Path(kBeingMadeName); };
   const auto shown = [&](const Path& path) { return pathText(path.lexically_relative(target)); };
@@ -99,37 +137,61 @@ std::vector<std::string> orderFaults(const std::vector<FileCall>& calls, const P
   };
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const FileCall& call = calls[i];
+    const Path& placed = call.kind == FileCall::Rename ? call.to : call.path;
+    const auto name = discName(placed);
+    // A disc folder that takes its name in the target: a folder of the run's own renamed, which must
+    // hold the mark on the disk before its name may reach the disk; or one made there at once.
+    const bool discNamed =
+        name && placed.parent_path() == target &&
+        (call.kind == FileCall::Rename || (call.kind == FileCall::MakeFolder && call.flushed));
+    if (discNamed && call.kind == FileCall::Rename) {
+      const Path mark = call.path / Path(kBeingMadeName);
+      if (!disk.bytesFlushed(mark) || !disk.onDisk(mark, false))
+        fault(i, *name + " took its name before its mark was on the disk in it");
+    }
     disk.apply(call);
     if (call.kind == FileCall::Other && call.what.starts_with("saved ")) {
       const std::string firstDay = call.what.substr(6);
-      for (const auto& [name, disc] : discs)
-        if (name.substr(0, 8) < firstDay && (!disc.markRemoved || !disk.onDisk(markOf(name))))
-          fault(i, "first day " + firstDay + " saved before the disc " + name + " was finished on the disk");
+      for (const auto& [disc, seen] : discs)
+        if (disc.substr(0, 8) < firstDay && (!seen.markRemoved || !disk.onDisk(markOf(disc))))
+          fault(i, "first day " + firstDay + " saved before the disc " + disc + " was finished on the disk");
       continue;
     }
-    const Path& placed = call.kind == FileCall::Rename ? call.to : call.path;
-    DiscSeen* disc = discOf(placed);
-    if (!disc) continue;
-    const std::string name = pathText(*placed.lexically_relative(target).begin());
-    const bool isMark = placed == markOf(name);
-    const bool created = call.kind == FileCall::CreateFile;
+    if (!name) continue;
+    DiscSeen* disc = &discs[*name];
+    if (discNamed) {
+      if (call.kind == FileCall::MakeFolder)
+        fault(i, *name + " was made under its name, without its mark");
+      else
+        disc->marked = true;
+      disc->made.insert(placed);
+      continue;
+    }
+    const bool isMark = placed == markOf(*name);
+    const bool created = call.kind == FileCall::CreateFile || call.kind == FileCall::WriteNewFile;
     const bool isFile =
         created || call.kind == FileCall::Rename || (call.kind == FileCall::RemoveFile && !isMark);
     if (call.kind == FileCall::MakeFolder && call.flushed) disc->made.insert(placed);
-    if (call.kind == FileCall::Rename && isMark) disc->marked = true;
+    if (call.kind == FileCall::Rename && isMark) {
+      disc->marked = true;
+      disc->markRemoved = false;
+    }
     if (call.kind == FileCall::Rename) disc->made.erase(call.path);
-    if ((call.kind == FileCall::Rename || created) && !isMark) disc->made.insert(placed);
+    if ((call.kind == FileCall::Rename || call.kind == FileCall::CreateFile) && !isMark)
+      disc->made.insert(placed);
     // A finished disc is changed only by whole files: nothing is written in it where it stands.
     if (created && disc->markRemoved) fault(i, shown(placed) + " was written in a finished disc");
     // A finished disc is changed only by whole files: a label on the disk before it takes its name.
     if (call.kind == FileCall::Rename && disc->markRemoved && !disk.bytesFlushed(call.path))
       fault(i, shown(placed) + " took its name before its bytes were on the disk");
-    if (isFile && !isMark && !disc->markRemoved && (!disc->marked || !disk.onDisk(markOf(name))))
-      fault(i, shown(placed) + " changed before the mark of " + name + " was on the disk");
+    // Nor does anything of the disc, a file of the run's own under a name it takes for a moment
+    // included, stand in it before its mark is on the disk.
+    if (isFile && !isMark && !disc->markRemoved && (!disc->marked || !disk.onDisk(markOf(*name))))
+      fault(i, shown(placed) + " changed before the mark of " + *name + " was on the disk");
     if (call.kind == FileCall::RemoveFile && isMark) {
       for (const Path& part : disc->made)
         if (!disk.onDisk(part))
-          fault(i, "mark of " + name + " removed before " + shown(part) + " was on the disk");
+          fault(i, "mark of " + *name + " removed before " + shown(part) + " was on the disk");
       disc->markRemoved = true;
     }
   }
@@ -180,6 +242,25 @@ TEST_P(DiscOnDiskOrder, EveryStepOfARunIsOnTheDiskBeforeTheNextReliesOnIt) {
   EXPECT_EQ(h.store.string("First Day"), "04/04/2012");
   for (const char* disc : {"20120301 to 20120303", "20120401 to 20120403"})
     for (const char* file : {"SHA256SUMS", "autorun.inf"}) EXPECT_TRUE(fs::exists(h.target / disc / file));
+}
+
+// A finished disc made again (its days hold more now) takes its mark as a whole file, on the disk
+// before anything in it changes; nothing of the run's own ever stands in it unmarked.
+TEST_P(DiscOnDiskOrder, ADiscMadeAgainIsMarkedBeforeAnythingInItChanges) {
+  m.BtnStartClick();
+  ASSERT_EQ(h.view.statusLine, "Operaton Complete");
+  const std::size_t first = h.files.calls().size();
+  h.archive.file("Line02", dayName(2012, 3, 3), "c.au", 500);
+  m.params.MonthCalendar = makeDay(2012, 3, 1);
+  m.params.ImagesToMake = 1;
+  m.BtnStartClick();
+  ASSERT_EQ(h.view.statusLine, "Operaton Complete");
+  const auto all = h.files.calls();
+  const std::vector<FileCall> calls(all.begin() + static_cast<std::ptrdiff_t>(first), all.end());
+  EXPECT_EQ(orderFaults(calls, h.target, {"20120301 to 20120303", "20120401 to 20120403"}),
+            std::vector<std::string>{});
+  EXPECT_EQ(countOf(calls, FileCall::RemoveFile, std::string(kBeingMadeName)), 1u);
+  EXPECT_TRUE(fs::exists(h.target / "20120301 to 20120303" / "Line02" / "20120303" / "c.au"));
 }
 
 // A step that fails on its way to the disk ends the run before the mark goes: the disc stays

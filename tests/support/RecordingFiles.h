@@ -33,7 +33,7 @@ struct FileCall {
     Other
   };
   Kind kind = Other;
-  Path path;             // the file or folder (rename: from)
+  Path path;             // the file or folder (rename: from; a file's or a folder's rename alike)
   Path to;               // rename: to
   bool flushed = false;  // writeNewFile: flushed before it was closed; makeFolder: a new folder
   std::string what;      // Other: what the test noted
@@ -60,8 +60,8 @@ class RecordingFiles : public FileSystemCalls {
     record(call);
   }
 
-  SystemError makeFolder(const Path& folder, Folder& outcome) override {
-    FileCall call{FileCall::MakeFolder, folder};
+  SystemError makeFolder(const At& folder, Folder& outcome) override {
+    FileCall call{FileCall::MakeFolder, folder.path};
     if (const auto error = failure(call)) {
       record(call);
       return error;
@@ -71,26 +71,32 @@ class RecordingFiles : public FileSystemCalls {
     record(call);
     return error;
   }
-  SystemError writeNewFile(const Path& file, std::string_view bytes, bool flush) override {
-    FileCall call{FileCall::WriteNewFile, file, {}, flush};
+  SystemError writeNewFile(const At& file, std::string_view bytes, bool flush) override {
+    FileCall call{FileCall::WriteNewFile, file.path, {}, flush};
     record(call);
     if (const auto error = failure(call)) return error;
     return FileSystemCalls::writeNewFile(file, bytes, flush);
   }
-  SystemError createFile(const Path& file, NativeFile& created) override {
-    return made({FileCall::CreateFile, file}, [&] { return FileSystemCalls::createFile(file, created); });
+  SystemError createFile(const At& file, NativeFile& created) override {
+    return made({FileCall::CreateFile, file.path},
+                [&] { return FileSystemCalls::createFile(file, created); });
   }
   SystemError flushFile(NativeFile file, const Path& path) override {
     return made({FileCall::FlushFile, path}, [&] { return FileSystemCalls::flushFile(file, path); });
   }
-  SystemError rename(const Path& from, const Path& to) override {
-    return made({FileCall::Rename, from, to}, [&] { return FileSystemCalls::rename(from, to); });
+  SystemError rename(const At& from, const At& to) override {
+    return made({FileCall::Rename, from.path, to.path}, [&] { return FileSystemCalls::rename(from, to); });
   }
-  SystemError removeFile(const Path& file) override {
-    return made({FileCall::RemoveFile, file}, [&] { return FileSystemCalls::removeFile(file); });
+  SystemError renameFolder(const At& from, const At& to) override {
+    return made({FileCall::Rename, from.path, to.path},
+                [&] { return FileSystemCalls::renameFolder(from, to); });
   }
-  SystemError flushFolder(const Path& folder) override {
-    return made({FileCall::FlushFolder, folder}, [&] { return FileSystemCalls::flushFolder(folder); });
+  SystemError removeFile(const At& file) override {
+    return made({FileCall::RemoveFile, file.path}, [&] { return FileSystemCalls::removeFile(file); });
+  }
+  SystemError flushFolder(const Path& folder, NativeFolder opened = kNoFolder) override {
+    return made({FileCall::FlushFolder, folder},
+                [&] { return FileSystemCalls::flushFolder(folder, opened); });
   }
   std::unique_ptr<FileSystemSync> holdFileSystem(const Path& folder) override {
     if (!holdsFileSystem) return nullptr;
