@@ -221,7 +221,7 @@ bool MainModel::WriteAutorunFiles() {
 }
 
 void MainModel::BtnMakeInfClick() {
-  if (!folderEditsHold()) return;
+  if (!folderEditsHold() || !settingsHold()) return;
   if (const auto refusal = targetRefusal(params.TargetPath, params.SourcePath)) {
     s_.view.showError(*refusal);
     return;
@@ -238,7 +238,7 @@ DiscPlan MainModel::PlanDiscs(bool adjust, std::function<bool()> cancelRequested
 }
 
 void MainModel::BtnPreviewClick() {
-  if (Run.RunActive || !folderEditsHold()) return;
+  if (Run.RunActive || !folderEditsHold() || !settingsHold()) return;
   std::vector<std::string> lines;
   {
     const WaitCursor wait(s_.view);
