@@ -65,6 +65,7 @@ class NullKey final : public SettingsKey {
  public:
   std::string readString(std::string_view) override { return {}; }
   std::uint32_t readInteger(std::string_view) override { return 0; }
+  bool holds(std::string_view) override { return false; }
   void writeString(std::string_view, std::string_view) override {}
   void writeInteger(std::string_view, std::uint32_t) override {}
   void commit() override {}

@@ -31,7 +31,8 @@ ListingError::ListingError(const Path& folder, unsigned long systemError)
 
 bool qualifiesForImage(std::string_view fileName, std::string_view fileExtension) {
   const std::string name = lowered(fileName);
-  if (tail(name, 3) == fileExtension || tail(name, 4) == fileExtension) return true;
+  const std::string extension = lowered(fileExtension);
+  if (tail(name, 3) == extension || tail(name, 4) == extension) return true;
   const std::string_view last4 = tail(name, 4);
   if (last4 == ".xml") return true;
   return last4 == ".dat" && name.find("notes") != std::string::npos;

@@ -10,9 +10,9 @@
 
 namespace halvecor {
 
-// The file filter shared by counting and copying: the name's last three or four characters, lowered,
-// equal the extension (compared as held, not lowered); or it ends in ".xml"; or it ends in ".dat" and
-// contains "notes" (both in any letter case).
+// The file filter shared by counting and copying: the name's last three or four characters equal the
+// extension, both in any letter case (".WAV" takes "a.wav"); or it ends in ".xml"; or it ends in ".dat"
+// and contains "notes" (both in any letter case).
 bool qualifiesForImage(std::string_view fileName, std::string_view fileExtension);
 
 // A folder of the archive that is there but cannot be listed: its recordings would be passed over

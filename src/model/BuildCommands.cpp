@@ -228,7 +228,7 @@ bool MainModel::WriteAutorunFiles() {
 }
 
 void MainModel::BtnMakeInfClick() {
-  if (!folderEditsHold()) return;
+  if (!folderEditsHold() || !settingsHold()) return;
   if (const auto refusal = targetRefusal(params.TargetPath, params.SourcePath)) {
     s_.view.showError(*refusal);
     return;
@@ -260,7 +260,7 @@ DiscPlan MainModel::PlanDiscs(bool adjust, std::function<bool()> cancelRequested
 }
 
 void MainModel::BtnPreviewClick() {
-  if (Run.RunActive || !folderEditsHold()) return;
+  if (Run.RunActive || !folderEditsHold() || !settingsHold()) return;
   std::vector<std::string> lines;
   {
     const WaitCursor wait(s_.view);

@@ -1,6 +1,7 @@
 #include "model/FolderBrowsing.h"
 #include "model/MainModel.h"
 #include "settings/DefaultFolders.h"
+#include "settings/SettingNames.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
 #include "util/FullPath.h"
@@ -24,6 +25,7 @@ void MainModel::BtnSourceClick(const std::optional<Path>& chosen) {
   const auto folder = confirmedFolder(chosen);
   if (!folder) return;
   params.SourcePath = fullPath(*folder);
+  settingSet(setting::kSourcePath);
   s_.view.parametersChanged();
   SaveSettings(false);
 }
@@ -37,6 +39,7 @@ void MainModel::BtnTargetClick(const std::optional<Path>& chosen) {
     target = defaultTargetFolder();
   }
   params.TargetPath = target;
+  settingSet(setting::kTargetPath);
   s_.view.parametersChanged();
   UpdateDiskSpace();
   SaveSettings(false);
@@ -54,6 +57,7 @@ bool MainModel::EdtSourceExit(const std::string& text) {
   }
   refusedSource_.reset();
   params.SourcePath = source;
+  settingSet(setting::kSourcePath);
   s_.view.parametersChanged();
   SaveSettings(false);
   return true;
@@ -64,10 +68,16 @@ bool MainModel::EdtTargetExit(const std::string& text) {
   // An empty text makes ForceDirectories throw; that error is the caller's to show, and the text
   // stays refused. A device path is no folder that can be created.
   refusedTarget_ = text;
-  const bool created = ForceDirectories(target);
+  // The stored target that could not be reached, left as it is shown: made only where the folder that
+  // holds it is back, never with its parents somewhere it was not meant to be.
+  const auto* stored = blocking(setting::kTargetPath);
+  const bool unreachable = stored && stored->kind == UnusableSetting::Kind::NoFolder &&
+                           target == params.TargetPath && targetTrouble(target, true);
+  const bool created = !unreachable && ForceDirectories(target);
   if (created) {
     refusedTarget_.reset();
     params.TargetPath = target;
+    settingSet(setting::kTargetPath);
     s_.view.parametersChanged();
     SaveSettings(false);
   } else {
@@ -97,6 +107,7 @@ bool MainModel::folderEditHolds(FolderEdit edit, const std::string& text) {
 void MainModel::MonthCalendarCloseUp(Day picked) {
   params.MonthCalendar = picked;
   params.FirstDay = format::date(picked, s_.locale);
+  settingSet(setting::kFirstDay);
   SaveSettings(true);
 }
 

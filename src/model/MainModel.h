@@ -48,12 +48,29 @@ struct Services {
   FileSystemCalls* fileSystem = nullptr;
 };
 
-// A value the store holds but could not give when the settings were loaded (another type, a failed
-// read), with the store's reason.
-struct UnreadSetting {
-  std::string name;
-  std::string reason;
+// A stored setting that cannot be used, as LoadSettings found it. Its default never stands in for it
+// where it decides what a run takes: the window names it at start-up, writes nothing over it, and
+// Start, Make Inf Only and Preview wait until the operator sets it; the command line ends naming it.
+struct UnusableSetting {
+  enum class Kind {
+    NoStore,      // the store itself cannot be read (a damaged settings file, a key that cannot be opened)
+    OtherType,    // held with another type than its own, or the store failed to give it
+    NotADate,     // a "First Day" that reads as no date, an empty text included
+    UnknownType,  // an "Extension" other than the two the program knows
+    NoFolder,     // a source that is not there; a target that cannot be reached or made
+  };
+  Kind kind;
+  std::string name;     // the setting's name; empty for the store as a whole
+  std::string problem;  // what is wrong, naming the setting, the value or file and the reason
+  std::string remedy;   // what the operator does about it in the window
+
+  // Whether it holds back Start, Make Inf Only and Preview: everything but a value of another type
+  // whose default decides nothing about which recordings go where (a count, a check box).
+  bool blocksRuns() const;
 };
+
+// Every unusable setting with what to do about it, one paragraph each: the text of start-up's box.
+std::string unusableSettingsText(const std::vector<UnusableSetting>& unusable);
 
 // The steps of start-up a front end without the window takes its own way; an empty one is the
 // window's. They run in the window's order: the settings are loaded, the calendar takes the first
@@ -97,22 +114,29 @@ class MainModel {
   // --- start-up and closing (model/Startup.cpp) --------------------------------------------------
   // The deferred start-up steps; args are the program's arguments without the program name. A front
   // end without the window does some steps its own way (steps), in the same order.
-  // Throws when the first day cannot be read (the later steps then do not run).
+  // Settings that cannot be used (Unusable) are shown in one error box once every step has run.
   void WMStartup(const std::vector<std::string>& args, const StartupSteps& steps = {});
   // Saves the settings, "First Day" included; the window closes whatever happens.
   void FormCloseQuery();
 
   // --- settings (model/SettingsCommands.cpp) -----------------------------------------------------
-  // Creates the stored target folder, falling back to the default target when it cannot be made;
-  // with createTarget false (a look that must change nothing) the stored target is kept as it is.
-  // The folders are taken as fullPath takes them. A stored first day that reads as no date is kept as
-  // it is (start-up then reports it). A value that ends the reading early is in Unreadable unless the
-  // store simply lacks it.
+  // Reads every value on its own: a value the store lacks takes its default; one it holds but that
+  // cannot be used goes to Unusable, and the job keeps the stored text where there is one (a folder
+  // that is not there, a first day that is no date) so that the window shows it. The folders are taken
+  // as fullPath takes them. A missing stored target is created where the folder that holds it is there
+  // (with createTarget false, a look that must change nothing, it is only checked that it could be);
+  // a target under a folder that is not there (a drive not plugged in, a share offline) is unusable.
   void LoadSettings(bool createTarget = true);
-  // Set by LoadSettings: the first value the store holds but could not give. The window goes on with
-  // the defaults in its place, as the loading rules have it; a run without the window must not.
-  std::optional<UnreadSetting> Unreadable;
-  void SaveSettings(bool saveFirstDay);  // errors are shown in the standard error box
+  // Set by LoadSettings: what the store holds but a run cannot use, in reading order.
+  std::vector<UnusableSetting> Unusable;
+  // The unusable setting of that name that holds back runs, or nullptr.
+  const UnusableSetting* blocking(std::string_view name) const;
+  // Start, Make Inf Only and Preview ask this first: false (after an error box naming every setting
+  // still unusable) when one holds them back. A stored folder that is there again is taken.
+  bool settingsHold();
+  // Values that cannot be used are never written over (an unreadable store not at all: a save that
+  // would store the first day then says so). Errors are shown in the standard error box.
+  void SaveSettings(bool saveFirstDay);
   void SaveDefaultSizes();
 
   // --- capacity and count (model/MediaCommands.cpp) ----------------------------------------------
@@ -206,6 +230,11 @@ class MainModel {
 
  private:
   bool folderEditHolds(FolderEdit edit, const std::string& text);
+  // The operator has set the setting of that name: it is no longer unusable.
+  void settingSet(std::string_view name);
+  // Why a stored target cannot take discs now (it cannot be reached or made), or nullopt; create: it
+  // is made when it can be.
+  static std::optional<std::string> targetTrouble(const Path& target, bool create);
   RunEnd runStart(Outcome& outcome);  // Start's steps; a refusal says why in outcome
   // The deletions of a run (model/DeleteCommands.cpp).
   void removeUnfinishedDiscs(const std::string& firstDayName);

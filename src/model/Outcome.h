@@ -35,6 +35,7 @@ enum class Refusal {
   None,
   Busy,         // another command is running
   FolderEdit,   // a folder edit's text was refused; the edit has the focus again
+  Settings,     // a stored setting cannot be used until it is set again (MainModel::Unusable)
   Target,       // the target cannot take discs
   DeleteGuard,  // "Delete Old Files First" would delete what must stay
   TargetInUse,  // another run is making discs in the target

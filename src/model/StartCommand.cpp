@@ -73,6 +73,7 @@ RunEnd MainModel::runStart(Outcome& outcome) {
   };
   if (Run.RunActive) return refuse(Refusal::Busy, {});
   if (!folderEditsHold()) return refuse(Refusal::FolderEdit, {});
+  if (!settingsHold()) return refuse(Refusal::Settings, {});
   const LocaleFormat& locale = s_.locale;
 
   Totals.ImageFirstDay = params.MonthCalendar;

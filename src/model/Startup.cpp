@@ -1,5 +1,6 @@
 #include "model/MainModel.h"
 #include "settings/FirstDay.h"
+#include "settings/SettingNames.h"
 #include "util/Process.h"
 
 namespace halvecor {
@@ -13,15 +14,20 @@ void MainModel::WMStartup(const std::vector<std::string>& args, const StartupSte
   if (s_.setBelowNormalPriority) s_.setBelowNormalPriority(recorderRunning || hasLowPrioritySwitch(args));
   FoldersShown = true;
   s_.view.parametersChanged();
-  // An unreadable first day ends start-up here: StartupDone stays false, so the count rule of the
-  // number box stays off for the rest of the program.
-  params.MonthCalendar = steps.firstDay ? steps.firstDay() : readFirstDay(params.FirstDay, s_.locale);
+  // A stored first day that cannot be used gives the calendar no day: it keeps its own until the
+  // operator picks one, and nothing runs from it meanwhile (settingsHold).
+  if (steps.firstDay)
+    params.MonthCalendar = steps.firstDay();
+  else if (!blocking(setting::kFirstDay))
+    params.MonthCalendar = readFirstDay(params.FirstDay, s_.locale);
   s_.view.parametersChanged();
   if (steps.overrides) steps.overrides();
   applyDeleteOptionRule();
   UpdateDiskSpace();
   StartupDone = true;
   SEdtNumberChange();
+  // Told once the window shows everything it could load.
+  if (!Unusable.empty()) s_.view.showError(unusableSettingsText(Unusable));
 }
 
 void MainModel::FormCloseQuery() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "util/Text.h"
 #include "util/Types.h"
 
 namespace halvecor {
@@ -32,6 +35,16 @@ struct JobParameters {
   Day MonthCalendar{};        // the picker's date: the first day of the next image
   bool DeleteEnabled = true;  // whether CbxDelete may be used (the delete-option rule)
 };
+
+// The file types of the recordings, as the file type's choices give them: the only ones there are.
+inline constexpr std::string_view kRecordingExtensions[] = {".au", ".wav"};
+
+// The file type text names, in any letter case (".WAV" is ".wav"); nullopt for any other text.
+inline std::optional<std::string> knownExtension(std::string_view text) {
+  for (const std::string_view known : kRecordingExtensions)
+    if (equalsIgnoringAsciiCase(text, known)) return std::string(known);
+  return std::nullopt;
+}
 
 // Held ranges of the spin boxes.
 inline constexpr double kMinGbPerImage = 0.5;

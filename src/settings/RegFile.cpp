@@ -1,6 +1,7 @@
 #include "settings/RegFile.h"
 
 #include <optional>
+#include <string>
 
 namespace halvecor::regfile {
 
@@ -141,37 +142,45 @@ Parsed parse(std::string_view text) {
 
   enum class Section { None, Ours, Other } section = Section::None;
   Parsed result;
-  bool clean = true;
+  const auto fault = [&result](std::string why) {
+    if (result.fault.empty()) result.fault = std::move(why);
+  };
+  if (text.empty()) fault("it is empty");
+  // Every line a save writes ends in a line break: a last line without one was cut short, and what
+  // followed it is lost.
+  const bool cutShort = !text.empty() && text.back() != '\n';
   bool sawKey = false;
-  bool first = true;
-  while (!text.empty() || first) {
+  std::size_t number = 0;
+  while (!text.empty()) {
     const auto end = text.find('\n');
     const auto line = trimRight(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    const std::string at = "line " + std::to_string(++number);
 
-    if (first) {
-      first = false;
+    if (number == 1) {
+      if (line != kHeader) fault("it does not begin with the line \"" + std::string(kHeader) + "\"");
+      if (cutShort) fault("its last line has no line break: the file was cut short");
       if (line == kHeader) continue;
-      clean = false;
     }
     if (trimLeft(line).empty()) continue;
     if (line.front() == '[') {
       const bool ours = equalsIgnoringCase(line, kKeyLine);
       section = ours ? Section::Ours : Section::Other;
       sawKey = sawKey || ours;
-      clean = clean && ours;
+      if (!ours) fault(at + " names another key than " + std::string(kKeyLine));
       continue;
     }
     if (section == Section::Other) continue;
     auto value = valueLine(line);
     if (!value) {
-      clean = false;
+      fault(at + " is no value line (\"Name\"=\"text\" or \"Name\"=dword:00000000)");
       continue;
     }
-    clean = clean && section == Section::Ours;
+    if (section != Section::Ours) fault(at + " comes before the line " + std::string(kKeyLine));
     result.values.insert_or_assign(std::move(value->first), std::move(value->second));
   }
-  result.wellFormed = clean && sawKey;
+  if (!sawKey) fault("it has no line " + std::string(kKeyLine));
+  result.wellFormed = result.fault.empty();
   return result;
 }
 

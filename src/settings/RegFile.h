@@ -28,8 +28,11 @@ using Values = std::map<std::string, Value, std::less<>>;
 
 struct Parsed {
   Values values;
-  // True when every line was read: the header, the key line, then value lines and blank lines only.
+  // True when every line was read: the header, the key line, then value lines and blank lines only,
+  // each ended by a line break.
   bool wellFormed = false;
+  // Why it is not well-formed, the first fault met ("line 7 is no value line ..."); empty when it is.
+  std::string fault;
 };
 
 // Reads any text without failing: lines that cannot be read are skipped (and make the text not

@@ -1,5 +1,6 @@
 #include "settings/RegFileStore.h"
 
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -16,10 +17,32 @@ Path lockFileOf(const Path& file) {
   return lock;
 }
 
-// The values of a read; a file too large to read, or missing, has none.
-regfile::Values valuesOf(const settingsfile::ReadResult& read) {
-  if (read.status != settingsfile::ReadResult::Read) return {};
-  return regfile::parse(read.text).values;
+// The values of a file read whole, or why it cannot be used: a file that is not whole (damaged,
+// cut short, binary, another encoding) or too large would give some values and not others, and a
+// save would then write the rest of the job over what it held. A missing file has no values.
+struct FileValues {
+  regfile::Values values;
+  std::string fault;  // empty when the values are the file's own
+};
+
+FileValues valuesOf(const settingsfile::ReadResult& read, std::size_t limit) {
+  switch (read.status) {
+    case settingsfile::ReadResult::Missing:
+      return {};
+    case settingsfile::ReadResult::TooLarge:
+      return {{}, "it is larger than " + std::to_string(limit) + " bytes"};
+    case settingsfile::ReadResult::Unreadable:
+      return {{}, read.error};
+    case settingsfile::ReadResult::Read:
+      break;
+  }
+  auto parsed = regfile::parse(read.text);
+  if (!parsed.wellFormed) return {{}, std::move(parsed.fault)};
+  return {std::move(parsed.values), {}};
+}
+
+std::string cannotRead(const Path& file, const std::string& fault) {
+  return "The settings file " + pathText(file) + " cannot be read: " + fault;
 }
 
 class RegFileKey final : public SettingsKey {
@@ -46,6 +69,8 @@ class RegFileKey final : public SettingsKey {
     throw SettingsError("Invalid data type for '" + std::string(name) + "'");
   }
 
+  bool holds(std::string_view name) override { return find(name) != nullptr; }
+
   void writeString(std::string_view name, std::string_view value) override {
     pending_.insert_or_assign(std::string(name), std::string(value));
   }
@@ -60,10 +85,10 @@ class RegFileKey final : public SettingsKey {
       throw SettingsError("Cannot save the settings to " + pathText(file_) + ": opened for reading");
     settingsfile::SettingsFileLock lock(lockFileOf(file_), wait_);
     // What another program stored since our snapshot stays, except where we wrote the same name.
-    const auto current = settingsfile::readCapped(file_, readLimit_);
-    if (current.status == settingsfile::ReadResult::Unreadable)
-      throw SettingsError("Cannot read the settings file " + pathText(file_) + ": " + current.error);
-    auto merged = valuesOf(current);
+    auto current = valuesOf(settingsfile::readCapped(file_, readLimit_), readLimit_);
+    if (!current.fault.empty())
+      throw SettingsError("Cannot save settings. " + cannotRead(file_, current.fault));
+    auto merged = std::move(current.values);
     for (auto& [name, value] : pending_) merged.insert_or_assign(name, value);
     settingsfile::replaceAtomically(file_, regfile::serialise(merged));
     snapshot_ = std::move(merged);
@@ -90,9 +115,19 @@ class RegFileKey final : public SettingsKey {
 RegFileStore::RegFileStore(Path file, std::size_t readLimit, SettingsLockWait wait)
     : file_(std::move(file)), readLimit_(readLimit), wait_(std::move(wait)) {}
 
+namespace {
+
+constexpr const char* kNoFile =
+    "There is no place for the settings file: the user has no home folder, and XDG_CONFIG_HOME is not set";
+
+}  // namespace
+
 std::unique_ptr<SettingsKey> RegFileStore::openKey() {
   whyNotOpened_.clear();
-  if (file_.empty()) return nullptr;
+  if (file_.empty()) {
+    whyNotOpened_ = kNoFile;
+    return nullptr;
+  }
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
 
@@ -104,31 +139,38 @@ std::unique_ptr<SettingsKey> RegFileStore::openKey() {
       settingsfile::SettingsFileLock lock(lockFileOf(file_), wait_);
       read = settingsfile::readCapped(file_, readLimit_);
       if (read.status == settingsfile::ReadResult::Missing) {
-        settingsfile::replaceAtomically(file_, regfile::serialise({}));
-        read = {settingsfile::ReadResult::Read, {}, {}};
+        read = {settingsfile::ReadResult::Read, regfile::serialise({}), {}};
+        settingsfile::replaceAtomically(file_, read.text);
       }
     } catch (const SettingsError& e) {
       whyNotOpened_ = e.what();
       return nullptr;
     }
   }
-  if (read.status == settingsfile::ReadResult::Unreadable ||
-      read.status == settingsfile::ReadResult::Missing) {
-    whyNotOpened_ = "The settings file " + pathText(file_) + " cannot be read: " + read.error;
+  if (read.status == settingsfile::ReadResult::Missing) {
+    whyNotOpened_ = cannotRead(file_, read.error);
     return nullptr;
   }
-  return std::make_unique<RegFileKey>(file_, readLimit_, valuesOf(read), wait_);
+  auto values = valuesOf(read, readLimit_);
+  if (!values.fault.empty()) {
+    whyNotOpened_ = cannotRead(file_, values.fault);
+    return nullptr;
+  }
+  return std::make_unique<RegFileKey>(file_, readLimit_, std::move(values.values), wait_);
 }
 
 std::unique_ptr<SettingsKey> RegFileStore::openKeyToRead() {
   whyNotOpened_.clear();
-  if (file_.empty()) return nullptr;
-  const auto read = settingsfile::readCapped(file_, readLimit_);
-  if (read.status == settingsfile::ReadResult::Unreadable) {
-    whyNotOpened_ = "The settings file " + pathText(file_) + " cannot be read: " + read.error;
+  if (file_.empty()) {
+    whyNotOpened_ = kNoFile;
     return nullptr;
   }
-  return std::make_unique<RegFileKey>(file_, readLimit_, valuesOf(read), wait_, true);
+  auto values = valuesOf(settingsfile::readCapped(file_, readLimit_), readLimit_);
+  if (!values.fault.empty()) {
+    whyNotOpened_ = cannotRead(file_, values.fault);
+    return nullptr;
+  }
+  return std::make_unique<RegFileKey>(file_, readLimit_, std::move(values.values), wait_, true);
 }
 
 }  // namespace halvecor

@@ -11,12 +11,13 @@ namespace halvecor {
 // A settings store kept in one file in the registry-export syntax (settings/RegFile.h).
 //
 // openKey creates the folder, and the file with no values when it is missing, then reads a snapshot;
-// it never rewrites an existing file. A file that cannot be read whole (damaged, truncated, binary)
-// gives the values that can be read; a file larger than readLimit gives none. Writes are kept by the
-// key until commit(), which, under an advisory lock on the sibling file "<name>.lock", reads the file
-// again, lays the written values over it one by one and replaces the file atomically (a temporary
-// file in the same folder, flushed, then renamed over it). Two programs writing at once therefore lose
-// only the other's value of the same name.
+// it never rewrites an existing file. A file that cannot be read whole (damaged, cut short, binary,
+// UTF-16, larger than readLimit, not a regular file) gives no key at all, and whyNotOpened() names it
+// and the fault: it is never written over. Writes are kept by the key until commit(), which, under an
+// advisory lock on the sibling file "<name>.lock", reads the file again, lays the written values over
+// it one by one and replaces the file atomically (a temporary file in the same folder, flushed, then
+// renamed over it); a file that cannot be read whole by then is left as it is and the commit throws.
+// Two programs writing at once therefore lose only the other's value of the same name.
 class RegFileStore final : public SettingsStore {
  public:
   static constexpr std::size_t kDefaultReadLimit = std::size_t{1} << 20;
@@ -24,10 +25,11 @@ class RegFileStore final : public SettingsStore {
   // wait: what to do while another program holds the lock (SettingsLockWait).
   explicit RegFileStore(Path file, std::size_t readLimit = kDefaultReadLimit, SettingsLockWait wait = {});
 
-  // nullptr when the folder or the file can be neither opened nor created.
+  // nullptr when the folder or the file can be neither opened nor created, or the file cannot be
+  // read whole.
   std::unique_ptr<SettingsKey> openKey() override;
   // The file's values as they are; a missing folder or file is an empty key. nullptr when the file
-  // cannot be read.
+  // cannot be read whole.
   std::unique_ptr<SettingsKey> openKeyToRead() override;
   std::string whyNotOpened() const override { return whyNotOpened_; }
 

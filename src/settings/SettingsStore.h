@@ -31,6 +31,9 @@ class SettingsKey {
   virtual ~SettingsKey() = default;
   virtual std::string readString(std::string_view name) = 0;
   virtual std::uint32_t readInteger(std::string_view name) = 0;
+  // Whether the key holds a value of that name, of either type: an empty text is held, a missing
+  // one is not.
+  virtual bool holds(std::string_view name) = 0;
   virtual void writeString(std::string_view name, std::string_view value) = 0;
   virtual void writeInteger(std::string_view name, std::uint32_t value) = 0;
   // Stores what was written; throws SettingsError when it cannot. Safe to call twice.
@@ -38,7 +41,8 @@ class SettingsKey {
 };
 
 // The per-user store. openKey creates the key when it is missing; it returns nullptr when the key
-// can be neither opened nor created.
+// can be neither opened nor created, or when what holds it cannot be read whole (a damaged settings
+// file): such a store is never written over.
 class SettingsStore {
  public:
   virtual ~SettingsStore() = default;

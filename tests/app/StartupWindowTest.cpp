@@ -4,6 +4,7 @@
 // tests/support/WindowScenarios.cpp.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -115,6 +116,35 @@ TEST(StartupWindow, OpensCentredOnTheScreen) {
   const QPoint centre = w.screen()->availableGeometry().center();
   EXPECT_LE((w.frameGeometry().center() - centre).manhattanLength(), 2)
       << w.frameGeometry().center().x() << "," << w.frameGeometry().center().y();
+}
+
+// A settings file that cannot be read is named at start-up and never written over: nothing is saved,
+// and no run starts that could not save its first day.
+TEST(StartupWindow, ASettingsFileThatCannotBeReadIsNamedAndNeverWrittenOver) {
+  WindowHarness h;
+  std::filesystem::create_directories(h.source);
+  h.writeSettings(everySetting(h, "03/15/2012", pathText(h.target), false));
+  std::string damaged = h.settingsText();
+  damaged.resize(damaged.size() / 2);  // cut short in the middle of a line
+  {
+    std::ofstream out(h.settingsFile, std::ios::binary | std::ios::trunc);
+    out << damaged;
+  }
+  auto& w = h.start();
+  ASSERT_EQ(h.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(h.dialogs.boxes[0].kind, "error");
+  EXPECT_NE(h.dialogs.boxes[0].text.find("The settings file " + pathText(h.settingsFile) + " cannot be read"),
+            std::string::npos)
+      << h.dialogs.boxes[0].text;
+  child<QPushButton>(w, "BtnStart")->click();
+  ASSERT_EQ(h.dialogs.boxes.size(), 2u);
+  EXPECT_EQ(h.dialogs.boxes[1].kind, "error");
+  child<QCheckBox>(w, "CbxMonthBreak")->click();
+  h.dialogs.browseAnswers.push_back(app::pathToQ(h.source));
+  child<QAbstractButton>(w, "BtnSource")->click();
+  w.close();
+  EXPECT_EQ(h.settingsText(), damaged);
+  EXPECT_FALSE(std::filesystem::exists(h.target));
 }
 
 // A log-off or shut-down: the desktop asks the program to save its data.

@@ -202,11 +202,12 @@ TEST(CliExitStatus, AnErrorThatEndsTheRunIsPrintedAndFails) {
 }
 
 // A stored "First Day" that reads as no date (another format, a day that does not exist, a time after
-// it, a short date format changed since) moves nothing on: make and plan fail naming the value and
-// what it holds, nothing is made or saved. label needs no first day.
+// it, a short date format changed since, an empty text) moves nothing on: make, plan and label fail
+// naming the value and what it holds, nothing is made or saved. A first day given for the run stands
+// in for it.
 TEST(CliExitStatus, AStoredFirstDayThatIsNoDateFailsTheRun) {
   for (const std::string stored :
-       {"2012-02-20", "20.02.2012", "02/30/2012", "02/20/2012 10:00:00", "20/02/2012"}) {
+       {"2012-02-20", "20.02.2012", "02/30/2012", "02/20/2012 10:00:00", "20/02/2012", ""}) {
     for (const char* command : {"make", "plan", "label"}) {
       CliHarness h;
       h.smallArchive();
@@ -215,13 +216,87 @@ TEST(CliExitStatus, AStoredFirstDayThatIsNoDateFailsTheRun) {
       const auto result = h.run({command, kToday});
       EXPECT_TRUE(h.discsMade().empty()) << command << " " << stored;
       EXPECT_TRUE(h.store.values == before) << command << " " << stored;
-      if (std::string_view(command) == "label") {
-        EXPECT_EQ(result.status, 0) << stored << result.err;
-        continue;
-      }
       EXPECT_EQ(result.status, tools::kExitFailed) << command << " " << stored;
       EXPECT_NE(result.err.find("\"First Day\" holds \"" + stored + "\""), std::string::npos) << result.err;
     }
+  }
+  CliHarness h;
+  h.smallArchive();
+  h.store.values["First Day"] = "";
+  EXPECT_EQ(h.run({"plan", kToday, "--first-day", "2012-02-20"}).status, 0);
+}
+
+// A stored folder that is not there (an archive moved, a drive not plugged in, a share offline) is
+// never replaced by the default: make, plan and label fail naming the setting and the folder, and make
+// nothing, not even the folder above a target. A folder given for the run stands in for it; a missing
+// target whose holding folder is there is made, as the window makes it.
+TEST(CliExitStatus, AStoredFolderThatIsNotThereFailsTheRunNamingIt) {
+  struct Case {
+    const char* setting;
+    std::function<Path(CliHarness&)> stored;  // the folder stored, made absent
+    const char* option;
+  };
+  const std::vector<Case> cases = {
+      {"SourcePath", [](CliHarness& h) { return h.dir / "moved archive"; }, "--source"},
+      {"TargetPath", [](CliHarness& h) { return h.dir / "usb" / "discs"; }, "--target"},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"make", "plan", "label"}) {
+      CliHarness h;
+      h.smallArchive();
+      const Path folder = c.stored(h);
+      h.store.values[c.setting] = pathText(folder);
+      const auto before = h.store.values;
+      const auto result = h.run({command, kToday});
+      const std::string what = std::string(command) + " " + c.setting;
+      EXPECT_EQ(result.status, tools::kExitFailed) << what;
+      EXPECT_NE(result.err.find("(setting \"" + std::string(c.setting) + "\")"), std::string::npos)
+          << result.err;
+      EXPECT_NE(result.err.find("\"" + pathText(folder) + "\""), std::string::npos) << result.err;
+      EXPECT_NE(result.err.find(c.option), std::string::npos) << result.err;
+      EXPECT_TRUE(h.store.values == before) << what;
+      EXPECT_FALSE(std::filesystem::exists(folder)) << what;
+      EXPECT_FALSE(std::filesystem::exists(h.dir / "usb")) << what;
+      EXPECT_FALSE(std::filesystem::exists(h.discs)) << what;
+      EXPECT_TRUE(h.discsMade().empty()) << what;
+      EXPECT_FALSE(std::filesystem::exists(h.home / "DVD Images")) << what;
+    }
+    CliHarness h;
+    h.smallArchive();
+    h.store.values[c.setting] = pathText(c.stored(h));
+    const Path given = std::string(c.setting) == "SourcePath" ? h.archive : h.discs;
+    EXPECT_EQ(h.run({"make", kToday, c.option, pathText(given)}).status, 0) << c.setting;
+    EXPECT_EQ(h.discsMade().size(), 1u) << c.setting;
+  }
+  CliHarness h;
+  h.smallArchive();
+  ASSERT_FALSE(std::filesystem::exists(h.discs));
+  EXPECT_EQ(h.run({"make", kToday}).status, 0);
+  EXPECT_EQ(h.discsMade().size(), 1u);
+}
+
+// The stored file type in any letter case takes the recordings of that type; one the program does not
+// know ends the run naming it, so that no disc is made without its recordings.
+TEST(CliExitStatus, TheStoredExtensionInAnyLetterCaseOrNone) {
+  CliHarness h;
+  ArchiveBuilder(h.archive)
+      .file("Line01", "20120220", "0001.wav", 1000)
+      .file("Line01", "20120220", "0001.xml", 10);
+  h.store.values["Extension"] = std::string(".WAV");
+  EXPECT_EQ(h.run({"make", kToday}).status, 0);
+  ASSERT_EQ(h.discsMade().size(), 1u);
+  EXPECT_EQ(h.discsMade()[0].files, 2) << "the recording and its call record";
+
+  for (const char* command : {"make", "plan", "label"}) {
+    CliHarness g;
+    g.smallArchive();
+    g.store.values["Extension"] = std::string(".mp3");
+    const auto before = g.store.values;
+    const auto result = g.run({command, kToday});
+    EXPECT_EQ(result.status, tools::kExitFailed) << command;
+    EXPECT_NE(result.err.find("\"Extension\" holds \".mp3\""), std::string::npos) << result.err;
+    EXPECT_TRUE(g.store.values == before) << command;
+    EXPECT_TRUE(g.discsMade().empty()) << command;
   }
 }
 

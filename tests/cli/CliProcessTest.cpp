@@ -494,9 +494,10 @@ std::vector<std::string> filesUnder(const Path& folder) {
 }
 
 // Folders the run cannot list would leave their recordings off the disc for good once the first day
-// moved past them; a first day that cannot be saved makes the next run redo the same discs. Either way
-// the run fails, naming the folder or file and the reason, and the archive stays whole. Run as an
-// ordinary user: root reads and writes whatever the modes say.
+// moved past them; a first day that cannot be saved makes the next run redo the same discs; a settings
+// file that cannot be read would have the run go on defaults. Each way the run fails, naming the
+// folder or file and the reason, and the archive stays whole. Run as an ordinary user: root reads and
+// writes whatever the modes say.
 TEST(CliProcess, UnreadableFoldersAndUnsavableSettingsFailTheRun) {
   struct Case {
     const char* what;
@@ -522,20 +523,27 @@ TEST(CliProcess, UnreadableFoldersAndUnsavableSettingsFailTheRun) {
          mode(s.parent_path(), 0555);
        },
        "Cannot save settings", "", true},
-      {"unreadable settings file", [&](const Path&, const Path& s) { mode(s, 0); }, "Cannot save settings",
-       "03/01/2012", true},
+      // A settings file that cannot be read is named before anything is made, and left as it is.
+      {"unreadable settings file", [&](const Path&, const Path& s) { mode(s, 0); },
+       "Halvecor.reg cannot be read: " + denied, "03/01/2012", false},
       {"settings path a folder",
        [&](const Path&, const Path& s) {
          std::filesystem::remove(s);
          std::filesystem::create_directory(s);
        },
-       "Cannot save settings", "", true},
+       "Halvecor.reg cannot be read: not a regular file", "", false},
       {"settings path a named pipe",
        [&](const Path&, const Path& s) {
          std::filesystem::remove(s);
-         ASSERT_EQ(mkfifo(s.c_str(), 0600), 0);
+         ASSERT_EQ(mkfifo(s.c_str(), 0666), 0);
        },
-       "Cannot save settings", "", true},
+       "Halvecor.reg cannot be read: not a regular file", "", false},
+      {"settings path a link to /dev/zero",
+       [&](const Path&, const Path& s) {
+         std::filesystem::remove(s);
+         std::filesystem::create_symlink("/dev/zero", s);
+       },
+       "Halvecor.reg cannot be read: not a regular file", "", false},
   };
   for (const auto& c : cases) {
     TempDir dir;

@@ -166,6 +166,12 @@ struct TestKey {
     RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
     RegDeleteKeyW(HKEY_CURRENT_USER, path.c_str());
   }
+  bool exists() const {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+  }
   void setRaw(const wchar_t* name, DWORD type, const void* data, DWORD bytes) {
     HKEY key = nullptr;
     ASSERT_EQ(
@@ -219,6 +225,53 @@ TEST(CliWindowsPaths, AFirstDayOfAnotherRegistryTypeFailsMakeAndLabel) {
       EXPECT_EQ(key.typeOf(L"First Day"), c.type) << c.what << " " << command;
       EXPECT_TRUE(h.discsMade().empty()) << c.what << " " << command;
     }
+  }
+}
+
+// A scheduled task's account that never ran the window has no key: every value is missing, none
+// unreadable. The run takes the defaults and its options, and leaves no key behind for a plan.
+TEST(CliWindowsPaths, AnAccountWithoutTheKeyRunsOnDefaultsAndOptions) {
+  WinCliHarness h;
+  h.smallArchive();
+  TestKey key;
+  ASSERT_FALSE(key.exists());
+  std::ostringstream out, err;
+  const tools::CliEnvironment env{*key.store, out,   err,   LocaleFormat::fallback(),
+                                  h.figures,  false, [] {}, std::nullopt};
+  const int status = tools::runTestCli({"plan", kToday, "--source", pathText(h.archive), "--target",
+                                        pathText(h.discs), "--first-day", "2012-02-20"},
+                                       env);
+  EXPECT_EQ(status, 0) << err.str();
+  EXPECT_NE(out.str().find("20120220 to 20120220"), std::string::npos) << out.str();
+  EXPECT_FALSE(key.exists());
+}
+
+// A stored target on a share that is offline is named, never replaced by the default target: nothing
+// is made anywhere and the key keeps it.
+TEST(CliWindowsPaths, AStoredTargetOnAShareThatIsOfflineFailsTheRun) {
+  for (const char* command : {"make", "plan", "label"}) {
+    WinCliHarness h;
+    h.smallArchive();
+    TestKey key;
+    {
+      auto values = key.store->openKey();
+      for (const auto& [name, value] : h.store.values) {
+        if (const auto* text = std::get_if<std::string>(&value))
+          values->writeString(name, *text);
+        else
+          values->writeInteger(name, std::get<std::uint32_t>(value));
+      }
+      values->writeString("TargetPath", "\\\\offline\\share\\discs");
+    }
+    const bool defaultTargetWasThere = std::filesystem::exists("C:\\DVD Images");
+    std::ostringstream out, err;
+    const tools::CliEnvironment env{*key.store, out,   err,   LocaleFormat::fallback(),
+                                    h.figures,  false, [] {}, std::nullopt};
+    EXPECT_EQ(tools::runTestCli({command, kToday}, env), tools::kExitFailed) << command;
+    EXPECT_NE(err.str().find("\"\\\\offline\\share\\discs\" (setting \"TargetPath\")"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(key.store->openKey()->readString("TargetPath"), "\\\\offline\\share\\discs") << command;
+    EXPECT_EQ(std::filesystem::exists("C:\\DVD Images"), defaultTargetWasThere) << command;
   }
 }
 

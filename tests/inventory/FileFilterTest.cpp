@@ -12,14 +12,17 @@ struct FilterCase {
 };
 
 const FilterCase kCases[] = {
-    // The recording extension, the name lowered, the extension as held.
+    // The recording extension, the name and the extension in any letter case.
     {"a.au", ".au", true},
     {"b.AU", ".au", true},
     {"c.wav", ".au", false},
     {"c.WAV", ".wav", true},
     {"a.au", ".wav", false},
-    {"a.au", ".AU", false},
-    {"a.AU", ".AU", false},
+    {"a.au", ".AU", true},
+    {"a.AU", ".AU", true},
+    {"c.wav", ".WAV", true},
+    {"c.Wav", ".wAV", true},
+    {"a.au", ".WAV", false},
     {"a.aux", ".au", false},
     {"a.au.bak", ".au", false},
     {"a.au ", ".au", false},

@@ -27,11 +27,18 @@ TEST(LoadSettings, AFirstRunGivesTheDefaultsAndCreatesTheTargetFolder) {
   EXPECT_TRUE(params.BreakAtEndOfMonth);
   EXPECT_FALSE(params.DeletePrior);
   EXPECT_EQ(params.FileExtension, ".au");
-  EXPECT_EQ(params.DefaultDvdSize, "");
-  EXPECT_EQ(params.DefaultBluRaySize, "");
+  EXPECT_EQ(params.DefaultDvdSize, "4.3") << "held as the DVD button takes it";
+  EXPECT_EQ(params.DefaultBluRaySize, "23.2");
   EXPECT_TRUE(params.MakeChecksumFiles);
+  EXPECT_TRUE(h.model.Unusable.empty()) << "a store that lacks values is no fault";
   EXPECT_TRUE(h.store.values.empty()) << "loading never writes";
   EXPECT_TRUE(h.view.boxes.empty());
+
+  // The first save stores every value as the program uses it, the default sizes included.
+  h.model.SaveSettings(true);
+  EXPECT_EQ(h.store.string("Default DVD Size"), "4.3");
+  EXPECT_EQ(h.store.string("Default Blu-ray Size"), "23.2");
+  EXPECT_EQ(h.store.string("First Day"), "03/21/2012");
 }
 
 TEST(LoadSettings, AStoredKeyIsLoadedWhole) {
@@ -100,41 +107,33 @@ INSTANTIATE_TEST_SUITE_P(
                     HeldCase{"DVD default large", "Default DVD Size", "200"s, 4.7, 3, "200", "25"},
                     HeldCase{"Blu-ray default empty", "Default Blu-ray Size", ""s, 4.7, 3, "4.7", "23.2"}));
 
-TEST(LoadSettings, AnOlderKeyWithoutDeletePriorLoadsUpToIt) {
+// Each value is read on its own: one the key lacks (a key of an older program) takes its default, and
+// one of another type is named; neither ends the reading of the values after it.
+TEST(LoadSettings, AMissingOrUnreadableValueLeavesTheOthersRead) {
   HomeHarness h;
   h.storeFullKey();
   h.store.values.erase("Delete Prior");
   h.model.LoadSettings();
   const auto& params = h.model.params;
-  EXPECT_EQ(params.ImagesToMake, 3);
-  EXPECT_FALSE(params.BreakAtEndOfMonth) << "values before the missing one are loaded";
   EXPECT_FALSE(params.DeletePrior);
-  EXPECT_EQ(params.FileExtension, ".au");
-  EXPECT_EQ(params.DefaultDvdSize, "");
-  EXPECT_EQ(params.DefaultBluRaySize, "");
-  EXPECT_EQ(params.FirstDay, "03/15/2012") << "a first day read before the missing value stays";
-  EXPECT_EQ(params.SourcePath, h.source);
+  EXPECT_EQ(params.FileExtension, ".wav") << "values after the missing one are loaded";
+  EXPECT_EQ(params.DefaultDvdSize, "4.7");
+  EXPECT_EQ(params.DefaultBluRaySize, "25");
+  EXPECT_EQ(params.FirstDay, "03/15/2012");
+  EXPECT_TRUE(h.model.Unusable.empty());
   EXPECT_TRUE(h.view.boxes.empty());
-}
 
-TEST(LoadSettings, AWrongTypedValueEndsTheReadingThere) {
-  HomeHarness h;
-  h.storeFullKey();
-  h.store.values["DVD's To Make"] = "3"s;
-  h.model.LoadSettings();
-  EXPECT_DOUBLE_EQ(h.model.params.GbPerImage, 4.7);
-  EXPECT_EQ(h.model.params.ImagesToMake, 1);
-  EXPECT_FALSE(h.model.params.DeletePrior);
-  EXPECT_EQ(h.model.params.FirstDay, "03/15/2012");
-
-  // A default size of the wrong type fails after the extension was read: an empty one stays empty.
   HomeHarness g;
   g.storeFullKey();
-  g.store.values["Extension"] = ""s;
+  g.store.values["DVD's To Make"] = "3"s;
   g.store.values["Default DVD Size"] = std::uint32_t{4};
   g.model.LoadSettings();
-  EXPECT_EQ(g.model.params.FileExtension, "");
-  EXPECT_TRUE(g.model.params.DeletePrior);
+  EXPECT_EQ(g.model.params.ImagesToMake, 1) << "the count keeps its default";
+  EXPECT_TRUE(g.model.params.DeletePrior) << "values after one of another type are loaded";
+  EXPECT_EQ(g.model.params.FileExtension, ".wav");
+  EXPECT_EQ(g.model.params.DefaultDvdSize, "4.3");
+  EXPECT_EQ(g.model.params.DefaultBluRaySize, "25");
+  EXPECT_EQ(g.model.params.TargetPath, g.target);
 }
 
 // The newest value: missing (a key of an older program) or unreadable it reads as on, and it ends
@@ -194,84 +193,160 @@ TEST(LoadSettings, AFirstDayThatReadsAsADateOutlivesDamagedValuesAfterIt) {
   }
 }
 
-// A value the key holds but cannot give (another type) is told apart from one it lacks (an older
-// key): the window goes on with the defaults either way, and the first value held but unread is named.
-TEST(LoadSettings, NamesTheFirstValueHeldButNotRead) {
+// What the key holds but a run cannot use is named, each value once; what it lacks is not. Only a
+// value of another type whose default decides nothing about what a run takes (a count, a check box)
+// lets the window's runs go on.
+TEST(LoadSettings, NamesEveryValueARunCannotUse) {
+  using Kind = UnusableSetting::Kind;
   struct Case {
     const char* what;
-    std::function<void(MemoryStore&)> change;
-    std::optional<std::string> unread;
+    std::function<void(HomeHarness&)> change;
+    std::vector<std::pair<std::string, Kind>> unusable;
+    bool blocks;
   };
   const std::vector<Case> cases = {
-      {"whole key", [](MemoryStore&) {}, std::nullopt},
-      {"first day a number", [](MemoryStore& s) { s.values["First Day"] = std::uint32_t{20261102}; },
-       "First Day"},
-      {"source a number", [](MemoryStore& s) { s.values["SourcePath"] = std::uint32_t{1}; }, "SourcePath"},
-      {"count as text", [](MemoryStore& s) { s.values["DVD's To Make"] = "2"s; }, "DVD's To Make"},
+      {"whole key", [](HomeHarness&) {}, {}, false},
+      {"an older key without Delete Prior",
+       [](HomeHarness& h) { h.store.values.erase("Delete Prior"); },
+       {},
+       false},
+      {"first day missing", [](HomeHarness& h) { h.store.values.erase("First Day"); }, {}, false},
+      {"first day a number",
+       [](HomeHarness& h) { h.store.values["First Day"] = std::uint32_t{20261102}; },
+       {{"First Day", Kind::OtherType}},
+       true},
+      {"first day empty",
+       [](HomeHarness& h) { h.store.values["First Day"] = ""s; },
+       {{"First Day", Kind::NotADate}},
+       true},
+      {"first day cut short",
+       [](HomeHarness& h) { h.store.values["First Day"] = "10/01/"s; },
+       {{"First Day", Kind::NotADate}},
+       true},
+      {"source a number",
+       [](HomeHarness& h) { h.store.values["SourcePath"] = std::uint32_t{1}; },
+       {{"SourcePath", Kind::OtherType}},
+       true},
+      {"source gone",
+       [](HomeHarness& h) { std::filesystem::remove(h.source); },
+       {{"SourcePath", Kind::NoFolder}},
+       true},
+      {"target under a folder that is gone",
+       [](HomeHarness& h) { h.store.values["TargetPath"] = pathText(h.dir / "usb" / "discs"); },
+       {{"TargetPath", Kind::NoFolder}},
+       true},
+      {"unknown extension",
+       [](HomeHarness& h) { h.store.values["Extension"] = ".mp3"s; },
+       {{"Extension", Kind::UnknownType}},
+       true},
       {"count as text, then checksums as text",
-       [](MemoryStore& s) {
-         s.values["DVD's To Make"] = "2"s;
-         s.values["Make Checksum Files"] = "0"s;
+       [](HomeHarness& h) {
+         h.store.values["DVD's To Make"] = "2"s;
+         h.store.values["Make Checksum Files"] = "0"s;
        },
-       "DVD's To Make"},
-      {"checksums as text", [](MemoryStore& s) { s.values["Make Checksum Files"] = "0"s; },
-       "Make Checksum Files"},
-      {"an older key without Delete Prior", [](MemoryStore& s) { s.values.erase("Delete Prior"); },
-       std::nullopt},
-      {"key cannot be opened", [](MemoryStore& s) { s.failOpen = true; }, std::nullopt},
+       {{"DVD's To Make", Kind::OtherType}, {"Make Checksum Files", Kind::OtherType}},
+       false},
+      {"store cannot be opened",
+       [](HomeHarness& h) { h.store.failOpen = true; },
+       {{"", Kind::NoStore}},
+       true},
   };
   for (const auto& c : cases) {
     HomeHarness h;
     h.storeFullKey();
     h.store.values["Make Checksum Files"] = std::uint32_t{1};
-    c.change(h.store);
+    c.change(h);
     h.model.LoadSettings();
-    ASSERT_EQ(h.model.Unreadable.has_value(), c.unread.has_value()) << c.what;
-    if (!c.unread) continue;
-    EXPECT_EQ(h.model.Unreadable->name, *c.unread) << c.what;
-    EXPECT_NE(h.model.Unreadable->reason.find(*c.unread), std::string::npos) << h.model.Unreadable->reason;
+    std::vector<std::pair<std::string, Kind>> named;
+    bool blocks = false;
+    for (const auto& u : h.model.Unusable) {
+      named.emplace_back(u.name, u.kind);
+      blocks = blocks || u.blocksRuns();
+      if (!u.name.empty()) EXPECT_NE(u.problem.find("\"" + u.name + "\""), std::string::npos) << u.problem;
+      EXPECT_FALSE(u.remedy.empty()) << c.what;
+    }
+    EXPECT_EQ(named, c.unusable) << c.what;
+    EXPECT_EQ(blocks, c.blocks) << c.what;
+    EXPECT_TRUE(h.view.boxes.empty()) << c.what << ": loading shows nothing itself";
   }
-  // The window's fallback for a first day of another type: every value after it keeps its default.
-  HomeHarness h;
-  h.storeFullKey();
-  h.store.values["First Day"] = std::uint32_t{3};
-  h.model.params.SourcePath.clear();  // as the window holds them before start-up
-  h.model.params.TargetPath.clear();
-  h.model.LoadSettings();
-  EXPECT_EQ(h.model.params.FirstDay, "03/21/2012");
-  EXPECT_EQ(h.model.params.SourcePath, defaultSourceFolder());
-  EXPECT_EQ(h.model.params.FileExtension, ".au");
 }
 
-TEST(LoadSettings, EmptyOrWaveExtension) {
-  for (const auto& [stored, expected] : {std::pair{""s, ".au"s}, std::pair{".wav"s, ".wav"s}}) {
+// The two file types are known in any letter case, and held as the file type's choices give them.
+TEST(LoadSettings, TheExtensionInAnyLetterCase) {
+  for (const auto& [stored, expected] : {std::pair{""s, ".au"s}, std::pair{".wav"s, ".wav"s},
+                                         std::pair{".WAV"s, ".wav"s}, std::pair{".Au"s, ".au"s}}) {
     HomeHarness h;
     h.storeFullKey();
     h.store.values["Extension"] = stored;
     h.model.LoadSettings();
-    EXPECT_EQ(h.model.params.FileExtension, expected);
+    EXPECT_EQ(h.model.params.FileExtension, expected) << stored;
+    EXPECT_TRUE(h.model.Unusable.empty()) << stored;
   }
 }
 
-TEST(LoadSettings, GoneFoldersGiveTheDefaults) {
+// A stored folder that is not there is kept as stored, never the default, and nothing is made for
+// it: a target whose holding folder is gone (a drive not plugged in) would be made on another disk.
+// A missing target under a folder that is there is made, as before.
+TEST(LoadSettings, StoredFoldersThatAreNotThereAreKept) {
   HomeHarness h;
   h.storeFullKey();
   std::filesystem::remove(h.source);
-  ArchiveBuilder::writePatternFile(h.dir / "plain", 1);
-  h.store.values["TargetPath"] = pathText(h.dir / "plain" / "discs");  // cannot be created
+  const Path usb = h.dir / "media" / "usb";
+  h.store.values["TargetPath"] = pathText(usb / "discs");
   h.model.LoadSettings();
-  EXPECT_EQ(h.model.params.SourcePath, defaultSourceFolder());
-  EXPECT_EQ(h.model.params.TargetPath, defaultTargetFolder());
+  EXPECT_EQ(h.model.params.SourcePath, h.source);
+  EXPECT_EQ(h.model.params.TargetPath, usb / "discs");
+  EXPECT_FALSE(std::filesystem::exists(h.dir / "media"));
+  ASSERT_EQ(h.model.Unusable.size(), 2u);
+  EXPECT_NE(h.model.Unusable[0].problem.find(pathText(h.source)), std::string::npos)
+      << h.model.Unusable[0].problem;
+  EXPECT_NE(h.model.Unusable[1].problem.find(pathText(usb / "discs")), std::string::npos)
+      << h.model.Unusable[1].problem;
+  EXPECT_NE(h.model.Unusable[1].problem.find(pathText(usb) + "\", is not there"), std::string::npos)
+      << h.model.Unusable[1].problem;
+
+  // The holding folder is there: the target is made (or, for a look, only found makeable).
+  std::filesystem::create_directories(usb);
+  h.model.LoadSettings(false);
+  EXPECT_EQ(h.model.Unusable.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(usb / "discs"));
+  h.model.LoadSettings();
+  EXPECT_EQ(h.model.Unusable.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(usb / "discs"));
+
+  // One that cannot be made at all (a file in its way) is named with the reason.
+  ArchiveBuilder::writePatternFile(h.dir / "plain", 1);
+  h.store.values["TargetPath"] = pathText(h.dir / "plain" / "discs");
+  for (const bool create : {false, true}) {
+    h.model.LoadSettings(create);
+    ASSERT_EQ(h.model.Unusable.size(), 2u) << create;
+    EXPECT_NE(h.model.Unusable[1].problem.find("cannot be created"), std::string::npos)
+        << h.model.Unusable[1].problem;
+    EXPECT_EQ(h.model.params.TargetPath, h.dir / "plain" / "discs");
+  }
 }
 
-TEST(LoadSettings, AKeyThatCannotBeOpenedStillGivesAJob) {
+// Nothing of a store that cannot be read is known: the job shows the defaults, and no save writes
+// them over it, not even once it opens again.
+TEST(LoadSettings, AStoreThatCannotBeReadIsNeverWrittenOver) {
   HomeHarness h;
+  h.storeFullKey();
+  const auto stored = h.store.values;
   h.store.failOpen = true;
   h.model.LoadSettings();
   EXPECT_EQ(h.model.params.FirstDay, "03/21/2012");
-  EXPECT_EQ(h.model.params.TargetPath, h.target) << "the checks apply to the values held before";
-  EXPECT_TRUE(std::filesystem::is_directory(h.target));
+  ASSERT_EQ(h.model.Unusable.size(), 1u);
+  EXPECT_EQ(h.model.Unusable[0].kind, UnusableSetting::Kind::NoStore);
   EXPECT_TRUE(h.view.boxes.empty());
+
+  h.store.failOpen = false;
+  h.model.SaveSettings(false);
+  h.model.SaveDefaultSizes();
+  h.model.SaveSettings(true);
+  EXPECT_TRUE(h.store.values == stored);
+  EXPECT_EQ(h.view.boxTexts(),
+            (std::vector<std::string>{"Cannot save settings",
+                                      "Cannot save settings. The settings cannot be read."}));
 }
 
 struct FirstDayCase {
@@ -321,6 +396,36 @@ TEST(SaveSettings, WithoutTheFirstDayWritesEverythingElse) {
                                 {"Delete Prior", std::uint32_t{1}},
                                 {"Make Checksum Files", std::uint32_t{0}}}));
   EXPECT_TRUE(h.view.boxes.empty());
+}
+
+// A stored value that cannot be used stays as the store holds it until the operator sets it; the
+// values around it are saved as usual.
+TEST(SaveSettings, WritesNothingOverWhatCannotBeUsedUntilItIsSet) {
+  HomeHarness h;
+  h.storeFullKey();
+  h.store.values["First Day"] = std::uint32_t{3};
+  h.store.values["SourcePath"] = pathText(h.dir / "gone");
+  h.store.values["TargetPath"] = std::uint32_t{7};
+  h.store.values["Extension"] = ".mp3"s;
+  h.store.values["DVD's To Make"] = "5"s;
+  h.model.LoadSettings();
+  h.model.params.BreakAtEndOfMonth = true;
+  h.model.SaveSettings(true);
+  EXPECT_EQ(h.store.integer("First Day"), 3u);
+  EXPECT_EQ(h.store.string("SourcePath"), pathText(h.dir / "gone"));
+  EXPECT_EQ(h.store.integer("TargetPath"), 7u);
+  EXPECT_EQ(h.store.string("Extension"), ".mp3");
+  EXPECT_EQ(h.store.integer("Break at End of Month"), 1u);
+  EXPECT_EQ(h.store.integer("DVD's To Make"), 1u) << "a count of another type takes the one shown";
+  EXPECT_TRUE(h.view.boxes.empty());
+
+  h.model.MonthCalendarCloseUp(makeDay(2012, 3, 1));
+  h.model.BtnSourceClick(h.source);
+  h.model.BtnTargetClick(h.target);
+  EXPECT_EQ(h.store.string("First Day"), "03/01/2012");
+  EXPECT_EQ(h.store.string("SourcePath"), pathText(h.source));
+  EXPECT_EQ(h.store.string("TargetPath"), pathText(h.target));
+  EXPECT_EQ(h.store.string("Extension"), ".mp3") << "no window sets the file type";
 }
 
 TEST(SaveSettings, ACapacityBelowTheMinimumIsWrittenAsItReadsThenBecomes4Point5) {

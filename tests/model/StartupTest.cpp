@@ -88,25 +88,78 @@ TEST(WMStartup, StepsGivenInPlaceOfTheWindowsRunInItsOrderBeforeTheRules) {
   EXPECT_TRUE(h.model.StartupDone);
 }
 
-// A stored first day that reads as no date (another date format, a day that does not exist) is no day
-// to guess: start-up ends at the calendar with the date reader's error, the count rule stays off, and
-// the stored value is kept (the save at closing stops at it, as every save with the first day does).
-TEST(WMStartup, AFirstDayThatIsNoDateEndsStartUpAndStaysStored) {
-  for (const std::string stored : {"15.03.2012x"s, "2012-03-15"s, "02/30/2012"s, "03/15/2012 10:00:00"s}) {
+// A stored first day that cannot be used (another date format, a day that does not exist, an empty
+// text, a value of another type) is no day to guess: start-up runs every step, reads every other value,
+// names it in one error box at the end and gives the calendar no day of it; closing leaves it stored.
+TEST(WMStartup, AFirstDayThatCannotBeUsedIsNamedAndStaysStored) {
+  using Value = MemoryStore::Value;
+  for (const Value& stored : {Value{"15.03.2012x"s}, Value{"2012-03-15"s}, Value{"02/30/2012"s},
+                              Value{"03/15/2012 10:00:00"s}, Value{""s}, Value{std::uint32_t{20120315}}}) {
     HomeHarness h;
     h.storeFullKey();
     h.store.values["First Day"] = stored;
-    const auto before = h.store.values;
     const Day calendar = h.model.params.MonthCalendar;
-    EXPECT_THROW(h.model.WMStartup({}), std::runtime_error) << stored;
-    EXPECT_FALSE(h.model.StartupDone) << stored;
-    EXPECT_EQ(h.model.params.FirstDay, stored);
+    h.model.WMStartup({});
+    const auto* text = std::get_if<std::string>(&stored);
+    const std::string what = text ? *text : "a number";
+    EXPECT_TRUE(h.model.StartupDone) << what;
     EXPECT_EQ(h.model.params.MonthCalendar, calendar) << "the calendar keeps its date";
-    h.model.FormCloseQuery();
-    ASSERT_EQ(h.view.boxes.size(), 1u) << stored;
+    EXPECT_EQ(h.model.params.SourcePath, h.source) << what;
+    EXPECT_EQ(h.model.params.ImagesToMake, 3) << what;
+    ASSERT_EQ(h.view.boxes.size(), 1u) << what;
     EXPECT_EQ(h.view.boxes[0].kind, RecorderView::Box::Error);
-    EXPECT_TRUE(h.store.values == before) << stored;
+    EXPECT_NE(h.view.boxes[0].text.find("\"First Day\""), std::string::npos) << h.view.boxes[0].text;
+    if (text)
+      EXPECT_NE(h.view.boxes[0].text.find("\"" + *text + "\""), std::string::npos) << h.view.boxes[0].text;
+    h.model.FormCloseQuery();
+    EXPECT_EQ(h.view.boxes.size(), 1u) << what;
+    EXPECT_TRUE(h.store.values.at("First Day") == stored) << what;
+    EXPECT_EQ(h.store.string("SourcePath"), pathText(h.source)) << what;
   }
+}
+
+// Start, Make Inf Only and Preview wait while a stored setting cannot be used, naming it each time;
+// nothing is made or created meanwhile. A drive that is back and a day picked let them go on, and the
+// stored target is used as it was stored.
+TEST(WMStartup, RunsWaitUntilTheSettingsThatCannotBeUsedAreSet) {
+  HomeHarness h;
+  h.storeFullKey();
+  h.store.values["Extension"] = ".au"s;
+  h.archive.file("Line01", "20120301", "0001.au", 100);
+  const Path usb = h.dir / "usb";
+  h.store.values["First Day"] = ""s;
+  h.store.values["TargetPath"] = pathText(usb / "discs");
+  h.model.WMStartup({});
+  ASSERT_EQ(h.view.boxes.size(), 1u);
+  EXPECT_EQ(h.model.params.TargetPath, usb / "discs") << "the stored target, never the default";
+
+  const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+      {"Start", [&] { EXPECT_EQ(h.model.Start().refusal, Refusal::Settings); }},
+      {"Make Inf Only", [&] { h.model.BtnMakeInfClick(); }},
+      {"Preview", [&] { h.model.BtnPreviewClick(); }},
+  };
+  for (const auto& [name, command] : commands) {
+    h.view.boxes.clear();
+    command();
+    ASSERT_EQ(h.view.boxes.size(), 1u) << name;
+    EXPECT_EQ(h.view.boxes[0].kind, RecorderView::Box::Error) << name;
+    EXPECT_NE(h.view.boxes[0].text.find("\"First Day\" holds \"\""), std::string::npos)
+        << h.view.boxes[0].text;
+    EXPECT_NE(h.view.boxes[0].text.find(pathText(usb / "discs")), std::string::npos) << h.view.boxes[0].text;
+  }
+  EXPECT_FALSE(std::filesystem::exists(usb));
+
+  std::filesystem::create_directories(usb);
+  h.model.MonthCalendarCloseUp(makeDay(2012, 3, 1));
+  h.view.boxes.clear();
+  h.model.BtnPreviewClick();
+  ASSERT_EQ(h.view.boxes.size(), 1u);
+  EXPECT_EQ(h.view.boxes[0].kind, RecorderView::Box::Message) << "the preview: " << h.view.boxes[0].text;
+  EXPECT_EQ(h.model.Start().end, RunEnd::Complete);
+  EXPECT_TRUE(
+      std::filesystem::exists(usb / "discs" / "20120301 to 20120301" / "Line01" / "20120301" / "0001.au"));
+  EXPECT_EQ(h.store.string("TargetPath"), pathText(usb / "discs"));
+  EXPECT_EQ(h.store.string("First Day"), "03/02/2012");
 }
 
 TEST(FormCloseQuery, SavesTheSettingsWithTheFirstDay) {

@@ -1,5 +1,5 @@
 // The settings file store: registry semantics, commits that merge and replace atomically, damaged
-// files that read as far as they can and are left alone until a save.
+// files that give no key and are never written over.
 #include "settings/RegFileStore.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "settings/RegFile.h"
@@ -219,11 +220,20 @@ TEST_F(RegFileStoreTest, KeepsThePermissionsOfTheFile) {
   EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0640));
 }
 
+// What stands at the settings file's name, and what it holds when it is a file.
+std::string whatIsAt(const Path& file) {
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(file, ec);
+  if (std::filesystem::is_regular_file(status)) return "file: " + readAll(file);
+  return "type " + std::to_string(static_cast<int>(status.type()));
+}
+
+const std::string kGood = "\"SourcePath\"=\"/src\"\n\"DVD's To Make\"=dword:00000007\n";
+
 struct DamagedFile {
   const char* what;
-  std::string text;
-  std::string sourcePath;  // what "SourcePath" reads as
-  bool countReadable;      // whether "DVD's To Make" reads
+  std::function<void(const Path&)> make;  // puts it in the file's place
+  std::string fault;
 };
 
 void PrintTo(const DamagedFile& c, std::ostream* os) {
@@ -232,45 +242,63 @@ void PrintTo(const DamagedFile& c, std::ostream* os) {
 
 class RegFileStoreDamaged : public RegFileStoreTest, public testing::WithParamInterface<DamagedFile> {};
 
-TEST_P(RegFileStoreDamaged, ReadsWhatItCanAndRewritesOnlyOnSave) {
+// A file that cannot be read whole would give some values and not others, and a save would then write
+// defaults for the rest over it: no key is given, the file is named with the fault, and nothing is
+// written over it, not even by a key opened before it was damaged. Nothing blocks on a pipe or a device.
+TEST_P(RegFileStoreDamaged, GivesNoKeyNamesTheFileAndIsNeverWrittenOver) {
   const auto& c = GetParam();
-  writeAll(file, c.text);
-  auto key = store.openKey();
-  ASSERT_NE(key, nullptr);
-  EXPECT_EQ(key->readString("SourcePath"), c.sourcePath);
-  if (c.countReadable)
-    EXPECT_EQ(key->readInteger("DVD's To Make"), 7u);
-  else
-    EXPECT_THROW(key->readInteger("DVD's To Make"), SettingsError);
-  key.reset();
-  EXPECT_EQ(readAll(file), c.text) << "opening and reading never rewrite the file";
+  writeAll(file, kPrefix + kGood);
+  auto before = store.openKey();
+  ASSERT_NE(before, nullptr);
+  std::filesystem::remove(file);
+  c.make(file);
+  const std::string damaged = whatIsAt(file);
 
-  key = store.openKey();
-  key->writeString("TargetPath", "/t");
-  key->commit();
-  const auto saved = regfile::parse(readAll(file));
-  EXPECT_TRUE(saved.wellFormed);
-  EXPECT_EQ(saved.values.at("TargetPath"), regfile::Value("/t"s));
-  EXPECT_EQ(saved.values.count("SourcePath"), c.sourcePath.empty() ? 0u : 1u);
+  EXPECT_EQ(store.openKey(), nullptr);
+  EXPECT_EQ(store.whyNotOpened().rfind("The settings file " + pathText(file) + " cannot be read: ", 0), 0u)
+      << store.whyNotOpened();
+  EXPECT_NE(store.whyNotOpened().find(c.fault), std::string::npos) << store.whyNotOpened();
+  EXPECT_EQ(store.openKeyToRead(), nullptr);
+  EXPECT_NE(store.whyNotOpened().find(c.fault), std::string::npos) << store.whyNotOpened();
+
+  before->writeString("TargetPath", "/t");
+  EXPECT_THROW(before->commit(), SettingsError);
+  EXPECT_EQ(whatIsAt(file), damaged);
+  EXPECT_TRUE(strayFiles(file.parent_path()).empty());
 }
 
-const std::string kGood = "\"SourcePath\"=\"/src\"\n\"DVD's To Make\"=dword:00000007\n";
+const auto kWrite = [](std::string text) { return [text](const Path& f) { writeAll(f, text); }; };
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegFileStoreDamaged,
-    testing::Values(DamagedFile{"empty", "", "", false},
-                    DamagedFile{"truncated", kPrefix + "\"SourcePath\"=\"/src\"\n\"DVD's To Make\"=dwo",
-                                "/src", false},
-                    DamagedFile{"binary",
-                                "\x7F"
-                                "ELF\x02\x01\x01\0\0\0\xFF\xFE\n"s +
-                                    kPrefix + kGood + "\x80\x81\n",
-                                "/src", true},
-                    DamagedFile{"huge",
-                                kPrefix + kGood + "\"Pad\"=\"" +
-                                    std::string(RegFileStore::kDefaultReadLimit, 'x') + "\"\n",
-                                "", false}),
-    [](const testing::TestParamInfo<DamagedFile>& info) { return std::string(info.param.what); });
+    testing::Values(
+        DamagedFile{"empty", kWrite(""), "it is empty"},
+        DamagedFile{"cut short", kWrite(kPrefix + kGood + "\"First Day\"=\"10/01/20"), "cut short"},
+        DamagedFile{"binary",
+                    kWrite("\x7F"
+                           "ELF\x02\x01\x01\0\0\0\xFF\xFE\n"s +
+                           kPrefix + kGood),
+                    "does not begin with"},
+        DamagedFile{"UTF-16", kWrite("\xFF\xFEW\0i\0n\0d\0o\0w\0s\0\r\0\n\0"s), "does not begin with"},
+        DamagedFile{"huge",
+                    [](const Path& f) {
+                      writeAll(f, kPrefix);
+                      std::filesystem::resize_file(f, 200u << 20);  // sparse: nothing is written
+                    },
+                    "larger than 1048576 bytes"},
+        DamagedFile{"a folder", [](const Path& f) { std::filesystem::create_directory(f); },
+                    "not a regular file"},
+        DamagedFile{"a named pipe", [](const Path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
+                    "not a regular file"},
+        DamagedFile{"a link to /dev/zero",
+                    [](const Path& f) { std::filesystem::create_symlink("/dev/zero", f); },
+                    "not a regular file"}),
+    [](const testing::TestParamInfo<DamagedFile>& info) {
+      std::string name;
+      for (const char c : std::string(info.param.what))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
 
 }  // namespace
 }  // namespace halvecor

@@ -58,6 +58,7 @@ struct DamagedCase {
   const char* what;
   std::string text;
   Values expected;
+  std::string fault;  // what the first fault found says
 };
 
 void PrintTo(const DamagedCase& c, std::ostream* os) {
@@ -66,29 +67,44 @@ void PrintTo(const DamagedCase& c, std::ostream* os) {
 
 class RegFileDamaged : public testing::TestWithParam<DamagedCase> {};
 
-TEST_P(RegFileDamaged, KeepsWhatCanBeReadAndSaysItIsNotWellFormed) {
+TEST_P(RegFileDamaged, KeepsWhatCanBeReadAndSaysWhyItIsNotWellFormed) {
   const auto parsed = parse(GetParam().text);
   EXPECT_FALSE(parsed.wellFormed);
   EXPECT_EQ(parsed.values, GetParam().expected);
+  EXPECT_NE(parsed.fault.find(GetParam().fault), std::string::npos) << parsed.fault;
 }
 
 const Values kOne{{"A", std::string("1")}};
+const std::string kCut = "its last line has no line break: the file was cut short";
+const std::string kHeaderFault = "it does not begin with the line \"Windows Registry Editor Version 5.00\"";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegFileDamaged,
-    testing::Values(DamagedCase{"empty", "", {}}, DamagedCase{"header only", std::string(kHeader), {}},
-                    DamagedCase{"no header", std::string(kKeyLine) + "\n\"A\"=\"1\"\n", kOne},
-                    DamagedCase{"truncated in a text", kPrefix + "\"A\"=\"1\"\n\"B\"=\"tw", kOne},
-                    DamagedCase{"truncated in a number", kPrefix + "\"A\"=\"1\"\n\"B\"=dword:000", kOne},
-                    DamagedCase{"nine hex digits", kPrefix + "\"A\"=\"1\"\n\"B\"=dword:000000001\n", kOne},
-                    DamagedCase{"not hex", kPrefix + "\"A\"=\"1\"\n\"B\"=dword:0000000g\n", kOne},
-                    DamagedCase{"other type", kPrefix + "\"A\"=\"1\"\n\"B\"=hex:01,02\n", kOne},
-                    DamagedCase{"unknown escape", kPrefix + "\"A\"=\"1\"\n\"B\"=\"\\q\"\n", kOne},
-                    DamagedCase{"text after the value", kPrefix + "\"A\"=\"1\"\n\"B\"=\"2\" junk\n", kOne},
-                    DamagedCase{"another key's values",
-                                kPrefix + "\"A\"=\"1\"\n[HKEY_CURRENT_USER\\Other]\n\"B\"=\"2\"\n", kOne},
-                    DamagedCase{"binary garbage between", kPrefix + "\"A\"=\"1\"\n\x01\xFF\xFE\0\x80\n"s,
-                                kOne}),
+    testing::Values(
+        DamagedCase{"empty", "", {}, "it is empty"},
+        DamagedCase{"header only", std::string(kHeader), {}, kCut},
+        DamagedCase{"no key line", std::string(kHeader) + "\n", {}, "it has no line [HKEY_CURRENT_USER"},
+        DamagedCase{"no header", std::string(kKeyLine) + "\n\"A\"=\"1\"\n", kOne, kHeaderFault},
+        DamagedCase{"UTF-16", "\xFF\xFEW\0i\0n\0\n\0"s, {}, kHeaderFault},
+        DamagedCase{"truncated in a text", kPrefix + "\"A\"=\"1\"\n\"B\"=\"tw", kOne, kCut},
+        DamagedCase{"truncated in a number", kPrefix + "\"A\"=\"1\"\n\"B\"=dword:000", kOne, kCut},
+        // Whole to the eye, but what followed it is lost: a text cut short in its last digits reads as
+        // another day.
+        DamagedCase{"truncated after a closing quote",
+                    kPrefix + "\"A\"=\"1\"\n\"B\"=\"10/01/20\"",
+                    {{"A", std::string("1")}, {"B", std::string("10/01/20")}},
+                    kCut},
+        DamagedCase{"nine hex digits", kPrefix + "\"A\"=\"1\"\n\"B\"=dword:000000001\n", kOne,
+                    "line 5 is no value line"},
+        DamagedCase{"not hex", kPrefix + "\"A\"=\"1\"\n\"B\"=dword:0000000g\n", kOne, "line 5"},
+        DamagedCase{"other type", kPrefix + "\"A\"=\"1\"\n\"B\"=hex:01,02\n", kOne, "line 5"},
+        DamagedCase{"unknown escape", kPrefix + "\"A\"=\"1\"\n\"B\"=\"\\q\"\n", kOne, "line 5"},
+        DamagedCase{"text after the value", kPrefix + "\"A\"=\"1\"\n\"B\"=\"2\" junk\n", kOne, "line 5"},
+        DamagedCase{"another key's values",
+                    kPrefix + "\"A\"=\"1\"\n[HKEY_CURRENT_USER\\Other]\n\"B\"=\"2\"\n", kOne,
+                    "line 5 names another key"},
+        DamagedCase{"binary garbage between", kPrefix + "\"A\"=\"1\"\n\x01\xFF\xFE\0\x80\n"s, kOne,
+                    "line 5"}),
     [](const testing::TestParamInfo<DamagedCase>& info) {
       std::string name;
       for (const char c : std::string(info.param.what))

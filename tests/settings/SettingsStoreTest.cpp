@@ -23,14 +23,16 @@ TEST_P(SettingsStoreContract, OpeningCreatesAnEmptyKey) {
   EXPECT_THROW(key->readInteger("DVD's To Make"), SettingsMissing);
 }
 
-// A look changes nothing: a missing key reads as an empty one and is not created, a stored key reads
-// as stored, and what is written through such a key is never stored.
+// A look changes nothing: a missing key reads as an empty one (an account that never ran the window:
+// its numbers are missing, not unreadable) and is not created, a stored key reads as stored, and what
+// is written through such a key is never stored.
 TEST_P(SettingsStoreContract, OpeningToReadCreatesAndStoresNothing) {
   {
     auto key = place->store().openKeyToRead();
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->readString("SourcePath"), "");
-    EXPECT_THROW(key->readInteger("DVD's To Make"), SettingsError);
+    EXPECT_FALSE(key->holds("SourcePath"));
+    EXPECT_THROW(key->readInteger("DVD's To Make"), SettingsMissing);
   }
   EXPECT_FALSE(place->exists());
   {
@@ -103,6 +105,10 @@ TEST_P(SettingsStoreContract, TextsAndNumbersReadBackExactly) {
   ASSERT_NE(key, nullptr);
   for (const auto& [name, text] : texts) EXPECT_EQ(key->readString(name), text) << name;
   for (const auto& [name, number] : numbers) EXPECT_EQ(key->readInteger(name), number) << name;
+  // An empty text is held; a value never written is not.
+  EXPECT_TRUE(key->holds("Empty"));
+  EXPECT_TRUE(key->holds("Zero"));
+  EXPECT_FALSE(key->holds("Never written"));
 }
 
 TEST_P(SettingsStoreContract, AValueWrittenWithTheOtherTypeTakesThatType) {

@@ -78,7 +78,7 @@ class RegistryStoreTest : public testing::Test {
 
 // What another program (the registry editor, an older version) may leave under a name.
 TEST_F(RegistryStoreTest, ValuesOfOtherTypesReadAsTheRegistryClassReadsThem) {
-  const wchar_t expandable[] = L"%TEMP%\\Discs";
+  const wchar_t expandable[] = L"%HALVECOR_NO_SUCH_VARIABLE%\\Discs";
   const wchar_t unterminated[] = {L'a', L'b', L'c'};
   const wchar_t multi[] = L"a\0b\0";
   const DWORD number = 7;
@@ -95,13 +95,37 @@ TEST_F(RegistryStoreTest, ValuesOfOtherTypesReadAsTheRegistryClassReadsThem) {
 
   auto key = place.store().openKey();
   ASSERT_NE(key, nullptr);
-  EXPECT_EQ(key->readString("Expand"), "%TEMP%\\Discs") << "kept as written, not expanded";
+  EXPECT_EQ(key->readString("Expand"), "%HALVECOR_NO_SUCH_VARIABLE%\\Discs") << "a variable not set stays";
   EXPECT_EQ(key->readString("Unterminated"), "abc");
   for (const char* name :
        {"Expand", "Unterminated", "Multi", "Binary", "BigEndian", "Qword", "Short", "None"})
     EXPECT_THROW(key->readInteger(name), SettingsError) << name;
   for (const char* name : {"Multi", "Binary", "BigEndian", "Qword", "Short", "None"})
     EXPECT_THROW(key->readString(name), SettingsError) << name;
+}
+
+// A folder an administrator set as REG_EXPAND_SZ is used as Windows expands it; a save that stores the
+// same folder keeps the value as it was set, and another folder is stored as a plain text.
+TEST_F(RegistryStoreTest, ExpandableTextsAreUsedExpandedAndKeptAsSet) {
+  ASSERT_TRUE(SetEnvironmentVariableW(L"HALVECOR_TEST_FOLDER", L"D:\\Recordings"));
+  const wchar_t source[] = L"%HALVECOR_TEST_FOLDER%\\Line Archive";
+  const wchar_t target[] = L"%HALVECOR_TEST_FOLDER%\\Discs";
+  setRaw(L"SourcePath", REG_EXPAND_SZ, source, sizeof source);
+  setRaw(L"TargetPath", REG_EXPAND_SZ, target, sizeof target);
+  auto key = place.store().openKey();
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->readString("SourcePath"), "D:\\Recordings\\Line Archive");
+  EXPECT_EQ(key->readString("TargetPath"), "D:\\Recordings\\Discs");
+  key->writeString("SourcePath", "D:\\Recordings\\Line Archive");
+  key->writeString("TargetPath", "E:\\Discs");
+  key->commit();
+  const auto [sourceType, sourceBytes] = raw(L"SourcePath");
+  EXPECT_EQ(sourceType, static_cast<DWORD>(REG_EXPAND_SZ));
+  EXPECT_EQ(sourceBytes, std::vector<BYTE>(reinterpret_cast<const BYTE*>(source),
+                                           reinterpret_cast<const BYTE*>(source) + sizeof source));
+  EXPECT_EQ(raw(L"TargetPath").first, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(key->readString("TargetPath"), "E:\\Discs");
+  SetEnvironmentVariableW(L"HALVECOR_TEST_FOLDER", nullptr);
 }
 
 // Other programs read the key too: texts are UTF-16 strings, numbers 32-bit, names as given.
@@ -129,6 +153,9 @@ TEST_F(RegistryStoreTest, AKeyThatCannotBeCreatedGivesNoKey) {
   // A key name is at most 255 characters.
   const auto store = openRegistryStore(place.path() + L"\\" + std::wstring(300, L'k'));
   EXPECT_EQ(store->openKey(), nullptr);
+  EXPECT_NE(store->whyNotOpened().find("The registry key HKEY_CURRENT_USER\\Software\\Kestrum\\"),
+            std::string::npos)
+      << store->whyNotOpened();
 }
 
 // The user's store opens (and creates, on a first run) the program's own key; what the test created

@@ -20,6 +20,7 @@ class MemoryKey : public SettingsKey {
     if (const auto* n = std::get_if<std::uint32_t>(value)) return *n;
     throw SettingsError("Invalid data type for '" + std::string(name) + "'");
   }
+  bool holds(std::string_view name) override { return find(name) != nullptr; }
   void writeString(std::string_view name, std::string_view value) override {
     check(name);
     pending_[std::string(name)] = std::string(value);

@@ -236,11 +236,48 @@ void closingSavesTheSettingsWithTheFirstDay(const OpenWindow& open) {
     EXPECT_FALSE(w.isOpen());
     EXPECT_EQ(w.savedNumber("Break at End of Month"), 0u);
     EXPECT_EQ(w.savedNumber("Make Checksum Files"), 0u);
-    // The stored count was missing, so the load stopped early; the first day, read before it, stays
-    // and closing stores it again.
+    // The values the key lacked took their defaults; the first day stays and closing stores it again.
     EXPECT_EQ(w.saved("First Day"), "03/15/2012");
     EXPECT_EQ(w.saved("SourcePath"), pathText(w.source()));
   }
+}
+
+// Stored settings that cannot be used: a first day of another type, a source that is gone, a target on
+// a drive that is not there. The reading goes on past each; the window names them in one box at
+// start-up, shows the stored folders (never the defaults), makes nothing and refuses Start, Make Inf Only
+// and Preview, naming them again; Exit writes nothing over them.
+void storedSettingsThatCannotBeUsedHoldBackRuns(const OpenWindow& open) {
+  auto window = open();
+  WindowDriver& w = *window;
+  const Path source = w.dir() / "moved archive";
+  const Path target = w.dir() / "usb" / "discs";
+  auto settings = savedSettings(source, target, "");
+  settings[0] = "\"First Day\"=dword:00000003";
+  w.writeSettings(settings);
+  w.start({});
+
+  ASSERT_EQ(w.boxes().size(), 1u);
+  EXPECT_EQ(w.boxes()[0].kind, "error");
+  for (const std::string& named : {std::string("\"First Day\" cannot be read"),
+                                   "\"" + pathText(source) + "\"", "\"" + pathText(target) + "\""})
+    EXPECT_NE(w.boxes()[0].text.find(named), std::string::npos) << named << " in " << w.boxes()[0].text;
+  EXPECT_EQ(w.text("EdtSource"), pathText(source));
+  EXPECT_EQ(w.text("EdtTarget"), pathText(target));
+  for (const char* button : {"BtnStart", "BtnMakeInf", "BtnPreview"}) {
+    const auto shown = w.boxes().size();
+    w.click(button);
+    ASSERT_EQ(w.boxes().size(), shown + 1) << button;
+    EXPECT_EQ(w.boxes().back().kind, "error") << button;
+    EXPECT_NE(w.boxes().back().text.find(pathText(target)), std::string::npos) << w.boxes().back().text;
+  }
+  EXPECT_FALSE(fs::exists(target.parent_path()));
+
+  const auto shown = w.boxes().size();
+  EXPECT_TRUE(w.close(false));
+  EXPECT_EQ(w.boxes().size(), shown) << w.boxes().back().text;
+  EXPECT_EQ(w.savedNumber("First Day"), 3u);
+  EXPECT_EQ(w.saved("SourcePath"), pathText(source));
+  EXPECT_EQ(w.saved("TargetPath"), pathText(target));
 }
 
 // --- The controls ------------------------------------------------------------------------------
@@ -381,6 +418,7 @@ const Scenario kScenarios[] = {
     {"StartupWindow", "LowPrioritySwitchOrRecorderLowersPriority", lowPrioritySwitchOrRecorderLowersPriority},
     {"StartupWindow", "DeleteOptionFollowsTheTargetsLength", deleteOptionFollowsTheTargetsLength},
     {"StartupWindow", "ClosingSavesTheSettingsWithTheFirstDay", closingSavesTheSettingsWithTheFirstDay},
+    {"StartupWindow", "StoredSettingsThatCannotBeUsedHoldBackRuns", storedSettingsThatCannotBeUsedHoldBackRuns},
     {"ControlsWindow", "IdleAndBusyStatesOfEveryControl", idleAndBusyStatesOfEveryControl},
     {"ControlsWindow", "BrowsingForFolders", browsingForFolders},
     {"ControlsWindow", "ANumberTypedBeyondTheRangeReadsAsTypedUntilTheBoxIsLeft",

@@ -123,8 +123,8 @@ TEST(StartupWindow, OpensCentredOnTheWorkArea) {
   EXPECT_NEAR((frame.top + frame.bottom) / 2, (monitor.rcWork.top + monitor.rcWork.bottom) / 2, 1);
 }
 
-// A stored first day that reads as no date is shown as the date reader's error at start-up, and no
-// day is guessed for it: closing reports it again and stores nothing over it.
+// A stored first day that reads as no date is named at start-up, and no day is guessed for it:
+// start-up ends as usual, and closing stores nothing over it.
 TEST(StartupWindow, AFirstDayThatIsNoDateIsAnErrorAndStaysStored) {
   WindowHarness h;
   std::filesystem::create_directories(h.source);
@@ -133,10 +133,10 @@ TEST(StartupWindow, AFirstDayThatIsNoDateIsAnErrorAndStaysStored) {
   ASSERT_EQ(h.dialogs.boxes.size(), 1u);
   EXPECT_EQ(h.dialogs.boxes[0].kind, "error");
   EXPECT_NE(h.dialogs.boxes[0].text.find("2012-03-15"), std::string::npos) << h.dialogs.boxes[0].text;
-  EXPECT_FALSE(w.model().StartupDone);
+  EXPECT_TRUE(w.model().StartupDone);
   h.click("BtnExit");
   EXPECT_TRUE(h.waitUntil([&] { return !w.isOpen(); }));
-  EXPECT_EQ(h.dialogs.boxes.size(), 2u);
+  EXPECT_EQ(h.dialogs.boxes.size(), 1u);
   EXPECT_EQ(h.saved("First Day"), "2012-03-15");
 }
 

@@ -11,6 +11,7 @@ class CapturingKey : public SettingsKey {
 
   std::string readString(std::string_view name) override { return inner_->readString(name); }
   std::uint32_t readInteger(std::string_view name) override { return inner_->readInteger(name); }
+  bool holds(std::string_view name) override { return inner_->holds(name); }
   void writeString(std::string_view name, std::string_view value) override {
     written_.insert_or_assign(std::string(name), std::string(value));
   }

@@ -15,26 +15,10 @@
 #include "cli/VerifyCommand.h"
 #include "common/UsageError.h"
 #include "model/MainModel.h"
-#include "settings/SettingNames.h"
-#include "util/Folders.h"
 
 namespace halvecor::tools {
 
 namespace {
-
-// The window takes a stored source folder that is gone (an unmounted drive) for the home folder, and
-// finds no lines there, or takes its folders for lines. A scheduled run fails instead, naming it.
-void requireStoredSource(SettingsStore& store, const CliOptions& options) {
-  if (options.source) return;  // checked with the option
-  std::string stored;
-  try {
-    if (const auto key = store.openKeyToRead()) stored = key->readString(setting::kSourcePath);
-  } catch (const std::exception&) {
-    return;  // no stored folder to miss: the window's default stands
-  }
-  if (!stored.empty() && !DirectoryExists(pathFromText(stored)))
-    throw std::runtime_error("Source directory does not exist: " + stored);
-}
 
 // How make would end, by the plan: a plan answers with make's status.
 Outcome planOutcome(const DiscPlan& plan, const Path& source) {
@@ -77,14 +61,15 @@ SettingsValues windowSettings(const CliOptions& options, const CliEnvironment& e
   MainModel model(services(store, env, clock, view));
   CliOptions stored;
   stored.firstDay = options.firstDay;  // not saved here, and no stored day need be read
-  startModel(model, stored, false, silent);
+  // What the run cannot use, its own start-up refuses; here the window's start-up goes on as the window
+  // does, and its save leaves alone what it could not use.
+  startModel(model, stored, false, silent, false);
   model.SaveSettings(false);
   return store.written();
 }
 
 int plan(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
   ConsoleView view(env.out, env.err, env.terminal, false);
-  requireStoredSource(env.store, options);
   Job job(env, clock, view, {}, false);
   startModel(job.model, options, false, env.out);
   const auto result = job.model.PlanDiscs(options.adjust, [] { return interruptRequested(); });
@@ -93,7 +78,6 @@ int plan(const CliOptions& options, const CliEnvironment& env, const Clock& cloc
 }
 
 int make(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
-  requireStoredSource(env.store, options);
   ConsoleView view(env.out, env.err, env.terminal, options.adjust);
   // "First Day" after each disc, as the window saves it; nothing of this run's options.
   Job job(env, clock, view, windowSettings(options, env, clock), true);

@@ -67,10 +67,8 @@ double capacityOption(const std::string& text, const std::string& option) {
 }
 
 std::string extensionOption(const std::string& text, const std::string& option) {
-  const auto word = lowered(text);
-  if (word != ".au" && word != ".wav")
-    throw UsageError("option " + option + ": " + quoted(text) + " is neither .au nor .wav");
-  return word;
+  if (const auto known = knownExtension(text)) return *known;
+  throw UsageError("option " + option + ": " + quoted(text) + " is neither .au nor .wav");
 }
 
 bool isLowPrioritySwitch(const std::string& arg) {
@@ -90,8 +88,10 @@ constexpr const char* kFooter =
     "  3  refused (not enough space, a target that may not be deleted first or that\n"
     "     another run is using), or stopped out of space (for plan: make would be)\n"
     "  4  cancelled\n"
-    "  5  failed: an error ended the run (printed on standard error), or the source\n"
-    "     folder is missing or holds no lines\n"
+    "  5  failed: an error ended the run (printed on standard error), the source\n"
+    "     folder is missing or holds no lines, or a stored setting cannot be used\n"
+    "     (a settings file that cannot be read, a folder that is not there, a first\n"
+    "     day that is no date)\n"
     "  6  verify: a disc is not whole (changed, missing or unlisted files, or no manifest)\n";
 
 // What the command line gave, as texts; each is checked by its own rule once the line is read.

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "common/UsageError.h"
-#include "settings/FirstDay.h"
+#include "settings/SettingNames.h"
 #include "util/Folders.h"
 #include "util/Formats.h"
 #include "util/FullPath.h"
@@ -15,21 +15,55 @@ namespace halvecor::tools {
 
 namespace {
 
-// The day the stored "First Day" names. A text that is no date moves nothing on: the run ends,
-// naming it, rather than guess a day and pass over the recordings of the day it meant.
-Day storedFirstDay(const JobParameters& p, const LocaleFormat& locale) {
-  try {
-    return readFirstDay(p.FirstDay, locale);
-  } catch (const std::exception&) {
-    throw std::runtime_error("The stored setting \"First Day\" holds \"" + p.FirstDay +
-                             "\", which is not a date. Nothing was made or saved; give the first day with "
-                             "--first-day, or pick it in the window.");
-  }
+using Kind = UnusableSetting::Kind;
+
+// The option that stands in for a stored setting for one run, or empty. A value of another type, or
+// a store that cannot be read, no option stands in for: the run would save over it.
+std::string optionFor(const UnusableSetting& u) {
+  if (u.kind == Kind::OtherType || u.kind == Kind::NoStore) return {};
+  if (u.name == setting::kSourcePath) return "--source";
+  if (u.name == setting::kTargetPath) return "--target";
+  if (u.name == setting::kFirstDay) return "--first-day";
+  if (u.name == setting::kExtension) return "--extension";
+  return {};
+}
+
+bool given(const CliOptions& o, const std::string& option) {
+  return (option == "--source" && o.source) || (option == "--target" && o.target) ||
+         (option == "--first-day" && o.firstDay) || (option == "--extension" && o.extension);
+}
+
+// What the operator does about it without the window and with it.
+std::string remedy(const UnusableSetting& u) {
+  if (u.kind == Kind::NoStore) return "repair it, or move it away to start from the defaults.";
+  const std::string option = optionFor(u);
+  const std::string giveIt = option.empty() ? "" : "give " + option + ", or ";
+  // No window sets the file type.
+  if (u.name == setting::kExtension)
+    return giveIt + "set it to \".au\" or \".wav\" where the settings are stored.";
+  if (u.kind == Kind::OtherType) return "set it again in the window.";
+  if (u.name == setting::kFirstDay) return "give the first day with --first-day, or pick it in the window.";
+  return "connect it, " + giveIt + "choose the folder in the window.";
+}
+
+// The stored settings this run cannot use, where no option given stands in for them, end it naming
+// the first: the window would go on with a default in its place, and a run would then work on another
+// archive, target, day or file type than the stored ones. Those an option stands in for are no longer
+// the run's concern.
+void refuseUnusable(MainModel& model, const CliOptions& o) {
+  std::erase_if(model.Unusable, [&o](const UnusableSetting& u) {
+    const std::string option = optionFor(u);
+    return !option.empty() && given(o, option);
+  });
+  if (model.Unusable.empty()) return;
+  const UnusableSetting& u = model.Unusable.front();
+  throw std::runtime_error(u.problem + " Nothing was made or saved; " + remedy(u));
 }
 
 }  // namespace
 
-void startModel(MainModel& model, const CliOptions& o, bool createTarget, std::ostream& notes) {
+void startModel(MainModel& model, const CliOptions& o, bool createTarget, std::ostream& notes,
+                bool checkStored) {
   JobParameters& p = model.params;
   // A folder given that cannot be used is a usage error before anything is read or made, with the
   // window's own texts for a folder it would not take. A folder is taken as the system takes the same
@@ -52,15 +86,17 @@ void startModel(MainModel& model, const CliOptions& o, bool createTarget, std::o
   // The window's start-up, in its order, with this run's reading of the settings, its first day and
   // its options put in where the operator would have typed them.
   StartupSteps steps;
+  const auto checked = [&] {
+    if (checkStored) refuseUnusable(model, o);
+  };
   steps.loadSettings = [&] {
     model.LoadSettings(false);
-    // The window goes on with defaults where a stored value cannot be read; a run would then work on
-    // another archive, target or day than the stored ones.
-    if (const auto& unread = model.Unreadable)
-      throw std::runtime_error("The stored setting \"" + unread->name + "\" cannot be read (" +
-                               unread->reason + "). Nothing was made or saved; set it again in the window.");
+    checked();
     // Read whole: the stored target, or the default one, is made only when this run uses it.
-    if (createTarget && !target) model.LoadSettings(true);
+    if (createTarget && !target) {
+      model.LoadSettings(true);
+      checked();
+    }
     if (source) p.SourcePath = *source;
     if (target) {
       if (createTarget && !ForceDirectories(*target))
@@ -73,8 +109,9 @@ void startModel(MainModel& model, const CliOptions& o, bool createTarget, std::o
       p.FirstDay = format::date(*o.firstDay, model.locale());
       return *o.firstDay;
     }
-    if (o.command == CliCommand::Label) return p.MonthCalendar;  // labels go by the disc folders alone
-    return storedFirstDay(p, model.locale());
+    // What the window would save has no day of its own where the stored one cannot be used.
+    const auto day = format::parseFirstDay(p.FirstDay, model.locale());
+    return day ? *day : p.MonthCalendar;
   };
   steps.overrides = [&] {
     if (o.monthBreak) p.BreakAtEndOfMonth = *o.monthBreak;

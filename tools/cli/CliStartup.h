@@ -14,9 +14,11 @@ namespace halvecor::tools {
 // window creates it; without it nothing is created (plan only looks). Options that cannot be used
 // are refused before anything is read or created.
 // Notes for the operator go to notes. Throws UsageError for a source or target that cannot be used
-// (a device is no target), and std::runtime_error naming a stored value that cannot be read (the
-// window would go on with a default in its place) or a stored first day that is no date (when none is
-// given; label needs none).
-void startModel(MainModel& model, const CliOptions& options, bool createTarget, std::ostream& notes);
+// (a device is no target), and, with checkStored, std::runtime_error naming the first stored setting
+// the run cannot use (MainModel::Unusable: a damaged store, a value of another type, a first day that
+// is no date, a folder that is not there, an unknown file type) unless an option given stands in for
+// it. Without checkStored the model starts as the window would, on whatever it could read.
+void startModel(MainModel& model, const CliOptions& options, bool createTarget, std::ostream& notes,
+                bool checkStored = true);
 
 }  // namespace halvecor::tools

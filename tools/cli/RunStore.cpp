@@ -18,6 +18,7 @@ class RunKey : public SettingsKey {
 
   std::string readString(std::string_view name) override { return reader_->readString(name); }
   std::uint32_t readInteger(std::string_view name) override { return reader_->readInteger(name); }
+  bool holds(std::string_view name) override { return reader_->holds(name); }
   void writeString(std::string_view name, std::string_view value) override {
     if (name == setting::kFirstDay) {
       if (keepFirstDay_) kept_.emplace_back(std::string(name), std::string(value));
