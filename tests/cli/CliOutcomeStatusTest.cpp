@@ -24,7 +24,7 @@ Outcome cancelPressed(RunEnd end) {
 }
 
 Outcome previousJobsLeft() {
-  Outcome outcome = tools::ended(RunEnd::Complete);
+  Outcome outcome = tools::ended(RunEnd::Aborted);
   outcome.previousJobs = {false, Path("old disc"), "It is in use."};
   return outcome;
 }
@@ -60,6 +60,15 @@ TEST(CliOutcomeStatus, EachOutcomeHasItsStatusAndItsWords) {
       {"cancel, then out of space", cancelPressed(RunEnd::OutOfSpace), 0, tools::kExitCancelled, "", ""},
       {"cancel, then no lines", cancelPressed(RunEnd::NoLines), 0, tools::kExitCancelled, "", ""},
       {"cancel, refused", cancelPressed(RunEnd::NotStarted), 0, tools::kExitNoSpace, "", ""},
+      {"cancel, previous jobs left",
+       [] {
+         Outcome outcome = previousJobsLeft();
+         outcome.cancelRequested = true;
+         return outcome;
+       }(),
+       0, tools::kExitFailed, "",
+       "halvecor-cli: Delete Old Files First did not delete everything: Cannot delete \"old disc\". It is in "
+       "use.\n"},
       {"an error", failedWith(std::runtime_error("Cannot list folder \"x\".")), 0, tools::kExitFailed, "",
        "halvecor-cli: Cannot list folder \"x\".\n"},
       {"a usage error", failedWith(tools::UsageError("option --target: no")), 0, tools::kExitUsage, "",
