@@ -115,7 +115,10 @@ std::optional<std::string> deleteContentsRefusal(const Path& target, const Path&
     if (folder.elsewhere)
       return refuse(
           folder.path,
-          "it is a link to \"" + pathText(*folder.elsewhere) + "\" that cannot be removed as a link",
+          folder.elsewhere->empty()
+              ? std::string("it is a link that cannot be removed as a link, to a place that cannot "
+                            "be told")
+              : "it is a link to \"" + pathText(*folder.elsewhere) + "\" that cannot be removed as a link",
           "Remove the link, or clear Delete Old Files First.");
     if (folder.holdsRunLock && isHeldByAnotherRun(folder.path))
       return refuse(folder.path, "another run is making discs there", kWait);

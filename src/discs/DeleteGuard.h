@@ -39,9 +39,10 @@ std::optional<std::string> deleteContentsRefusal(const Path& target, const Path&
 struct FolderBeneath {
   Path path;
   FileIdentity identity;
-  bool isSource = false;                  // it is the source folder itself
-  bool mountPoint = false;                // another file system, or another mount of one, is mounted there
-  std::optional<Path> elsewhere;          // where it really is, when that lies outside the folder walked
+  bool isSource = false;          // it is the source folder itself
+  bool mountPoint = false;        // another file system, or another mount of one, is mounted there
+  std::optional<Path> elsewhere;  // where it really is, when that lies outside the folder walked (empty:
+                                  // a place that cannot be told)
   std::optional<std::string> unreadable;  // why it cannot be looked at
   bool holdsRunLock = false;              // a run's lock file (discs/TargetLock.h) lies in it
 };

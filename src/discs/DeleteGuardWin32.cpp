@@ -28,10 +28,11 @@ bool isFileSystemRoot(const Path& folder) {
 
 namespace {
 
-// A folder of the walk as it really is: its identity and the final path of its handle.
+// A folder of the walk as it really is: its identity, and the final path of its handle where the
+// system gives one (Wine gives none past 260 characters).
 struct Seen {
   FileIdentity identity;
-  Path place;
+  std::optional<Path> place;
 };
 
 std::optional<Seen> look(const Path& folder, std::string& why) {
@@ -39,12 +40,11 @@ std::optional<Seen> look(const Path& folder, std::string& why) {
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   const auto identity = handle.valid() ? identityOfHandle(handle.get()) : std::nullopt;
-  const auto place = handle.valid() ? finalPathOfHandle(handle.get()) : std::nullopt;
-  if (!identity || !place) {
+  if (!identity) {
     why = systemReason(GetLastError());
     return std::nullopt;
   }
-  return Seen{*identity, *place};
+  return Seen{*identity, finalPathOfHandle(handle.get())};
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ void forEachFolderBeneath(const Path& folder, const Path& source,
   const auto sourceIdentity = source.empty() ? std::nullopt : identityOf(source);
   struct ToList {
     FolderBeneath folder;
-    Path place;  // the folder's final path, which its entries' real places are compared with
+    std::optional<Path> place;  // the folder's final path, which its entries' real places are compared with
   };
   std::vector<ToList> toList(1);
   toList.back().folder.path = folder;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,10 +127,11 @@ void removeTree(const std::wstring& folder, Leftovers& left) {
   if (!RemoveDirectoryW(folder.c_str())) left.noteError(folder, GetLastError());
 }
 
-// A folder as it really is: its identity and the final path of its handle.
+// A folder as it really is: its identity, and the final path of its handle where the system gives one
+// (Wine gives none past 260 characters).
 struct RealFolder {
   FileIdentity identity;
-  Path place;
+  std::optional<Path> place;
 };
 
 std::optional<RealFolder> realFolder(const std::wstring& path) {
@@ -137,9 +139,8 @@ std::optional<RealFolder> realFolder(const std::wstring& path) {
                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!handle.valid()) return std::nullopt;
   const auto identity = identityOfHandle(handle.get());
-  const auto place = finalPathOfHandle(handle.get());
-  if (!identity || !place) return std::nullopt;
-  return RealFolder{*identity, *place};
+  if (!identity) return std::nullopt;
+  return RealFolder{*identity, finalPathOfHandle(handle.get())};
 }
 
 // Before anything is emptied: every folder beneath folder (a path in the long form, really here) as
@@ -160,8 +161,12 @@ bool removeLinks(const std::wstring& folder, const RealFolder& here, std::uint64
       left.noteError(child, GetLastError());
       goOn = false;
     } else if (const auto elsewhere = placeOutside(Path(child), here.identity, here.place)) {
-      left.note(child, "It is a link to \"" + pathText(*elsewhere) +
-                           "\" that cannot be removed as a link, and deleting it would empty that folder.");
+      left.note(child,
+                elsewhere->empty()
+                    ? std::string("It is a link that cannot be removed as a link, and where it leads "
+                                  "cannot be told.")
+                    : "It is a link to \"" + pathText(*elsewhere) +
+                          "\" that cannot be removed as a link, and deleting it would empty that folder.");
       goOn = false;
     } else if (real->identity.volume != volume) {
       left.note(child, "Another volume is mounted there; a deletion never goes into one.");

@@ -34,10 +34,11 @@ bool isRootPath(const std::wstring& path) {
   return path.size() <= longPathRootLength(path);
 }
 
-// One folder of a walk up: its identity and the final path of its handle.
+// One folder of a walk up: its identity and the final path of its handle, where the system gives one
+// (Wine gives none past 260 characters).
 struct Seen {
   FileIdentity identity;
-  std::wstring finalPath;
+  std::optional<std::wstring> finalPath;
 };
 
 std::optional<Seen> look(const std::wstring& path, DWORD& error) {
@@ -47,12 +48,12 @@ std::optional<Seen> look(const std::wstring& path, DWORD& error) {
     return std::nullopt;
   }
   const auto identity = identityOfHandle(handle.get());
-  const auto place = finalPathOfHandle(handle.get());
-  if (!identity || !place) {
+  if (!identity) {
     error = GetLastError();
     return std::nullopt;
   }
-  return Seen{*identity, longPathW(*place)};
+  const auto place = finalPathOfHandle(handle.get());
+  return Seen{*identity, place ? std::optional(longPathW(*place)) : std::nullopt};
 }
 
 // Walks up from path into list, each folder opened as it comes (links followed). byFinalPath: each
@@ -72,9 +73,9 @@ void walkUp(std::wstring path, std::vector<FolderIdentity>& list, FoldersAbove& 
     }
     // Wine names a folder "L3." in a final path as "L3", which may be another folder: a final path is
     // followed only where it leads back to the folder itself, else the path the folder was opened by.
-    const bool trusted =
-        byFinalPath && (seen->finalPath == path || identityOf(Path(seen->finalPath)) == seen->identity);
-    const std::wstring& here = trusted ? seen->finalPath : path;
+    const bool trusted = byFinalPath && seen->finalPath &&
+                         (*seen->finalPath == path || identityOf(Path(*seen->finalPath)) == seen->identity);
+    const std::wstring& here = trusted ? *seen->finalPath : path;
     list.push_back({Path(plainPathW(here)), seen->identity, isRootPath(here)});
     path = pathAbove(here);
   }

@@ -25,12 +25,15 @@ std::optional<Path> finalPathOfHandle(HANDLE handle);
 std::optional<FileIdentity> identityOfHandle(HANDLE handle);
 
 // Where folder, an entry listed in the folder whose identity is listedIn and whose real place is
-// listedInPlace, really is when that is not in the folder it was listed in: a link the system shows as
-// a plain folder (a Unix link under Wine, which is a reparse point of no kind). Decided by the identity of
-// the folder above its real place; where Wine's final path names another folder than the folder itself
-// (it gives "L3." as "L3"), by the names of the real places. nullopt when it lies in the folder it was
-// listed in, or cannot be opened.
-std::optional<Path> placeOutside(const Path& folder, const FileIdentity& listedIn, const Path& listedInPlace);
+// listedInPlace (where known), really is when that is not in the folder it was listed in: a link the
+// system shows as a plain folder (a Unix link under Wine, which is a reparse point of no kind). Decided
+// by the identity of the folder above its real place; where Wine's final path names another folder
+// than the folder itself (it gives "L3." as "L3"), by the names of the real places. Where no final path
+// can be had (Wine gives none past 260 characters), a reparse point is taken to lead elsewhere, to a
+// place that cannot be told (an empty path). nullopt when it lies in the folder it was listed in, or
+// cannot be opened.
+std::optional<Path> placeOutside(const Path& folder, const FileIdentity& listedIn,
+                                 const std::optional<Path>& listedInPlace);
 
 // Whether the real place inner is outer or lies beneath it (both from realPlace), letter case
 // ignored.

@@ -63,14 +63,20 @@ std::optional<Path> finalPathOfHandle(HANDLE handle) {
 }
 
 std::optional<Path> placeOutside(const Path& folder, const FileIdentity& listedIn,
-                                 const Path& listedInPlace) {
-  const WinHandle handle(CreateFileW(longPathW(folder).c_str(), 0,
+                                 const std::optional<Path>& listedInPlace) {
+  const std::wstring opened = longPathW(folder);
+  const WinHandle handle(CreateFileW(opened.c_str(), 0,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!handle.valid()) return std::nullopt;
   const auto identity = identityOfHandle(handle.get());
   const auto place = finalPathOfHandle(handle.get());
-  if (!identity || !place) return std::nullopt;
+  if (!identity) return std::nullopt;
+  if (!place) {
+    const DWORD attributes = GetFileAttributesW(opened.c_str());
+    const bool reparse = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    return reparse ? std::optional<Path>(Path()) : std::nullopt;
+  }
   const std::wstring& real = place->native();
   const std::size_t cut = real.find_last_of(L'\\');
   const std::size_t root = longPathRootLength(longPathW(*place));
@@ -80,8 +86,9 @@ std::optional<Path> placeOutside(const Path& folder, const FileIdentity& listedI
     if (const auto aboveIdentity = identityOf(Path(above)))
       return *aboveIdentity == listedIn ? std::nullopt : std::optional<Path>(shown);
   }
+  if (!listedInPlace) return std::nullopt;
   const std::wstring in = withoutEndings(above);
-  const std::wstring listed = withoutEndings(listedInPlace.native());
+  const std::wstring listed = withoutEndings(listedInPlace->native());
   return sameText(in, listed) ? std::nullopt : std::optional<Path>(shown);
 }
 

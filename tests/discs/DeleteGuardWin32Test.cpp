@@ -88,8 +88,8 @@ TEST_F(DeleteGuardTest, AShareAndADriveNameOneFolder) {
 // or a folder inside it reached through one is known as by its own name.
 TEST_F(DeleteGuardTest, AFolderReachedThroughAUnixLinkIsKnown) {
   std::filesystem::create_directories(source / "Line01" / "20240101");
-  if (!test::makeUnixLink(source, dir / "to archive") ||
-      !test::makeUnixLink(source / "Line01", dir / "to line"))
+  test::UnixLinks links;
+  if (!links.make(source, dir / "to archive") || !links.make(source / "Line01", dir / "to line"))
     GTEST_SKIP() << "no Unix links: the case needs Wine";
   EXPECT_EQ(refusal(dir / "to archive"), refusalFor(dir / "to archive", "the source folder"));
   for (const Path& folder : {dir / "to line", dir / "to line" / "20240101"})

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "util/Types.h"
 #include "util/WinHandle.h"
@@ -70,6 +71,32 @@ inline bool makeUnixLink(const Path& target, const Path& link) {
   return runUnixProgram("/bin/ln", L"-s \"" + Path(to).wstring() + L"\" \"" + Path(at).wstring() + L"\"",
                         [&] { return GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES; });
 }
+
+// Unix links made by a test (makeUnixLink), removed as links when the object goes: before the test's
+// temporary folder is, whose removal would otherwise go through a link that Wine shows as a folder,
+// and never end on one whose folder it had removed already.
+class UnixLinks {
+ public:
+  UnixLinks() = default;
+  UnixLinks(const UnixLinks&) = delete;
+  UnixLinks& operator=(const UnixLinks&) = delete;
+  ~UnixLinks() {
+    for (const Path& link : links_) {
+      const std::string at = unixNameOf(link);
+      if (!at.empty())
+        runUnixProgram("/bin/rm", L"-f \"" + Path(at).wstring() + L"\"",
+                       [&] { return GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; });
+    }
+  }
+  bool make(const Path& target, const Path& link) {
+    if (!makeUnixLink(target, link)) return false;
+    links_.push_back(link);
+    return true;
+  }
+
+ private:
+  std::vector<Path> links_;
+};
 
 // A network share of Wine's whose folder is folder: "\\nas\<share>", which Wine reaches through the
 // link dosdevices/unc/nas/<share> of its prefix. nullopt when not under Wine or when it could not be
