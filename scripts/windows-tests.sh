@@ -31,9 +31,22 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all LC_ALL=C.UTF-8 WINEDLLOVERRIDES="msco
 unset DISPLAY WAYLAND_DISPLAY
 xdir=$(mktemp -d)
 xvfb=""
+# As root, a memory file system of 64 MiB mounted in a folder, for the test of a volume mounted in a
+# folder (Z: is the Unix root under Wine).
+mounted=""
+if [ "$(id -u)" -eq 0 ]; then
+  mounted=$(mktemp -d)
+  if mount -t tmpfs -o size=64m halvecor-test "$mounted" 2>/dev/null; then
+    export HALVECOR_TEST_MOUNTED_FOLDER="Z:${mounted//\//\\}"
+  else
+    rmdir "$mounted"
+    mounted=""
+  fi
+fi
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  [ -z "$mounted" ] || { umount "$mounted" && rmdir "$mounted"; } || true
   rm -rf "$prefix" "$scratch" "$xdir"
 }
 trap cleanup EXIT

@@ -106,6 +106,9 @@ inline constexpr ByteCount kCopyChunk = ByteCount{1} << 20;
 // process and a number new on every call, so no other process or copier picks it; the caller creates
 // it exclusively and calls again when it exists all the same.
 Path partialCopyPath(const Path& destination);
+// The most a partialCopyPath adds to the length of its destination's path: a dot, and the process's
+// id, the random part, the number and ".halvecor-part".
+inline constexpr std::size_t kPartialCopyExtraLength = 64;
 
 // This process's id as text (the platform's part of partialCopyPath).
 std::string processIdText();
@@ -131,7 +134,7 @@ CopyFailure giveCopyItsName(const Path& written, const Path& destination, const 
 // through job.files; the copy is flushed through them before it is closed when job.flushEachCopy says
 // so. With job.hash, the digest of exactly the bytes written is in job.digest before the copy takes
 // its name. Reports the open (with the source's size) and the bytes as they move. A source whose size
-// differs at the open from job.announcedSize, or whose size or last-write time differs after the copy
+// differs at the open from job.announcedSize, or whose stamp (ReadOnlyFile.h) differs after the copy
 // from what it was at the open, fails as Changed. On failure, or when the caller
 // abandons the job, the file it created is removed (never one it did not make) and the destination is
 // left as it was. Returns what failed, kind None on success. Does not throw.

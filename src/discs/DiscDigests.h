@@ -22,7 +22,8 @@ namespace halvecor {
 // which reads the source beside the copy (from the page cache, just behind it) and goes on while the
 // next files are copied, so two files are hashed at once where the cores allow and the copy never
 // waits for the hash of a file before the next. Each such digest is accepted only if the copy and the
-// hash saw the same source: the same size and last-write time, unchanged while each of them read it.
+// hash saw the same source: the same stamp (size, last-write and change time), unchanged while each
+// of them read it.
 // Memory stays flat: one buffer per thread and a few words per file; the copy may run at most
 // aheadBytes of unhashed files ahead of the hash (hasRoom()).
 class DiscDigests {

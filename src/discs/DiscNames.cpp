@@ -91,6 +91,18 @@ bool isRealFolder(const Path& path) {
   return space && space->isFolder;
 }
 
+std::optional<std::string> discFolderBlocked(const Path& discFolder) {
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(discFolder, ec);
+  if (ec || !std::filesystem::exists(status) || std::filesystem::is_directory(status)) return std::nullopt;
+  const std::string reason = std::filesystem::is_symlink(status)
+                                 ? std::string(kIsALinkReason)
+                                 : systemReason(std::make_error_code(std::errc::not_a_directory)) +
+                                       ": a file stands at the disc folder's name.";
+  return "Cannot make the disc \"" + pathText(discFolder) + "\": " + reason +
+         " Move it away, and the next run makes the disc.";
+}
+
 void clearWayTo(const Path& discFolder, const Path& relativeDay, const Path& file, TAppUtil& appUtil) {
   Path at = discFolder;
   for (const Path& part : relativeDay) {

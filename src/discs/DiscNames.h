@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <stdexcept>
 
 #include "util/AppUtil.h"
@@ -60,6 +61,11 @@ void forEachStray(const Path& discFolder, const DiscNames& names,
 
 // Whether path is a real folder: not a link to one.
 bool isRealFolder(const Path& path);
+
+// Why the disc whose folder is discFolder cannot be made: a file, a link or anything else but a real
+// folder stands at its name (a run writes nothing through a link, and replaces no file of another's
+// with a disc). None when the name is free or a real folder.
+std::optional<std::string> discFolderBlocked(const Path& discFolder);
 
 // In a disc folder made again, removes a link or a file standing where the disc's line or day folder
 // (relativeDay) goes, the entry itself and never what a link names, so the copy makes its folders

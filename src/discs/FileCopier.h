@@ -37,8 +37,8 @@ class DiscDigests;
 
 // Copies one file, synchronously to its caller: an existing destination is replaced, the last-write
 // time is carried over, and a copy that fails leaves no partial file behind (an existing destination
-// is replaced only by a whole copy). A source whose size or last-write time changes while it is read
-// is a failure too. The partial file has a name of this process's own, so two copiers writing the same
+// is replaced only by a whole copy). A source whose stamp (size, last-write or change time) changes
+// while it is read is a failure too. The partial file has a name of this process's own, so two copiers writing the same
 // destination never touch each other's file. Throws CopyError. The bytes of a large file move on a
 // helper thread, started with the first such copy and kept until the copier goes, while the caller's
 // thread raises the events and pumps; a small file is copied on the caller's thread, its events raised

@@ -37,10 +37,6 @@ CopyFailure failed(Kind kind, const Path& path, int error) {
   return CopyFailure::of(kind, path, static_cast<SystemError>(error));
 }
 
-bool sameTime(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 // The in-kernel copy needs no buffer of ours, so it moves more per call; the caller still sees the
 // bytes move every few milliseconds.
 constexpr ByteCount kInKernelChunk = ByteCount{8} << 20;
@@ -192,9 +188,11 @@ CopyFailure copyFileContents(const Path& source, const Path& destination, CopyJo
   // Only a regular file is copied: a folder or a device of the same name is not a recording.
   if (S_ISDIR(st.st_mode)) return failed(Kind::Open, source, EISDIR);
   if (!S_ISREG(st.st_mode)) return failed(Kind::Open, source, EINVAL);
-  // Stamped as ReadOnlyFile::stamp stamps a file (ReadOnlyFilePosix.cpp).
-  job.sourceStamp = {st.st_size,
-                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  // Stamped as ReadOnlyFile::stamp stamps a file, so the digests can tell a hash of the same file.
+  unsigned long stampError = 0;
+  const auto stamp = openFileStamp(in.get(), &stampError);
+  if (!stamp) return failed(Kind::Open, source, static_cast<int>(stampError));
+  job.sourceStamp = *stamp;
   job.opened(st.st_size);
   if (job.announcedSize >= 0 && st.st_size != job.announcedSize) return CopyFailure::changed(source);
 
@@ -208,11 +206,11 @@ CopyFailure copyFileContents(const Path& source, const Path& destination, CopyJo
   const bool mayHaveHoles = static_cast<ByteCount>(st.st_blocks) * 512 < st.st_size;
   if (auto failure = ByteMover(in.get(), out.get(), st.st_size, mayHaveHoles, source, destination, job).run())
     return failure;
-  // What was read is the file as it was opened only if nothing moved its size or its time meanwhile.
-  struct stat after {};
-  if (::fstat(in.get(), &after) != 0) return failed(Kind::Read, source, errno);
-  if (job.bytesCopied() != st.st_size || after.st_size != st.st_size || !sameTime(after.st_mtim, st.st_mtim))
-    return CopyFailure::changed(source);
+  // What was read is the file as it was opened only if nothing moved its size or its times meanwhile:
+  // a file rewritten in place with its size and last-write time put back has another change time.
+  const auto after = openFileStamp(in.get(), &stampError);
+  if (!after) return failed(Kind::Read, source, static_cast<int>(stampError));
+  if (job.bytesCopied() != st.st_size || !(*after == job.sourceStamp)) return CopyFailure::changed(source);
   if (auto failure = finishDigest(job, source)) return failure;
   // The last-write time to the nanosecond; the access time is left to the system.
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};

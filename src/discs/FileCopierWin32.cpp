@@ -50,14 +50,16 @@ CopyFailure copyFileContents(const Path& source, const Path& destination, CopyJo
   WinHandle in(CreateFileW(sourceW.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!in.valid()) return lastFailure(Kind::Open, source);
+  // Stamped as ReadOnlyFile::stamp stamps a file, so the digests can tell a hash of the same file.
+  unsigned long stampError = 0;
+  const auto stamp = openFileStamp(reinterpret_cast<std::intptr_t>(in.get()), &stampError);
+  if (!stamp) return CopyFailure::of(Kind::Open, source, stampError);
+  job.sourceStamp = *stamp;
   LARGE_INTEGER size{};
+  size.QuadPart = stamp->size;
   FILETIME lastWrite{};
-  if (!GetFileSizeEx(in.get(), &size) || !GetFileTime(in.get(), nullptr, nullptr, &lastWrite))
-    return lastFailure(Kind::Open, source);
-  // Stamped as ReadOnlyFile::stamp stamps a file (ReadOnlyFileWin32.cpp).
-  job.sourceStamp = {size.QuadPart,
-                     static_cast<std::int64_t>((static_cast<std::uint64_t>(lastWrite.dwHighDateTime) << 32) |
-                                               lastWrite.dwLowDateTime)};
+  lastWrite.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(stamp->lastWrite));
+  lastWrite.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(stamp->lastWrite) >> 32);
   job.opened(size.QuadPart);
   if (job.announcedSize >= 0 && size.QuadPart != job.announcedSize) return CopyFailure::changed(source);
 
@@ -89,14 +91,11 @@ CopyFailure copyFileContents(const Path& source, const Path& destination, CopyJo
     copied += got;
     job.setBytesCopied(copied);
   }
-  // What was read is the file as it was opened only if nothing moved its size or its time meanwhile.
-  LARGE_INTEGER sizeAfter{};
-  FILETIME lastWriteAfter{};
-  if (!GetFileSizeEx(in.get(), &sizeAfter) || !GetFileTime(in.get(), nullptr, nullptr, &lastWriteAfter))
-    return lastFailure(Kind::Read, source);
-  if (copied != size.QuadPart || sizeAfter.QuadPart != size.QuadPart ||
-      CompareFileTime(&lastWrite, &lastWriteAfter) != 0)
-    return CopyFailure::changed(source);
+  // What was read is the file as it was opened only if nothing moved its size or its times meanwhile:
+  // a file rewritten in place with its size and last-write time put back has another change time.
+  const auto after = openFileStamp(reinterpret_cast<std::intptr_t>(in.get()), &stampError);
+  if (!after) return CopyFailure::of(Kind::Read, source, stampError);
+  if (copied != size.QuadPart || !(*after == job.sourceStamp)) return CopyFailure::changed(source);
   if (auto failure = finishDigest(job, source)) return failure;
   if (!SetFileTime(out.get(), nullptr, nullptr, &lastWrite)) return lastFailure(Kind::Write, destination);
   // On the disk, bytes and time, before it is closed and takes its name (discs/DiscWriter.h).

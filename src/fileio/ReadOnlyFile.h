@@ -10,11 +10,14 @@
 
 namespace halvecor {
 
-// What a file's size and last-write time were at a moment: two reads of a file that saw the same
-// stamp, and no change while each read, read the same bytes.
+// What a file's size, last-write time and change time were at a moment: two reads of a file that saw
+// the same stamp, and no change while each read, read the same bytes. The change time is the system's
+// own (st_ctime; Windows' ChangeTime): a writer can put a file's size and last-write time back after
+// rewriting it, but not that.
 struct FileStamp {
   ByteCount size = -1;
   std::int64_t lastWrite = 0;  // in the system's own units
+  std::int64_t change = 0;     // in the same units
   bool operator==(const FileStamp&) const = default;
 };
 
@@ -39,7 +42,7 @@ class ReadOnlyFile {
   ByteCount size() const { return size_; }
   // Reads the next bytes into buffer: how many, 0 at the end, -1 on an error (reason() tells).
   virtual std::ptrdiff_t read(void* buffer, std::size_t bytes);
-  // The open file's size and last-write time now; none when the system cannot tell (reason() tells).
+  // The open file's stamp now; none when the system cannot tell (reason() tells).
   std::optional<FileStamp> stamp();
 
  private:
@@ -49,5 +52,9 @@ class ReadOnlyFile {
   std::string reason_;
   ByteCount size_ = 0;
 };
+
+// The stamp of a file this process holds open: a descriptor elsewhere, a HANDLE on Windows. None when
+// the system cannot tell; *error (when given) then holds its error code.
+std::optional<FileStamp> openFileStamp(std::intptr_t file, unsigned long* error = nullptr);
 
 }  // namespace halvecor

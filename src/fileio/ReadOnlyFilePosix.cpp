@@ -58,13 +58,22 @@ std::ptrdiff_t ReadOnlyFile::read(void* buffer, std::size_t bytes) {
 }
 
 std::optional<FileStamp> ReadOnlyFile::stamp() {
+  unsigned long error = 0;
+  auto stamp = openFileStamp(impl_->fd.get(), &error);
+  if (!stamp) reason_ = systemReason(error);
+  return stamp;
+}
+
+std::optional<FileStamp> openFileStamp(std::intptr_t file, unsigned long* error) {
   struct stat st {};
-  if (::fstat(impl_->fd.get(), &st) != 0) {
-    reason_ = systemReason(static_cast<unsigned long>(errno));
+  if (::fstat(static_cast<int>(file), &st) != 0) {
+    if (error) *error = static_cast<unsigned long>(errno);
     return std::nullopt;
   }
-  return FileStamp{st.st_size,
-                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  const auto nanoseconds = [](const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  };
+  return FileStamp{st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
 }
 
 }  // namespace halvecor

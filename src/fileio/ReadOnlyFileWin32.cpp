@@ -82,16 +82,21 @@ std::ptrdiff_t ReadOnlyFile::read(void* buffer, std::size_t bytes) {
 }
 
 std::optional<FileStamp> ReadOnlyFile::stamp() {
+  unsigned long error = 0;
+  auto stamp = openFileStamp(reinterpret_cast<std::intptr_t>(impl_->handle.get()), &error);
+  if (!stamp) reason_ = systemReason(error);
+  return stamp;
+}
+
+std::optional<FileStamp> openFileStamp(std::intptr_t file, unsigned long* error) {
+  const auto handle = reinterpret_cast<HANDLE>(file);
   LARGE_INTEGER size{};
-  FILETIME lastWrite{};
-  if (!GetFileSizeEx(impl_->handle.get(), &size) ||
-      !GetFileTime(impl_->handle.get(), nullptr, nullptr, &lastWrite)) {
-    reason_ = systemReason(GetLastError());
+  FILE_BASIC_INFO times{};
+  if (!GetFileSizeEx(handle, &size) || !GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times)) {
+    if (error) *error = GetLastError();
     return std::nullopt;
   }
-  return FileStamp{size.QuadPart,
-                   static_cast<std::int64_t>((static_cast<std::uint64_t>(lastWrite.dwHighDateTime) << 32) |
-                                             lastWrite.dwLowDateTime)};
+  return FileStamp{size.QuadPart, times.LastWriteTime.QuadPart, times.ChangeTime.QuadPart};
 }
 
 }  // namespace halvecor

@@ -92,6 +92,9 @@ void MainModel::CopyImage() {
   const std::string firstDayName = format::dayName(Totals.ImageFirstDay);
   const Path imageName = pathFromText(firstDayName + " to " + format::dayName(Totals.ImageLastDay));
   const Path imageFolder = params.TargetPath / imageName;
+  // Found by the plan too, before anything of the disc changes.
+  if (Totals.ImageFiles > 0)
+    if (const auto blocked = discFolderBlocked(imageFolder)) throw std::runtime_error(*blocked);
   if (!Days.empty()) removeUnfinishedDiscs(firstDayName);
   const bool remade = !Days.empty() && isRealFolder(imageFolder);
   const bool checksums = params.MakeChecksumFiles;

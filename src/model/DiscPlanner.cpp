@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <stdexcept>
 
 #include "discs/DeleteGuard.h"
 #include "discs/DiscMark.h"
 #include "discs/DiscNames.h"
 #include "discs/FileCopier.h"
 #include "discs/Manifest.h"
+#include "discs/TargetLock.h"
 #include "model/DiscSpace.h"
 #include "model/Inventory.h"
 #include "settings/DefaultFolders.h"
@@ -69,7 +71,7 @@ struct Candidate {
 // as CopyImage makes it: the unfinished folders of its first day removed first, then its files copied
 // (over the old ones in a folder made again, whose files it no longer holds go). target is updated.
 Candidate describeDisc(const PlanWalks& walks, const PlanView& view, const CountedFiles& counted,
-                       ByteCount bytesPerDisc, const AllocationUnit& unit, bool foldsCase,
+                       ByteCount bytesPerDisc, const AllocationUnit& unit, bool foldsCase, bool foldersInBlocks,
                        TargetState& target) {
   Candidate c;
   PlannedDisc& disc = c.disc;
@@ -87,21 +89,33 @@ Candidate describeDisc(const PlanWalks& walks, const PlanView& view, const Count
 
   const Path& targetPath = walks.params.TargetPath;
   const Path discFolder = targetPath / pathFromText(disc.folderName);
+  // What stands in the target now stands there when the run gets to the disc, unless the run deletes
+  // the old discs first.
+  if (target.exists && disc.files > 0)
+    if (const auto blocked = discFolderBlocked(discFolder)) throw std::runtime_error(*blocked);
   const std::string prefix = format::dayName(disc.firstDay) + " to ";
   const bool hasDays = !walks.Days.empty();
   bool unfinishedItself = false;
   std::erase_if(target.unfinished, [&](const Path& name) {
     if (!hasDays || !pathText(name).starts_with(prefix)) return false;
-    space.freed += freedByDeleting(targetPath / name, unit);
+    std::int64_t entries = 0;
+    space.freed += freedByDeleting(targetPath / name, unit, &entries);
+    space.entriesFreed += entries;
     unfinishedItself = unfinishedItself || pathText(name) == disc.folderName;
     return true;
   });
   // A disc made again (the same days, the old folders kept) replaces its files; the old copies are
   // freed as the new ones are renamed over them.
   const bool remade = target.exists && !unfinishedItself && isRealFolder(discFolder);
-  // The copy makes a folder just before its first file, with the folders above it.
+  // The copy makes a folder just before its first file, with the folders above it; each new folder
+  // takes what its entries need, counted once the disc's names are known.
+  std::map<Path, std::vector<std::size_t>> newFolders;
   const auto folderMade = [&](const Path& folder) {
-    if (!remade || !isRealFolder(folder)) space.written.most += unit.bytes();
+    if (!remade || !isRealFolder(folder)) newFolders.try_emplace(folder);
+  };
+  const auto entryOf = [&](const Path& folder, const Path& name) {
+    if (const auto made = newFolders.find(folder); made != newFolders.end())
+      made->second.push_back(name.native().size());
   };
   DiscNames names(foldsCase, remade);
   bool discHasFiles = false;
@@ -128,20 +142,29 @@ Candidate describeDisc(const PlanWalks& walks, const PlanView& view, const Count
         if (at == first) {
           if (!target.exists) folderMade(targetPath);
           target.exists = true;
-          if (!discHasFiles) folderMade(discFolder);
-          if (lineWithFiles != line) folderMade(discFolder / line);
+          if (!discHasFiles) {
+            folderMade(discFolder);
+            entryOf(targetPath, pathFromText(disc.folderName));
+          }
+          if (lineWithFiles != line) {
+            folderMade(discFolder / line);
+            entryOf(discFolder, line);
+          }
           folderMade(discFolder / relative);
+          entryOf(discFolder / line, pathFromText(day.DayName));
           discHasFiles = true;
           lineWithFiles = line;
         }
+        entryOf(discFolder / relative, file.name);
         if (checksums)
           manifestBytes +=
               static_cast<ByteCount>(manifest::line(Sha256Digest{}, manifest::relativeName(inDisc)).size());
         const SpaceRange copy = copyTakes(file, unit, checksums && FileCopier::hashedByItsCopy(file.size));
         space.written.least += copy.least;
         space.written.most += copy.most;
-        if (!remade) continue;
-        const auto old = fileSpace(discFolder / inDisc);
+        const auto old = remade ? fileSpace(discFolder / inDisc) : std::nullopt;
+        // A copy over an old one takes no new entry once it has its name.
+        if (!old) space.entries.least += 1;
         // An old copy with other names stays where those names are.
         if (old && old->isFile && old->links == 1) space.freed += unit.roundUp(old->allocated);
       }
@@ -151,15 +174,38 @@ Candidate describeDisc(const PlanWalks& walks, const PlanView& view, const Count
   if (checksums && discHasFiles) {
     space.written.least += unit.roundUp(manifestBytes);
     space.written.most += unit.roundUp(manifestBytes);
+    space.entries.least += 1;
+    entryOf(discFolder, Path(std::string(manifest::kFileName)));
   }
+  // Its label, written once every disc of the run is made.
+  if (walks.params.MakeInfFiles && discHasFiles) space.entries.least += 1;
+  // The disc folder holds its mark while it is made; the target, the run's lock.
+  entryOf(discFolder, Path(std::string(kBeingMadeName)));
+  entryOf(targetPath, Path(std::string(kTargetLockName)));
+  for (const auto& [folder, nameLengths] : newFolders) {
+    const SpaceRange takes = folderTakes(nameLengths, unit, foldersInBlocks);
+    space.written.least += takes.least;
+    space.written.most += takes.most;
+    space.entries.least += 1;
+    if (folder == targetPath) space.entries.least += 1;  // the lock a run takes in a new target
+  }
+  space.entries.most = space.entries.least + (remade ? 1 : 0);
+  std::int64_t entries = 0;
   if (remade && !discHasFiles) {
     // Nothing left to hold: the folder goes, as no folder is made for a disc without files.
-    space.freed += freedByDeleting(discFolder, unit);
+    space.freed += freedByDeleting(discFolder, unit, &entries);
+    space.entriesFreed += entries;
   } else if (remade) {
     // The old manifest goes before the copy; what the disc no longer holds goes once it is whole.
     const auto old = fileSpace(discFolder / pathFromText(std::string(manifest::kFileName)));
-    if (old && old->isFile && old->links == 1) space.freed += unit.roundUp(old->allocated);
-    forEachStray(discFolder, names, [&](const Path& stray) { space.freed += freedByDeleting(stray, unit); });
+    if (old && old->isFile && old->links == 1) {
+      space.freed += unit.roundUp(old->allocated);
+      space.entriesFreed += 1;
+    }
+    forEachStray(discFolder, names, [&](const Path& stray) {
+      space.freed += freedByDeleting(stray, unit, &entries);
+      space.entriesFreed += entries;
+    });
   }
   disc.spaceTaken = space.written.most - space.freed;
   disc.spaceFreed = space.freed;
@@ -178,7 +224,8 @@ struct Candidates {
 
 Candidates describeCandidates(PlanWalks& walks, const InventoryContext& walk, const PlanView& view,
                               ByteCount bytesPerDisc, const AllocationUnit& unit, bool foldsCase,
-                              TargetState target, std::optional<ByteCount> freeMost, CountedFiles& counted) {
+                              bool foldersInBlocks, TargetState target, std::optional<ByteCount> freeMost,
+                              CountedFiles& counted) {
   Candidates out;
   for (int image = 0; image < walks.params.ImagesToMake; ++image) {
     findLines(walks.params, walk, walks.Lines);
@@ -189,7 +236,7 @@ Candidates describeCandidates(PlanWalks& walks, const InventoryContext& walk, co
     if (!walks.Run.Cancelled && out.end == PlanEnd::Count && walks.Days.empty()) out.end = PlanEnd::NoDays;
     Candidate next;
     if (!walks.Run.Cancelled && out.end == PlanEnd::Count)
-      next = describeDisc(walks, view, counted, bytesPerDisc, unit, foldsCase, target);
+      next = describeDisc(walks, view, counted, bytesPerDisc, unit, foldsCase, foldersInBlocks, target);
     if (walks.Run.Cancelled) out.end = PlanEnd::Cancelled;
     if (out.end != PlanEnd::Count) {
       out.stepAfterLast = true;
@@ -225,6 +272,12 @@ DiscPlan DiscPlanner::plan(bool adjust) const {
   CountedFiles counted;
   view.cancelRequested = cancelRequested_;
   view.run = &walks.Run;
+  const JobParameters& p = walks.params;
+
+  DiscPlan plan;
+  plan.requested = p.ImagesToMake;
+  plan.bytesPerDisc = bytesPerImage(p.GbPerImage);
+  plan.disk = in_.driveFigures(p.TargetPath);
   const InventoryContext walk{view,
                               walks.Run,
                               in_.clock,
@@ -232,13 +285,9 @@ DiscPlan DiscPlanner::plan(bool adjust) const {
                               in_.visibleFolder,
                               [&counted](std::size_t line, const DayRecord& day, const DirEntry& file) {
                                 counted[day.DayName].push_back({line, file});
-                              }};
-  const JobParameters& p = walks.params;
-
-  DiscPlan plan;
-  plan.requested = p.ImagesToMake;
-  plan.bytesPerDisc = bytesPerImage(p.GbPerImage);
-  plan.disk = in_.driveFigures(p.TargetPath);
+                              },
+                              plan.disk.NameMax,
+                              plan.disk.PathMax};
   plan.nextFirstDay = p.MonthCalendar;
   TargetState target{isRealFolder(p.TargetPath), unfinishedDiscs(p.TargetPath)};
   for (const Path& name : target.unfinished) plan.unfinished.push_back(pathText(name));
@@ -262,7 +311,16 @@ DiscPlan DiscPlanner::plan(bool adjust) const {
   const AllocationUnit unit(plan.disk.AllocationUnit);
   const bool known = plan.disk.TargetDiskFree >= 0;
   SpaceRange free{plan.disk.TargetDiskFree, plan.disk.TargetDiskFree};
+  const bool entriesKnown = plan.disk.FreeFiles >= 0;
+  SpaceRange freeEntries{plan.disk.FreeFiles, plan.disk.FreeFiles};
   if (p.DeletePrior && target.exists) {
+    if (entriesKnown) {
+      std::int64_t entries = 0;
+      freedByDeleting(p.TargetPath, unit, &entries);
+      // The target folder itself stays.
+      freeEntries.least += entries - 1;
+      freeEntries.most += entries - 1;
+    }
     if (known) {
       const ByteCount freed = freedByDeleting(p.TargetPath, unit);
       free.least += freed;
@@ -275,8 +333,9 @@ DiscPlan DiscPlanner::plan(bool adjust) const {
     target = {};
   }
   const bool foldsCase = in_.foldsCase(p.TargetPath);
-  Candidates candidates = describeCandidates(walks, walk, view, plan.bytesPerDisc, unit, foldsCase, target,
-                                             known ? std::optional(free.most) : std::nullopt, counted);
+  Candidates candidates =
+      describeCandidates(walks, walk, view, plan.bytesPerDisc, unit, foldsCase, plan.disk.FoldersInBlocks, target,
+                         known ? std::optional(free.most) : std::nullopt, counted);
   std::vector<DiscSpace> spaces;
   for (const Candidate& c : candidates.discs) spaces.push_back(c.space);
 
@@ -295,12 +354,12 @@ DiscPlan DiscPlanner::plan(bool adjust) const {
   // the same question before it begins.
   bool adjusting = spaceCheckAsks(plan.spaceCheck);
   auto outcome = runSpaceRules(spaces, candidates.stepAfterLast, p.ImagesToMake, plan.bytesPerDisc, free,
-                               known, adjusting);
+                               known, adjusting, freeEntries, entriesKnown);
   if (!adjusting && outcome.roomFor) {
     plan.spaceCheck = p.DeletePrior ? SpaceCheck::AskDiskTooSmall : SpaceCheck::AskNotEnoughFree;
     adjusting = true;
     outcome = runSpaceRules(spaces, candidates.stepAfterLast, p.ImagesToMake, plan.bytesPerDisc, free, known,
-                            adjusting);
+                            adjusting, freeEntries, entriesKnown);
   }
   // Past a question the plan shows what Yes would make.
   plan.refused = adjusting && !adjust;

@@ -10,8 +10,9 @@
 
 namespace halvecor {
 
-ByteCount freedByDeleting(const Path& path, const AllocationUnit& unit) {
+ByteCount freedByDeleting(const Path& path, const AllocationUnit& unit, std::int64_t* entries) {
   ByteCount freed = 0;
+  std::int64_t freedEntries = 0;
   struct Names {
     std::int64_t seen = 0;
     std::int64_t links = 0;
@@ -22,6 +23,7 @@ ByteCount freedByDeleting(const Path& path, const AllocationUnit& unit) {
     const ByteCount bytes = unit.roundUp(entry.allocated);
     if (!entry.isFile || entry.links <= 1) {
       freed += bytes;
+      ++freedEntries;
       return;
     }
     Names& names = shared[{entry.volume, entry.id}];
@@ -40,9 +42,29 @@ ByteCount freedByDeleting(const Path& path, const AllocationUnit& unit) {
     }
   }
   for (const auto& [file, names] : shared) {
-    if (names.seen >= names.links) freed += names.bytes;
+    if (names.seen >= names.links) {
+      freed += names.bytes;
+      ++freedEntries;
+    }
   }
+  if (entries) *entries = freedEntries;
   return freed;
+}
+
+SpaceRange folderTakes(const std::vector<std::size_t>& nameLengths, const AllocationUnit& unit,
+                       bool foldersInBlocks) {
+  const auto roundTo = [](ByteCount bytes, ByteCount step) { return (bytes + step - 1) / step * step; };
+  ByteCount dense = 24;  // "." and ".."
+  ByteCount largest = 0;
+  for (const std::size_t length : nameLengths) {
+    const auto name = static_cast<ByteCount>(length);
+    dense += roundTo(8 + name, 4);
+    largest += roundTo(82 + 2 * name, 8);
+  }
+  const ByteCount spread = 2 * (foldersInBlocks ? dense : largest);
+  const ByteCount most = std::max(unit.bytes(), unit.roundUp(spread)) + (spread > unit.bytes() ? unit.bytes() : 0);
+  const ByteCount least = foldersInBlocks ? dense / unit.bytes() * unit.bytes() : 0;
+  return {least, most};
 }
 
 SpaceRange copyTakes(const DirEntry& file, const AllocationUnit& unit, bool hashed) {
@@ -54,7 +76,8 @@ SpaceRange copyTakes(const DirEntry& file, const AllocationUnit& unit, bool hash
 }
 
 SpaceOutcome runSpaceRules(const std::vector<DiscSpace>& discs, bool stepAfterLast, int count,
-                           ByteCount perImage, SpaceRange free, bool known, bool adjust) {
+                           ByteCount perImage, SpaceRange free, bool known, bool adjust,
+                           SpaceRange freeEntries, bool entriesKnown) {
   SpaceOutcome outcome;
   // What the disc about to be made removes first counts as free: the run measures before removing it.
   const auto credited = [&](ByteCount bytes, std::size_t disc) {
@@ -81,7 +104,10 @@ SpaceOutcome runSpaceRules(const std::vector<DiscSpace>& discs, bool stepAfterLa
 
     const DiscSpace& disc = discs[image];
     const SpaceRange net{disc.written.least - disc.freed, disc.written.most - disc.freed};
-    if (known && net.least > free.most) {
+    const SpaceRange netEntries{disc.entries.least - disc.entriesFreed, disc.entries.most - disc.entriesFreed};
+    // While a disc is made its mark takes a file more.
+    const auto whileMade = [](ByteCount entries) { return entries + 1; };
+    if ((known && net.least > free.most) || (entriesKnown && whileMade(netEntries.least) > freeEntries.most)) {
       outcome.roomFor = image;
       if (adjust && image > 0) {
         outcome.end = SpaceOutcome::End::Count;
@@ -94,6 +120,11 @@ SpaceOutcome runSpaceRules(const std::vector<DiscSpace>& discs, bool stepAfterLa
       mayStop = mayStop || net.most > free.least;
       free.least -= net.most;
       free.most -= net.least;
+    }
+    if (entriesKnown) {
+      mayStop = mayStop || whileMade(netEntries.most) > freeEntries.least;
+      freeEntries.least -= netEntries.most;
+      freeEntries.most -= netEntries.least;
     }
     outcome.mayStop.push_back(mayStop);
     outcome.made = image + 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -29,8 +30,17 @@ class AllocationUnit {
 
 // What deleting path (a file, a link or a folder with everything under it) gives back. Entries count
 // as themselves: a link is removed, never followed, and a file with several names is freed only when
-// all of them are under path.
-ByteCount freedByDeleting(const Path& path, const AllocationUnit& unit);
+// all of them are under path. entries (when given) receives the files and folders it frees.
+ByteCount freedByDeleting(const Path& path, const AllocationUnit& unit, std::int64_t* entries = nullptr);
+
+// What a new folder whose entries have names of these lengths takes on the target. A file system that
+// keeps its entries in blocks (foldersInBlocks: ext2, ext3, ext4, 8 bytes and the name each, a block
+// at least half full) certainly takes the blocks they fill, and at most twice that and a block of
+// index; elsewhere nothing is certain (a memory file system takes no room for a folder), and the most
+// is that of entries of the largest kind the systems keep (NTFS: 82 bytes and the name in UTF-16),
+// with half-full blocks: a folder of many files takes megabytes, one of a few names a unit.
+SpaceRange folderTakes(const std::vector<std::size_t>& nameLengths, const AllocationUnit& unit,
+                       bool foldersInBlocks);
 
 // What one copied file takes on the target. A copy that hashes its bytes writes a sparse file's holes
 // out.
@@ -39,6 +49,11 @@ SpaceRange copyTakes(const DirEntry& file, const AllocationUnit& unit, bool hash
 // What making one disc does to the target's free space.
 struct DiscSpace {
   SpaceRange written;  // its files, the folders it creates and its manifest
+  // Files and folders it creates that stay (each takes one of the file system's free files, its
+  // inodes): most with a copy's name of its own over an old copy. While it is made, its being-made
+  // mark takes one more.
+  SpaceRange entries;
+  std::int64_t entriesFreed = 0;  // what the run removes for it, counted so
   // What the run removes for it, before or while copying it: an unfinished folder of its first day;
   // in a folder made again, the old copies its files replace, the files it no longer holds and the
   // old manifest.
@@ -67,7 +82,10 @@ struct SpaceOutcome {
 // a disc whose files certainly take more than the free space is not made: in adjust mode the count
 // is lowered to the discs before it (none: out of space), otherwise the run stops for space.
 // stepAfterLast: after the last of discs the run begins another image (whose plan finds nothing).
+// freeEntries: the file system's free files (inodes) before the first disc, which count as its bytes
+// do (entriesKnown false: it sets no limit, or cannot tell).
 SpaceOutcome runSpaceRules(const std::vector<DiscSpace>& discs, bool stepAfterLast, int count,
-                           ByteCount perImage, SpaceRange free, bool known, bool adjust);
+                           ByteCount perImage, SpaceRange free, bool known, bool adjust,
+                           SpaceRange freeEntries = {}, bool entriesKnown = false);
 
 }  // namespace halvecor

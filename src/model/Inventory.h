@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "inventory/Tables.h"
@@ -24,6 +25,9 @@ struct InventoryContext {
   const std::function<bool(const Path&, unsigned long*)>& visibleFolder;
   // Told of every file the day walk counts, with its line's index in the lines table; may be empty.
   std::function<void(std::size_t line, const DayRecord& day, const DirEntry& file)> onFileCounted = {};
+  // The longest name and path the target takes (settings/DiskSpace.h); 0 when unknown.
+  std::int64_t nameMax = 0;
+  std::int64_t pathMax = 0;
 };
 
 // FindLines: the line folders under the source, in lines. Throws ListingError for a source that
@@ -33,7 +37,9 @@ void findLines(const JobParameters& p, const InventoryContext& c, TblLines& line
 // FindDays: the days of the next image from the first day on, for the lines given, in days and
 // totals, and its size summary and date range shown. A cancel leaves the tables and totals as far as
 // they got and shows no text. Throws ListingError for a day that cannot be looked up or listed, and
-// std::runtime_error for a name of a planned day the target cannot hold.
+// std::runtime_error naming what of a planned day the target cannot hold: a name it would rename or
+// refuse, a line folder at the name of a disc's own file, something that is no file, a name or a
+// path longer than it takes.
 void findDays(const JobParameters& p, const TblLines& lines, const InventoryContext& c, TblDays& days,
               InventoryTotals& totals);
 

@@ -1,8 +1,15 @@
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "discs/Autorun.h"
+#include "discs/CopyJob.h"
+#include "discs/Manifest.h"
 #include "inventory/DayFolderWalk.h"
 #include "inventory/PlanTexts.h"
 #include "model/Inventory.h"
@@ -36,6 +43,47 @@ std::string nameFaultText(const Path& name, const Path& folder) {
          pathText(name) + "\" (" + *fault + ").";
 }
 
+// A line folder at the name of a file of the disc's own, in any letter case (a disc is read where
+// names fold case): the manifest or the label could not be written, or would stand beside it.
+std::string reservedLineText(const Path& line, const Path& source) {
+  std::string name = pathText(line);
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (const std::string_view own : {manifest::kFileName, autorun::kFileName}) {
+    std::string ownLower(own);
+    for (char& c : ownLower)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (name == ownLower)
+      return "Cannot copy the line folder \"" + pathText(source / line) + "\": each disc keeps its own \"" +
+             std::string(own) + "\" at that name. Rename the line folder in the archive.";
+  }
+  return {};
+}
+
+// Why the copy of file (of the archive, in dayFolder) to destination could not be made on the
+// target: no file to copy, or a name or path longer than the target takes. Empty when it could.
+std::string fileFaultText(const DirEntry& file, const Path& dayFolder, const Path& destination,
+                          const InventoryContext& c) {
+  const Path source = dayFolder / file.name;
+  if (file.special)
+    return "Cannot copy \"" + pathText(source) + "\": it is no file but a named pipe, a device or a socket.";
+  const auto nameLength = static_cast<std::int64_t>(file.name.native().size());
+  if (c.nameMax > 0 && nameLength > c.nameMax)
+    return "Cannot copy \"" + pathText(source) + "\": its name is longer than the target takes (" +
+           std::to_string(nameLength) + " of at most " + std::to_string(c.nameMax) + ").";
+  // A copy over a file of a disc made before is written under a longer name first.
+  const auto pathLength =
+      static_cast<std::int64_t>(destination.native().size() + kPartialCopyExtraLength);
+  if (c.pathMax > 0 && pathLength > c.pathMax)
+    return "Cannot copy \"" + pathText(source) + "\": its path on the target, \"" + pathText(destination) +
+           "\", is longer than the target takes (" + std::to_string(pathLength) + " with the copy's own part, of at most " +
+           std::to_string(c.pathMax) + ").";
+  return {};
+}
+
+// What the target cannot hold of the disc, by kind: each kind is named once per day.
+enum class Fault { Name, ReservedLine, File };
+
 }  // namespace
 
 // The tables are not changed inside the pumps below: the only commands that may run there (Cancel,
@@ -65,10 +113,11 @@ void findDays(const JobParameters& params, const TblLines& Lines, const Inventor
   Day current = params.MonthCalendar;
   Day monthEnd = monthEndOf(current);
   Days.clear();
-  // A disc holds its lines and files under their own names. The first one of a day that the target
-  // cannot hold (it would be renamed or refused there) ends the plan once the day is known to be on
-  // the disc, before anything of the disc is copied.
-  std::map<std::string, std::string> nameFaults;
+  // A disc holds its lines and files under their own names, each a file. The first of each kind of a
+  // day that the target cannot hold (a name it would rename or refuse, a line folder at the name of the
+  // disc's own file, something that is no file, a name or path too long) end the plan together once
+  // the day is known to be on the disc, before anything of the disc is copied.
+  std::map<std::string, std::map<Fault, std::string>> faults;
   // Read once: a plan is of the days before the day it was made on, and asking the system for the
   // day rereads the zone each time.
   const Day today = c.clock.today();
@@ -100,12 +149,21 @@ void findDays(const JobParameters& params, const TblLines& Lines, const Inventor
       // The copy walks this folder, and only the folders recorded so.
       day.LineIndexes.push_back(i);
       // A cancel inside the walk leaves the day with the counts reached; it is seen at the next line.
+      const Path& line = Lines.records()[i];
+      const Path lineOnDisc = params.TargetPath / pathFromText(dayName + " to " + dayName) / line;
       WalkDayFolder(dayFolder, params.FileExtension, view, c.run, [&](const DirEntry& file) {
-        if (!nameFaults.contains(dayName)) {
-          std::string fault = nameFaultText(Lines.records()[i], params.SourcePath);
-          if (fault.empty()) fault = nameFaultText(file.name, dayFolder);
-          if (!fault.empty()) nameFaults.emplace(dayName, std::move(fault));
-        }
+        auto& dayFaults = faults[dayName];
+        const auto note = [&](Fault kind, const std::function<std::string()>& text) {
+          if (dayFaults.contains(kind)) return;
+          if (std::string fault = text(); !fault.empty()) dayFaults.emplace(kind, std::move(fault));
+        };
+        note(Fault::Name, [&] {
+          std::string fault = nameFaultText(line, params.SourcePath);
+          return fault.empty() ? nameFaultText(file.name, dayFolder) : fault;
+        });
+        note(Fault::ReservedLine, [&] { return reservedLineText(line, params.SourcePath); });
+        // The disc's folder name has the same length whatever its days.
+        note(Fault::File, [&] { return fileFaultText(file, dayFolder, lineOnDisc / dayName / file.name, c); });
         day.FileCount += 1;
         day.ByteCount += file.size;
         Totals.ImageBytes += file.size;
@@ -125,9 +183,16 @@ void findDays(const JobParameters& params, const TblLines& Lines, const Inventor
     current += std::chrono::days{1};
   }
 
+  std::vector<std::string> found;
   for (const DayRecord& day : Days.records())
-    if (const auto fault = nameFaults.find(day.DayName); fault != nameFaults.end())
-      throw std::runtime_error(fault->second);
+    if (const auto dayFaults = faults.find(day.DayName); dayFaults != faults.end())
+      for (const auto& [kind, text] : dayFaults->second)
+        if (std::find(found.begin(), found.end(), text) == found.end()) found.push_back(text);
+  if (!found.empty()) {
+    std::string text = found.front();
+    for (std::size_t i = 1; i < found.size(); ++i) text += "\n" + found[i];
+    throw std::runtime_error(text);
+  }
 
   Totals.ImageBytes = 0;
   Totals.ImageFiles = 0;
@@ -149,7 +214,8 @@ void MainModel::FindLines() {
 }
 
 void MainModel::FindDays() {
-  findDays(params, Lines, {s_.view, Run, s_.clock, s_.locale, s_.visibleFolder}, Days, Totals);
+  findDays(params, Lines, {s_.view, Run, s_.clock, s_.locale, s_.visibleFolder, {}, Disk.NameMax, Disk.PathMax},
+           Days, Totals);
 }
 
 }  // namespace halvecor

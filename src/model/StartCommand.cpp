@@ -190,6 +190,9 @@ void MainModel::MakeNextImage() {
     return;
   }
   FindDays();
+  // A search cut short leaves the tables half filled and the totals (the disc's name among them) of
+  // the disc before, which is finished: nothing of it may be touched again.
+  if (Run.Cancelled) return;
   CopyImage();
   if (Run.Cancelled) return;
   view.setStatusLine("Ready for DVD");

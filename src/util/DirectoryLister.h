@@ -13,6 +13,8 @@ struct DirEntry {
   bool isDirectory = false;
   bool hidden = false;  // Windows' hidden attribute; elsewhere a name that begins with "."
   bool system = false;  // Windows' system attribute; never elsewhere
+  // Neither a file nor a folder: a named pipe, a device or a socket (never on Windows).
+  bool special = false;
   ByteCount size = 0;   // bytes of a file, 0 for a folder
   // Bytes the file takes on its file system: less than size for a sparse file. Where the system
   // does not tell, size.

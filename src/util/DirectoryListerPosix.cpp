@@ -76,6 +76,7 @@ std::optional<DirEntry> DirectoryLister::next() {
     struct stat st {};
     if (fstatat(dirfd(dir), d->d_name, &st, 0) == 0) {
       entry.isDirectory = S_ISDIR(st.st_mode);
+      entry.special = !entry.isDirectory && !S_ISREG(st.st_mode);
       entry.size = entry.isDirectory ? 0 : static_cast<ByteCount>(st.st_size);
       // st_blocks counts 512-byte units whatever the file system's block size.
       entry.allocated = entry.isDirectory ? 0 : static_cast<ByteCount>(st.st_blocks) * 512;

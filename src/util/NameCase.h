@@ -8,8 +8,9 @@ namespace halvecor {
 // name, so that a second file copied there under the other case replaces the first. A folder not made
 // yet is asked about through its nearest existing parent, which it will live in. Always on Windows.
 // Elsewhere: a folder marked to fold case (the casefold attribute of ext4, f2fs and tmpfs), a FAT or
-// exFAT file system, or one that finds an entry of the folder under its name in the other case (a
-// share of a Windows server); false when none of that can be told.
+// exFAT file system, or one that finds a name created in a folder of the probe's own there under the
+// name in the other case (a share of a Windows server, exFAT through FUSE); false when none of that
+// can be told (a folder that may not be written).
 bool fileSystemFoldsCase(const Path& folder);
 
 // A name in the form under which the names such a file system takes for one compare equal: its

@@ -1,11 +1,13 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wctype.h>
 
+#include <atomic>
+#include <cstdio>
 #include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -38,45 +40,36 @@ Path nearestExisting(const Path& folder) {
   return existing;
 }
 
-bool hasAsciiLetter(const char* name) {
-  for (; *name; ++name)
-    if ((*name >= 'a' && *name <= 'z') || (*name >= 'A' && *name <= 'Z')) return true;
-  return false;
-}
-
-std::string otherCase(const char* name) {
-  std::string out(name);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-    else if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-// Looks up the first entry of the folder whose name has a letter under that name in the other case:
-// found as the same file, the file system folds case; not found (or another file), it does not.
-// nullopt when the folder holds no such name.
-std::optional<bool> probeByName(int folderFd) {
-  const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listFd < 0) return std::nullopt;
-  DIR* dir = ::fdopendir(listFd);
-  if (dir == nullptr) {
-    ::close(listFd);
-    return std::nullopt;
-  }
+// Makes a folder of its own in the folder given, creates a name in it and looks the name up under its
+// other case: found, the file system folds case, whatever file it says it is (through FUSE a file may
+// have a number per spelling); not found, it keeps case. Its own folder holds nothing else, so no twin
+// of the name can stand there, and an empty target tells as much as a full one. Removes what it made;
+// the folder's name is that of a deletion cut short, which the next Start removes should this process
+// die before it does. nullopt when the folder cannot be written, which tells nothing.
+std::optional<bool> probeInOwnFolder(int folderFd) {
+  static const std::string processPart = [] {
+    std::random_device entropy;
+    char random[9];
+    std::snprintf(random, sizeof random, "%08x", entropy());
+    return ".halvecor-deleting-case-" + std::to_string(::getpid()) + "-" + random + "-";
+  }();
+  static std::atomic<unsigned> calls{0};
+  const std::string own = processPart + std::to_string(calls.fetch_add(1));
+  if (::mkdirat(folderFd, own.c_str(), 0700) != 0) return std::nullopt;
   std::optional<bool> answer;
-  while (const dirent* d = ::readdir(dir)) {
-    if (!hasAsciiLetter(d->d_name)) continue;
-    struct stat named {
-    }, swapped{};
-    if (::fstatat(folderFd, d->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    answer = ::fstatat(folderFd, otherCase(d->d_name).c_str(), &swapped, AT_SYMLINK_NOFOLLOW) == 0 &&
-             swapped.st_dev == named.st_dev && swapped.st_ino == named.st_ino;
-    break;
+  const PosixFd probe(::openat(folderFd, own.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (probe.valid()) {
+    const PosixFd name(::openat(probe.get(), "case-probe", O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (name.valid()) {
+      struct stat other {};
+      if (::fstatat(probe.get(), "CASE-PROBE", &other, AT_SYMLINK_NOFOLLOW) == 0)
+        answer = true;
+      else if (errno == ENOENT)
+        answer = false;
+      ::unlinkat(probe.get(), "case-probe", 0);
+    }
   }
-  ::closedir(dir);
+  ::unlinkat(folderFd, own.c_str(), AT_REMOVEDIR);
   return answer;
 }
 
@@ -133,7 +126,7 @@ bool fileSystemFoldsCase(const Path& folder) {
       (fs.f_type == MSDOS_SUPER_MAGIC || static_cast<long>(fs.f_type) == kExfatMagic))
     return true;
 #endif
-  return probeByName(fd.get()).value_or(false);
+  return probeInOwnFolder(fd.get()).value_or(false);
 }
 
 Path::string_type caseKey(const Path& name) {

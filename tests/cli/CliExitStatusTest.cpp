@@ -1,6 +1,9 @@
 // The exit statuses: usage errors name the option, runs refused for space or stopped out of space,
 // a run that an error ends.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -189,7 +192,7 @@ TEST(CliExitStatus, AnErrorThatEndsTheRunIsPrintedAndFails) {
   { std::ofstream file(blocker); }
   const auto result = h.run({"make", kToday});
   EXPECT_EQ(result.status, tools::kExitFailed);
-  EXPECT_NE(result.err.find("Cannot create file"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("Cannot make the disc"), std::string::npos) << result.err;
   // The reason names what stands in the way, in the same words on every system.
   EXPECT_NE(result.err.find("\"" + pathText(blocker) +
                             "\": " + systemReason(std::make_error_code(std::errc::not_a_directory))),
@@ -250,23 +253,22 @@ TEST(CliExitStatus, AStoredValueThatCannotBeReadFailsTheRunNamingIt) {
   }
 }
 
-// A line of the archive named SHA256SUMS takes the manifest's place: the disc cannot be finished, so
-// it keeps its mark (plan lists it as unfinished), the run fails naming the file, and no first day
-// is saved past it.
-TEST(CliExitStatus, ADiscWhoseManifestCannotBeWrittenStaysUnfinished) {
+// A line of the archive named SHA256SUMS would take the manifest's place: plan and make fail alike,
+// naming it, before any disc is made, and no first day is saved.
+TEST(CliExitStatus, ALineAtTheManifestsNameFailsPlanAndMakeBeforeAnyDisc) {
   CliHarness h;
   ArchiveBuilder(h.archive)
       .file("SHA256SUMS", "20120220", "0001.au", 1000)
       .file("Line01", "20120220", "0001.au", 1000);
-  const auto result = h.run({"make", kToday});
-  EXPECT_EQ(result.status, tools::kExitFailed) << result.out << result.err;
-  const Path disc = h.discs / "20120220 to 20120220";
-  EXPECT_NE(result.err.find("Cannot create file \"" + pathText(disc / "SHA256SUMS") + "\""),
-            std::string::npos)
-      << result.err;
-  EXPECT_TRUE(isBeingMade(disc));
+  for (const char* command : {"plan", "make"}) {
+    const auto result = h.run({command, kToday});
+    EXPECT_EQ(result.status, tools::kExitFailed) << command << result.out << result.err;
+    EXPECT_NE(result.err.find("Cannot copy the line folder \"" + pathText(h.archive / "SHA256SUMS") + "\""),
+              std::string::npos)
+        << command << result.err;
+  }
+  EXPECT_TRUE(h.discsMade().empty());
   EXPECT_EQ(h.storedFirstDay(), "02/20/2012");
-  EXPECT_NE(h.run({"plan", kToday}).out.find("Unfinished: 20120220 to 20120220"), std::string::npos);
 }
 
 // A full disk is the same stop wherever the run meets it: a recording, the manifest, the label, the
@@ -480,11 +482,11 @@ TEST(CliExitStatus, ATargetThatIsAFileIsAUsageErrorForPlanAsForMake) {
 TEST(CliExitStatus, ControlCharactersInNamesArePrintedEscaped) {
   CliHarness h;
   const Path source = h.dir / "Archive\x1B]0;owned\x07\x1B[2J";
-  ArchiveBuilder(source).file("Line01", "20120220", "a\x1B[1m\x9B.au", 1000);
-  // A file where the disc's folder must go: the copy's error names the file.
-  ArchiveBuilder(h.discs).any(Path("20120220 to 20120220"), 1);
+  // A pipe among the recordings: the error of plan and make names it.
+  ArchiveBuilder(source).folder(Path("Line01") / "20120220");
+  ASSERT_EQ(::mkfifo((source / "Line01" / "20120220" / "a\x1B[1m\x9B.au").c_str(), 0600), 0);
   const std::vector<std::pair<std::string, std::string>> runs = {
-      {"plan", "Archive\\x1B]0;owned\\x07\\x1B[2J"}, {"make", "a\\x1B[1m\\x9B.au"}};
+      {"plan", "Archive\\x1B]0;owned\\x07\\x1B[2J"}, {"make", "a\\x1B[1m\\x9B.au"}, {"plan", "a\\x1B[1m\\x9B.au"}};
   for (const auto& [command, named] : runs) {
     const auto result = h.run({command, kToday, "--source", pathText(source)});
     const std::string printed = result.out + result.err;

@@ -17,10 +17,13 @@ Outcome failedWith(const E& error) {
   return Outcome::failed(std::make_exception_ptr(error));
 }
 
-Outcome cancelPressed(RunEnd end) {
-  Outcome outcome = tools::ended(end);
+Outcome cancelPressed(Outcome outcome) {
   outcome.cancelRequested = true;
   return outcome;
+}
+
+Outcome cancelPressed(RunEnd end) {
+  return cancelPressed(tools::ended(end));
 }
 
 Outcome previousJobsLeft() {
@@ -60,15 +63,11 @@ TEST(CliOutcomeStatus, EachOutcomeHasItsStatusAndItsWords) {
       {"cancel, then out of space", cancelPressed(RunEnd::OutOfSpace), 0, tools::kExitCancelled, "", ""},
       {"cancel, then no lines", cancelPressed(RunEnd::NoLines), 0, tools::kExitCancelled, "", ""},
       {"cancel, refused", cancelPressed(RunEnd::NotStarted), 0, tools::kExitNoSpace, "", ""},
-      {"cancel, previous jobs left",
-       [] {
-         Outcome outcome = previousJobsLeft();
-         outcome.cancelRequested = true;
-         return outcome;
-       }(),
-       0, tools::kExitFailed, "",
+      {"cancel, previous jobs left", cancelPressed(previousJobsLeft()), 0, tools::kExitFailed, "",
        "halvecor-cli: Delete Old Files First did not delete everything: Cannot delete \"old disc\". It is in "
        "use.\n"},
+      {"cancel, failed", cancelPressed(failedWith(FileError("Cannot create file \"a\". Denied."))), 0,
+       tools::kExitFailed, "", "halvecor-cli: Cannot create file \"a\". Denied.\n"},
       {"an error", failedWith(std::runtime_error("Cannot list folder \"x\".")), 0, tools::kExitFailed, "",
        "halvecor-cli: Cannot list folder \"x\".\n"},
       {"a usage error", failedWith(tools::UsageError("option --target: no")), 0, tools::kExitUsage, "",

@@ -14,9 +14,9 @@ namespace {
 // A tmpfs of a given size at a folder, unmounted at the end.
 class MemoryDrive {
  public:
-  MemoryDrive(Path at, ByteCount size) : at_(std::move(at)) {
+  MemoryDrive(Path at, ByteCount size, std::string more = {}) : at_(std::move(at)) {
     std::filesystem::create_directories(at_);
-    const std::string options = "size=" + std::to_string(size);
+    const std::string options = "size=" + std::to_string(size) + more;
     if (::mount("halvecor-test", at_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0)
       mounted_ = true;
     else
@@ -51,6 +51,26 @@ TEST_P(PlanAgainstMakeOnAMemoryFileSystem, ThePlansDiscsAndEndAreWhatMakeThenDoe
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, PlanAgainstMakeOnAMemoryFileSystem, testing::ValuesIn(cases()), caseName);
+
+// Room for every disc, and files (inodes) for two of the three: the target and its lock, and each
+// disc's folder, line and day folders, recording, manifest and label, and its mark while it is made.
+// The plan has room for two discs, and make stops there instead of failing in the third.
+TEST(PlanAgainstMakeOnAMemoryFileSystem, FreeFilesEndThePlanWhereTheyEndMake) {
+  CliHarness h;
+  const Path drive = h.dir / "drive";
+  const MemoryDrive memory(drive, 64 * kDisc, ",nr_inodes=17");
+  if (!memory.mounted())
+    GTEST_SKIP() << "no file system of our own to fill: mounting a tmpfs failed: " << memory.error();
+  h.figures = [](const Path& target) { return queryDiskFigures(target); };
+  ASSERT_EQ(queryDiskFigures(drive).FreeFiles, 16);
+  planThenMake(h, drive,
+               {"FewFreeFiles", 64 * kDisc,
+                [](CliHarness& harness, const Path&) -> std::optional<std::string> {
+                  monthlyArchive(harness);
+                  return std::nullopt;
+                },
+                {"--discs", "3", "--adjust"}, 2, 0});
+}
 
 }  // namespace
 }  // namespace halvecor::test::planagainstmake

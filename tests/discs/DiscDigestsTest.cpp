@@ -88,11 +88,16 @@ TEST_F(DiscDigestsTest, AFileWithdrawnHasNoDigest) {
   EXPECT_EQ(texts(*made), std::vector{digestOf(b)});
 }
 
-// What the hash read must be what the copy read: another size or time seen by the copy, or a file
-// the hash cannot read, fails the disc naming the file, and nothing is vouched for.
+// What the hash read must be what the copy read: another size or time seen by the copy (a file
+// rewritten in place between the two, its size and last-write time put back, has another change
+// time), or a file the hash cannot read, fails the disc naming the file, and nothing is vouched for.
 TEST_F(DiscDigestsTest, ASourceTheHashSawOtherwiseThanTheCopyFailsTheDiscNamingIt) {
   const Path a = file("a.au", 1 << 20);
   const FileStamp seen = stampOf(a);
+  // Copied, then rewritten before its hash by a writer that put its size and last-write time back.
+  const Path rewritten = file("b.au", 1 << 20);
+  const FileStamp rewrittenSeen = stampOf(rewritten);
+  ArchiveBuilder::rewriteInPlace(rewritten);
   struct Case {
     const char* what;
     Path source;
@@ -100,8 +105,10 @@ TEST_F(DiscDigestsTest, ASourceTheHashSawOtherwiseThanTheCopyFailsTheDiscNamingI
     const char* text;
   };
   const Case cases[] = {
-      {"another time", a, {seen.size, seen.lastWrite + 1}, "changed while it was being copied"},
-      {"another size", a, {seen.size + 1, seen.lastWrite}, "changed while it was being copied"},
+      {"another time", a, {seen.size, seen.lastWrite + 1, seen.change}, "changed while it was being copied"},
+      {"another size", a, {seen.size + 1, seen.lastWrite, seen.change}, "changed while it was being copied"},
+      {"another change time", a, {seen.size, seen.lastWrite, seen.change + 1}, "changed while it was being copied"},
+      {"rewritten in place", rewritten, rewrittenSeen, "changed while it was being copied"},
       {"gone before its hash", dir / "gone.au", seen, "Cannot open file"},
   };
   for (const auto& c : cases) {

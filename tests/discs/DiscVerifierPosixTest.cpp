@@ -54,5 +54,19 @@ INSTANTIATE_TEST_SUITE_P(Links, DiscVerifierFaults,
                                    {"a link, not a file: autorun.inf"}}),
                          caseName);
 
+// A recording that the look over the disc listed as a file, swapped for a link to the same bytes before
+// its read: the read refuses the link, and says so rather than calling the file changed.
+TEST(DiscVerifierLinks, AFileThatBecomesALinkBeforeItIsReadIsALink) {
+  TempDir dir;
+  const Path disc = makeDisc(dir / kDiscName, kFiles);
+  HookedDiscFiles files;
+  files.beforeOpen = [&](const Path& file) {
+    if (file == disc / kA && !fs::is_symlink(file)) replaceByLink(disc, kA);
+  };
+  const auto verdict = verifyOne(disc, 1, files);
+  EXPECT_TRUE(fs::is_symlink(disc / kA)) << "the file was never opened for its read";
+  EXPECT_EQ(texts(verdict), std::vector<std::string>{"a link, not a file: Line01/20120315/a.au"});
+}
+
 }  // namespace
 }  // namespace halvecor::test

@@ -161,6 +161,31 @@ TEST_F(FileCopierTest, AFailedStepIsToldInItsWordsAndAFullDiskAsSuch) {
     }
 }
 
+// A source rewritten in place while it is copied, its size and last-write time put back, fails the
+// copy as changed on either thread's path (the copy may hold some of the old bytes and some of the
+// new), and leaves nothing at the destination.
+TEST_F(FileCopierTest, ASourceRewrittenInPlaceWithItsSizeAndTimePutBackFailsAsChanged) {
+  RecordingFiles files;
+  copier.setFileSystem(files);
+  const Path from = src / "r.au";
+  // Between the copy's look at the source and its first byte.
+  files.fail = [&](const FileCall& call) {
+    if (call.kind == FileCall::CreateFile) ArchiveBuilder::rewriteInPlace(from);
+    return SystemError{0};
+  };
+  for (const ByteCount expected : {FileCopier::kSizeUnknown, ByteCount{1000}}) {
+    SCOPED_TRACE(expected == FileCopier::kSizeUnknown ? "on the helper" : "here");
+    ArchiveBuilder::writePatternFile(from, 1000);
+    try {
+      copier.copy(from, dst / "r.au", log, expected);
+      ADD_FAILURE() << "no error";
+    } catch (const CopyError& e) {
+      EXPECT_EQ(e.what(), changedWhileCopiedText(from));
+    }
+    EXPECT_TRUE(namesIn(dst).empty());
+  }
+}
+
 // An event of the caller that fails (an error inside the window's pump) gives the copy up: the error
 // goes on to the caller, the copy still ends with its end event, and no partial file stays (the copy
 // may have been whole by then; a whole copy may stay). A large file on the helper thread, a small one

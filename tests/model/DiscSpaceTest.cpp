@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "model/DiscSpace.h"
+#include "support/ArchiveBuilder.h"
 #include "support/ModelHarness.h"
+#include "support/TempDir.h"
+#include "util/FileSpace.h"
 
 namespace halvecor::test {
 namespace {
@@ -23,6 +26,38 @@ TEST(AllocationUnit, ASizeOfWholeUnitsTakesThoseUnitsAndOneByteMoreTakesOneMore)
   const std::vector<std::pair<ByteCount, ByteCount>> cases = {
       {0, 0}, {1, kUnit}, {kUnit - 1, kUnit}, {kUnit, kUnit}, {kUnit + 1, 2 * kUnit}, {3 * kUnit, 3 * kUnit}};
   for (const auto& [bytes, takes] : cases) EXPECT_EQ(unit.roundUp(bytes), takes) << bytes;
+}
+
+// A recording with more than one name, as a hard link leaves it: deleting a folder gives its room back
+// once when every name is in the folder, and nothing while a name elsewhere keeps it.
+TEST(FreedByDeleting, AFileWithSeveralNamesIsFreedOnceAndOnlyWithAllItsNames) {
+  struct Case {
+    const char* what;
+    std::vector<Path> otherNames;  // of old/a.au, under the temporary folder
+    bool freed;
+  };
+  const std::vector<Case> cases = {
+      {"a second name in the folder", {"old/b.au"}, true},
+      {"a second name in a folder within", {"old/day/b.au"}, true},
+      {"a second name outside", {"kept/b.au"}, false},
+      {"one name more in the folder and one outside", {"old/b.au", "kept/c.au"}, false},
+  };
+  const AllocationUnit unit(kUnit);
+  for (const auto& c : cases) {
+    TempDir dir;
+    const Path old = dir / "old", file = old / "a.au";
+    fs::create_directories(old / "day");
+    ArchiveBuilder::writePatternFile(file, 3 * kUnit + 1);
+    for (const Path& name : c.otherNames) {
+      fs::create_directories((dir / name).parent_path());
+      fs::create_hard_link(file, dir / name);
+    }
+    const ByteCount fileRoom = unit.roundUp(fileSpace(file)->allocated);
+    ASSERT_GT(fileRoom, 0) << c.what;
+    ByteCount foldersRoom = 0;
+    for (const Path& folder : {old, old / "day"}) foldersRoom += unit.roundUp(fileSpace(folder)->allocated);
+    EXPECT_EQ(freedByDeleting(old, unit), foldersRoom + (c.freed ? fileRoom : 0)) << c.what;
+  }
 }
 
 // 0.5 GB discs from 15 March 2012, "today" being 20 April, with the month break.
@@ -109,6 +144,70 @@ TEST_F(DiscSpaceTest, InAdjustModeTheCountStopsBeforeTheFirstDiscThatDoesNotFit)
   EXPECT_EQ(h.view.boxTexts(), std::vector<std::string>{kAskFree});
   EXPECT_EQ(discs(), std::vector<std::string>{"20120315 to 20120315"});
   EXPECT_EQ(m.params.ImagesToMake, 1);
+  EXPECT_EQ(h.view.statusLine, "Operaton Complete");
+  EXPECT_EQ(h.store.string("First Day"), "03/16/2012");
+}
+
+// A folder takes what its entries need: on ext4 a day folder of 12,000 files named like
+// "20120315_000001_Line01.au" took 645,120 bytes of folder blocks, and 282,624 with names like
+// "0001.au". Where folders keep their entries in blocks the plan counts at least the blocks they fill
+// and at most what they took; elsewhere at least nothing, at most as much; a folder of a few names
+// takes at most a unit.
+TEST(FolderTakes, WhatItsEntriesNeedCertainlyWhereFoldersKeepThemInBlocks) {
+  const AllocationUnit unit(kUnit);
+  struct Case {
+    std::size_t names, length;
+    ByteCount took;  // on ext4
+  };
+  for (const Case& c : {Case{12000, 24, 645120}, Case{12000, 7, 282624}}) {
+    const std::vector<std::size_t> lengths(c.names, c.length);
+    const SpaceRange blocks = folderTakes(lengths, unit, true);
+    EXPECT_GT(blocks.least, c.took / 2) << c.length;
+    EXPECT_LE(blocks.least, c.took) << c.length;
+    EXPECT_GE(blocks.most, c.took) << c.length;
+    const SpaceRange elsewhere = folderTakes(lengths, unit, false);
+    EXPECT_EQ(elsewhere.least, 0) << c.length;
+    EXPECT_GE(elsewhere.most, c.took) << c.length;
+  }
+  for (const bool inBlocks : {true, false}) {
+    const SpaceRange few = folderTakes({8, 8, 12}, unit, inBlocks);
+    EXPECT_EQ(few.least, 0);
+    EXPECT_EQ(few.most, kUnit);
+  }
+}
+
+// The day folder of 3,000 files with long names takes blocks beside its files: the disc's room counts
+// them.
+TEST_F(DiscSpaceTest, ADayFolderOfManyFilesTakesItsBlocksToo) {
+  for (int i = 0; i < 3000; ++i)
+    h.archive.file("Line01", "20120315", std::string(50, 'c') + std::to_string(10000 + i) + ".xml", 1);
+  h.disk = {ByteCount{1} << 40, ByteCount{1} << 40, kUnit};
+  h.disk.FoldersInBlocks = true;
+  m.params.MakeChecksumFiles = false;
+  const DiscPlan plan = m.PlanDiscs(false);
+  ASSERT_EQ(plan.discs.size(), 1u);
+  // 3,000 entries of 68 bytes fill 49 blocks, and may take twice that.
+  EXPECT_GE(plan.discs[0].spaceTaken, 3000 * kUnit + 2 * 49 * kUnit);
+}
+
+// Two discs asked for, room for both, and free files (inodes) for the first disc's and ten more:
+// the second disc's twenty records and its folders need more. Start asks before it copies anything,
+// and Yes makes the disc that fits.
+TEST_F(DiscSpaceTest, FreeFilesCountAsTheRoomDoes) {
+  h.archive.file("Line01", "20120315", "a.au", 100);
+  smallFiles("20120402", 20);
+  m.params.ImagesToMake = 2;
+  h.disk = {ByteCount{1} << 40, ByteCount{1} << 40, kUnit};
+  // The target and its lock, the disc, line and day folders, the recording, the manifest and the label.
+  h.disk.FreeFiles = 8 + 10;
+
+  const DiscPlan plan = m.PlanDiscs(true);
+  EXPECT_EQ(plan.spaceCheck, SpaceCheck::AskNotEnoughFree);
+  ASSERT_EQ(plan.discs.size(), 1u);
+
+  m.BtnStartClick();
+  EXPECT_EQ(h.view.boxTexts(), std::vector<std::string>{kAskFree});
+  EXPECT_EQ(discs(), std::vector<std::string>{"20120315 to 20120315"});
   EXPECT_EQ(h.view.statusLine, "Operaton Complete");
   EXPECT_EQ(h.store.string("First Day"), "03/16/2012");
 }

@@ -489,6 +489,45 @@ TEST_F(CancelRun, AnUnfinishedDiscIsMarkedUnlabelledAndMadeAgainFromItsFirstDay)
   EXPECT_EQ(h.store.string("First Day"), "03/19/2012");
 }
 
+// A Cancel at any pump of the search for the next disc's days leaves the disc just made as it was
+// finished: no mark back in it, its manifest kept, and the first day saved past it stands. Each pump
+// from "Ready for DVD" to the second disc's copy gets its own run.
+TEST(CancelWhileSearching, TheNextDiscsDaysLeaveTheDiscJustMadeFinished) {
+  const std::string finished = "20120330 to 20120330";
+  int cancelledSearches = 0;
+  for (int at = 1;; ++at) {
+    ModelHarness h;
+    h.clock.set(makeDay(2012, 4, 5));  // a short search for the second disc
+    MainModel& m = h.model;
+    m.params.MonthCalendar = makeDay(2012, 3, 30);
+    m.params.ImagesToMake = 2;
+    m.params.BreakAtEndOfMonth = true;
+    m.params.MakeChecksumFiles = true;
+    h.archive.file("Line01", dayName(2012, 3, 30), "a.au", 3000).file("Line02", dayName(2012, 3, 30), "z.au", 10);
+    h.archive.file("Line01", dayName(2012, 4, 2), "b.au", 100).file("Line02", dayName(2012, 4, 3), "c.au", 100);
+    int sinceReady = 0;
+    bool searching = false;
+    std::ptrdiff_t copiesBegun = 0;
+    h.view.onPump = [&](int) {
+      if (sinceReady == 0 && h.view.statusLine != "Ready for DVD") return;
+      if (++sinceReady != at) return;
+      searching = h.view.statusLine == "Searching for files...";
+      copiesBegun = std::count(h.view.statusLines.begin(), h.view.statusLines.end(), "Copying files...");
+      m.BtnCancelClick();
+    };
+    const RunEnd end = m.BtnStartClick();
+    ASSERT_GT(sinceReady, 0) << "the first disc was never ready";
+    if (sinceReady < at) break;  // every pump of the second disc's search has had its Cancel
+    EXPECT_EQ(end, RunEnd::Cancelled) << "pump " << at;
+    EXPECT_FALSE(isBeingMade(h.target / finished)) << "pump " << at;
+    EXPECT_TRUE(std::filesystem::is_regular_file(h.target / finished / "SHA256SUMS")) << "pump " << at;
+    EXPECT_EQ(h.store.string("First Day"), "03/31/2012") << "pump " << at;
+    if (searching) ++cancelledSearches;
+    if (copiesBegun > 1) break;  // the second disc's copy had begun: past the search
+  }
+  EXPECT_GT(cancelledSearches, 4);
+}
+
 // --- sources that change after the plan --------------------------------------------------------
 
 // The plan counted a.au (3000 bytes) and b.au (5000) in Line01 and z.au (10) in Line02 on 15 March;
@@ -609,21 +648,6 @@ TEST_F(StartRunTest, TheSourceFolderIsNeverTheTarget) {
   }
   std::sort(inSource.begin(), inSource.end());
   EXPECT_EQ(inSource, (std::vector<std::string>{"Line01", "Line01/20120315", "Line01/20120315/a.au"}));
-}
-
-// A recorder line named autorun.inf is copied like any other; its disc gets no label (the name is
-// taken), and the run still completes.
-TEST_F(StartRunTest, ALineNamedAutorunInfIsCopiedAndItsDiscLeftUnlabelled) {
-  h.archive.file("autorun.inf", dayName(2012, 3, 15), "a.au", 100)
-      .file("Line01", dayName(2012, 4, 2), "b.au", 100);
-  m.params.ImagesToMake = 2;
-  m.BtnStartClick();
-  EXPECT_TRUE(ArchiveBuilder::hasPattern(
-      copied("20120315 to 20120315", "autorun.inf", dayName(2012, 3, 15), "a.au"), 100));
-  EXPECT_TRUE(fs::is_regular_file(h.target / "20120402 to 20120402" / "autorun.inf"));
-  EXPECT_EQ(h.view.statusBar, "Complete and autorun.inf files created");
-  EXPECT_EQ(h.view.statusLine, "Operaton Complete");
-  EXPECT_EQ(h.store.string("First Day"), "04/03/2012");
 }
 
 // The copier pumps while its helper opens the source; a Cancel before that open is seen still

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "settings/DiskSpace.h"
+#include "support/TempDir.h"
+#include "util/LongPath.h"
 
 namespace halvecor {
 namespace {
@@ -88,6 +92,39 @@ TEST(DiskFigures, EachFormIsAskedAtItsDrivesOrSharesRoot) {
                                          [](const Path&) { return std::optional<DiskFigures>{}; });
   EXPECT_EQ(unreachable.TargetDiskSize, -1);
   EXPECT_EQ(unreachable.TargetDiskFree, -1);
+}
+
+// A folder that exists is asked itself, and one not made yet at its nearest folder that exists: a
+// volume mounted in a folder, or reached through a junction, answers there for itself, where the
+// root of the drive holding the folder would answer for another.
+TEST(DiskFigures, AnExistingFolderIsAskedItself) {
+  test::TempDir dir;
+  const Path made = dir / "discs";
+  std::filesystem::create_directories(made);
+  const std::wstring expected = longPathW(made) + L"\\";
+  for (const Path& target : {made, made / "not" / "yet"}) {
+    std::vector<std::wstring> asked;
+    diskFiguresOf(target, [&](const Path& folder) -> std::optional<DiskFigures> {
+      asked.push_back(folder.native());
+      return DiskFigures{1, 1, 1};
+    });
+    EXPECT_EQ(asked, std::vector<std::wstring>{expected}) << pathText(target);
+  }
+}
+
+// Under Wine, a memory file system of 64 MiB mounted in a folder of the Unix side (where the tests
+// run as root, scripts/windows-tests.sh mounts one and names its folder in
+// HALVECOR_TEST_MOUNTED_FOLDER): a target in it, or to be made in it, has its figures.
+TEST(DiskFigures, AVolumeMountedInAFolderAnswersForItself) {
+  const char* mounted = std::getenv("HALVECOR_TEST_MOUNTED_FOLDER");
+  if (mounted == nullptr || *mounted == '\0')
+    GTEST_SKIP() << "no volume mounted in a folder here (scripts/windows-tests.sh mounts one as root)";
+  for (const Path& target : {pathFromText(mounted), pathFromText(mounted) / "DVD Images"}) {
+    const auto figures = queryDiskFigures(target);
+    EXPECT_EQ(figures.TargetDiskSize, ByteCount{64} << 20) << pathText(target);
+    EXPECT_GE(figures.TargetDiskFree, ByteCount{60} << 20) << pathText(target);
+    EXPECT_GT(figures.AllocationUnit, 0) << pathText(target);
+  }
 }
 
 }  // namespace

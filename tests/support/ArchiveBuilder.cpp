@@ -1,8 +1,12 @@
 #include "support/ArchiveBuilder.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
+
+#include "fileio/ReadOnlyFile.h"
 
 namespace halvecor::test {
 
@@ -71,6 +75,36 @@ void ArchiveBuilder::writePatternFile(const Path& path, ByteCount size) {
     done += static_cast<ByteCount>(n);
   }
   if (!out.flush()) throw std::runtime_error("cannot write " + pathText(path));
+}
+
+void ArchiveBuilder::rewriteInPlace(const Path& path) {
+  const auto changeTime = [&] {
+    const auto stamp = ReadOnlyFile(path).stamp();
+    if (!stamp) throw std::runtime_error("cannot stamp " + pathText(path));
+    return stamp->change;
+  };
+  const auto lastWrite = std::filesystem::last_write_time(path);
+  const auto size = static_cast<std::streamoff>(std::filesystem::file_size(path));
+  const std::int64_t before = changeTime();
+  // The system's clock for change times may move in steps of a few milliseconds: the rewrite is
+  // repeated until it has moved on.
+  for (int round = 0; round < 1000; ++round) {
+    {
+      std::fstream io(path, std::ios::binary | std::ios::in | std::ios::out);
+      char first = 0;
+      io.read(&first, 1);
+      io.seekp(0);
+      for (std::streamoff at = 0; at < size; at += 4096) {
+        io.seekp(at);
+        io.put(static_cast<char>(~first));
+      }
+      if (!io.flush()) throw std::runtime_error("cannot rewrite " + pathText(path));
+    }
+    std::filesystem::last_write_time(path, lastWrite);
+    if (changeTime() != before) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  throw std::runtime_error("the change time of " + pathText(path) + " never moved");
 }
 
 bool ArchiveBuilder::hasPattern(const Path& path, ByteCount size) {

@@ -35,6 +35,10 @@ class ArchiveBuilder {
   static void writePatternFile(const Path& path, ByteCount size);
   // Whether path holds exactly the pattern of size bytes that writePatternFile(…, size) writes for its name.
   static bool hasPattern(const Path& path, ByteCount size);
+  // Rewrites the file at path in place with other bytes of the same size and puts its last-write time
+  // back, as a writer that covers its tracks does; returns once its change time has moved, which no
+  // writer can put back.
+  static void rewriteInPlace(const Path& path);
 
  private:
   Path root_;

@@ -9,18 +9,23 @@
 
 namespace halvecor::test {
 
-// The platform's file system as the verifier reads it, but for what a test takes over: each read of
-// a file passes through beforeRead first (false fails that read with an I/O error), and the name
-// rules can be those of another file system.
+// The platform's file system as the verifier reads it, but for what a test takes over: each open of
+// a file passes through beforeOpen first (which may change the disc after the verifier has looked it
+// over), each read through beforeRead (false fails that read with an I/O error), and the name rules
+// can be those of another file system.
 class HookedDiscFiles : public DiscFiles {
  public:
   static constexpr const char* kReadError = "Input/output error (injected)";
 
   // The file and the number of its read, from 1. Called on the verifier's reading threads.
   std::function<bool(const Path& file, int read)> beforeRead;
+  // The file about to be opened: the manifest and the label file while the disc is looked over, the
+  // listed files on the verifier's reading threads.
+  std::function<void(const Path& file)> beforeOpen;
   std::optional<NameRules> rules;
 
   std::unique_ptr<ReadOnlyFile> open(const Path& file) const override {
+    if (beforeOpen) beforeOpen(file);
     if (!beforeRead) return DiscFiles::open(file);
     return std::make_unique<HookedFile>(file, beforeRead);
   }

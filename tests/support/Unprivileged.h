@@ -46,6 +46,18 @@ inline std::filesystem::path copyForUnprivileged(const std::filesystem::path& pr
   return copy;
 }
 
+// Runs body in a forked child and gives its exit status (-1 when it did not exit). body must not use
+// gtest's assertions.
+inline int runInChild(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) _exit(body());
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs body in a forked child as the unprivileged user and gives its exit status; nullopt when
 // privileges could not be dropped (the caller skips, saying so). body must not use gtest's assertions.
 inline std::optional<int> runUnprivileged(const std::function<int()>& body) {

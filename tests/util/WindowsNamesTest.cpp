@@ -33,6 +33,8 @@ TEST(WindowsNames, NamesWindowsWouldChangeOrRefuse) {
       {"COM0", "device COM0"},
       {"COM\xC2\xB9.au", "device COM\xC2\xB9"},
       {"CONIN$", "device CONIN$"},
+      {"CONOUT$", "device CONOUT$"},
+      {"conout$.txt", "device CONOUT$"},
       {"COM10", nullptr},
       {"LPT", nullptr},
       {"CONSOLE.au", nullptr},
@@ -53,7 +55,8 @@ TEST(WindowsNames, NamesWindowsWouldChangeOrRefuse) {
       EXPECT_FALSE(fault) << c.name << ": " << fault.value_or("");
       continue;
     }
-    ASSERT_TRUE(fault) << c.name;
+    EXPECT_TRUE(fault) << c.name << ": taken for a name Windows keeps";
+    if (!fault) continue;
     EXPECT_NE(fault->find(c.fault), std::string::npos) << c.name << ": " << *fault;
   }
 }
