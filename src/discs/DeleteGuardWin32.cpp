@@ -7,6 +7,8 @@
 #include "discs/TargetLock.h"
 #include "util/LongPath.h"
 #include "util/RealPlace.h"
+#include "util/SystemReason.h"
+#include "util/WinHandle.h"
 
 namespace halvecor {
 
@@ -24,20 +26,51 @@ bool isFileSystemRoot(const Path& folder) {
   return CompareStringOrdinal(path.c_str(), -1, volume.data(), -1, TRUE) == CSTR_EQUAL;
 }
 
+namespace {
+
+// A folder of the walk as it really is: its identity, and the final path of its handle where the
+// system gives one (Wine gives none past 260 characters).
+struct Seen {
+  FileIdentity identity;
+  std::optional<Path> place;
+};
+
+std::optional<Seen> look(const Path& folder, std::string& why) {
+  const WinHandle handle(CreateFileW(longPathW(folder).c_str(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const auto identity = handle.valid() ? identityOfHandle(handle.get()) : std::nullopt;
+  if (!identity) {
+    why = systemReason(GetLastError());
+    return std::nullopt;
+  }
+  return Seen{*identity, finalPathOfHandle(handle.get())};
+}
+
+}  // namespace
+
 void forEachFolderBeneath(const Path& folder, const Path& source,
                           const std::function<bool(const FolderBeneath&)>& onFolder) {
-  // Where each folder really is: the final path of its handle, which also sees through a link the
-  // system shows as a plain folder (a Unix link under Wine is a reparse point of no kind; a link a
-  // network server keeps, a plain folder).
-  const auto root = realPlace(folder);
-  const auto sourcePlace = source.empty() ? std::nullopt : realPlace(source);
-  std::vector<FolderBeneath> toList(1);
-  toList.back().path = folder;
+  const auto sourceIdentity = source.empty() ? std::nullopt : identityOf(source);
+  struct ToList {
+    FolderBeneath folder;
+    std::optional<Path> place;  // the folder's final path, which its entries' real places are compared with
+  };
+  std::vector<ToList> toList(1);
+  toList.back().folder.path = folder;
+  {
+    std::string why;
+    const auto root = look(folder, why);
+    if (!root) return;  // what cannot be opened cannot be deleted either: the delete says so
+    toList.back().folder.identity = root->identity;
+    toList.back().place = root->place;
+  }
   while (!toList.empty()) {
-    FolderBeneath here = std::move(toList.back());
+    ToList item = std::move(toList.back());
     toList.pop_back();
+    FolderBeneath& here = item.folder;
     const bool beneath = here.path != folder;
-    if (here.isSource || here.elsewhere) {
+    if (here.isSource || here.mountPoint || here.elsewhere || here.unreadable) {
       if (!onFolder(here)) return;
       continue;
     }
@@ -45,7 +78,7 @@ void forEachFolderBeneath(const Path& folder, const Path& source,
     const HANDLE find = FindFirstFileExW((longPathW(here.path) + L"\\*").c_str(), FindExInfoBasic, &entry,
                                          FindExSearchNameMatch, nullptr, 0);
     if (find == INVALID_HANDLE_VALUE) continue;  // what cannot be listed cannot be deleted either
-    std::vector<FolderBeneath> found;
+    std::vector<ToList> found;
     do {
       const std::wstring name = entry.cFileName;
       if (name == L"." || name == L"..") continue;
@@ -58,11 +91,18 @@ void forEachFolderBeneath(const Path& folder, const Path& source,
           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
           (entry.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT || entry.dwReserved0 == IO_REPARSE_TAG_SYMLINK);
       if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || link) continue;
-      FolderBeneath child;
-      child.path = here.path / name;
-      if (const auto place = realPlace(child.path)) {
-        child.isSource = sourcePlace && isWithin(*place, *sourcePlace) && isWithin(*sourcePlace, *place);
-        if (root && !isWithin(*place, *root)) child.elsewhere = *place;
+      ToList child;
+      child.folder.path = here.path / name;
+      std::string why;
+      if (const auto seen = look(child.folder.path, why)) {
+        child.folder.identity = seen->identity;
+        child.place = seen->place;
+        child.folder.isSource = sourceIdentity && seen->identity == *sourceIdentity;
+        // Another volume mounted in a folder, reached without a link the system shows.
+        child.folder.mountPoint = seen->identity.volume != here.identity.volume;
+        child.folder.elsewhere = placeOutside(child.folder.path, here.identity, item.place);
+      } else {
+        child.folder.unreadable = why;
       }
       found.push_back(std::move(child));
     } while (FindNextFileW(find, &entry));

@@ -103,15 +103,14 @@ std::optional<std::string> discFolderBlocked(const Path& discFolder) {
          " Move it away, and the next run makes the disc.";
 }
 
-void clearWayTo(const Path& discFolder, const Path& relativeDay, const Path& file) {
+void clearWayTo(const Path& discFolder, const Path& relativeDay, const Path& file, TAppUtil& appUtil) {
   Path at = discFolder;
   for (const Path& part : relativeDay) {
     at /= part;
     const auto space = fileSpace(at);
     if (!space || space->isFolder) continue;
-    std::error_code ec;
-    std::filesystem::remove(at, ec);
-    if (ec) throw CopyError(cannotCreateText(file, systemReason(static_cast<unsigned long>(ec.value()))));
+    const DeleteResult removed = appUtil.DeleteFolder(at, false);
+    if (!removed) throw CopyError(cannotCreateText(file, removed.reason));
   }
 }
 
@@ -124,17 +123,11 @@ bool removeStrays(const Path& discFolder, const DiscNames& names, TAppUtil& appU
   std::vector<Path> strays;
   forEachStray(discFolder, names, [&](const Path& stray) { strays.push_back(stray); });
   for (const Path& stray : strays) {
-    const auto space = fileSpace(stray);
-    std::error_code ec;
-    if (space && space->isFolder) {
-      if (appUtil.DeleteFolder(stray, false)) continue;
-    } else if (std::filesystem::remove(stray, ec) || !ec) {
-      continue;
-    }
-    throw std::runtime_error(
-        "Cannot remove \"" + pathText(stray) +
-        "\" from the disc folder made again, which no longer holds it." +
-        (ec ? " " + systemReason(static_cast<unsigned long>(ec.value())) : std::string()));
+    const DeleteResult removed = appUtil.DeleteFolder(stray, false);
+    if (removed) continue;
+    throw std::runtime_error("Cannot remove \"" + pathText(stray) +
+                             "\" from the disc folder made again, which no longer holds it. " +
+                             removed.reason);
   }
   return true;
 }

@@ -69,12 +69,14 @@ std::optional<std::string> discFolderBlocked(const Path& discFolder);
 
 // In a disc folder made again, removes a link or a file standing where the disc's line or day folder
 // (relativeDay) goes, the entry itself and never what a link names, so the copy makes its folders
-// inside the disc folder. Throws CopyError naming file, the first file to go there.
-void clearWayTo(const Path& discFolder, const Path& relativeDay, const Path& file);
+// inside the disc folder; the removal goes through appUtil, which reaches every entry by its own name
+// (Windows: "L3." is not taken for "L3"). Throws CopyError naming file, the first file to go there.
+void clearWayTo(const Path& discFolder, const Path& relativeDay, const Path& file, TAppUtil& appUtil);
 
 // Removes what forEachStray visits: what an earlier run left in a disc folder made again that the
-// disc no longer holds. When names holds nothing, removes the folder as a whole (no folder is made
-// for a disc without files) and returns false. Throws std::runtime_error naming an entry that stays.
+// disc no longer holds, each entry by its own name through appUtil (Windows: a stray "0001.au." never
+// takes the disc's "0001.au" with it). When names holds nothing, removes the folder as a whole (no folder is
+// made for a disc without files) and returns false. Throws std::runtime_error naming an entry that stays.
 bool removeStrays(const Path& discFolder, const DiscNames& names, TAppUtil& appUtil);
 
 }  // namespace halvecor

@@ -55,20 +55,33 @@ DiscVerdict verdictOf(const Path& disc, DiscSurvey& survey, bool complete) {
 
 }  // namespace
 
-std::vector<Path> discFoldersIn(const Path& path, const DiscFiles& files) {
+DiscFolders findDiscFolders(const Path& path, const DiscFiles& files) {
   const DiscListing listing = files.list(path);
-  if (!listing.failure.empty() || isDisc(path, listing, files)) return {path};
-  std::vector<Path> discs;
+  if (!listing.failure.empty() || isDisc(path, listing, files)) return {{path}, {}};
+  DiscFolders found;
   for (const auto& entry : listing.entries) {
-    if (entry.kind != DiscEntry::Kind::Folder || pathText(entry.name).starts_with(".")) continue;
+    if (pathText(entry.name).starts_with(".")) continue;
     const Path folder = path / entry.name;
+    if (entry.kind == DiscEntry::Kind::Link) {
+      found.passedOver.push_back({folder, PassedOver::Why::Link});
+      continue;
+    }
+    if (entry.kind != DiscEntry::Kind::Folder) continue;
     const DiscListing inside = files.list(folder);
     if (inside.failure.empty() ? isDisc(folder, inside, files) : isDiscName(pathText(entry.name)))
-      discs.push_back(folder);
+      found.discs.push_back(folder);
+    else
+      found.passedOver.push_back({folder, PassedOver::Why::NotADisc});
   }
-  if (discs.empty()) return {path};
-  std::sort(discs.begin(), discs.end());
-  return discs;
+  if (found.discs.empty()) return {{path}, {}};
+  std::sort(found.discs.begin(), found.discs.end());
+  std::sort(found.passedOver.begin(), found.passedOver.end(),
+            [](const PassedOver& a, const PassedOver& b) { return a.path < b.path; });
+  return found;
+}
+
+std::vector<Path> discFoldersIn(const Path& path, const DiscFiles& files) {
+  return findDiscFolders(path, files).discs;
 }
 
 std::vector<DiscVerdict> verifyDiscs(const std::vector<Path>& discs, const VerifyHooks& hooks,

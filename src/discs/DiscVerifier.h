@@ -68,10 +68,27 @@ struct VerifyHooks {
   unsigned threads = 0;
 };
 
+// An entry of a folder of discs that a check of it passes over, for the operator.
+struct PassedOver {
+  enum class Why {
+    Link,      // a link, whatever its name: never followed
+    NotADisc,  // a folder with no manifest, no autorun.inf and no disc's name
+  };
+  Path path;
+  Why why;
+};
+
+// The disc folders a path names, and what it holds that is passed over.
+struct DiscFolders {
+  std::vector<Path> discs;
+  std::vector<PassedOver> passedOver;  // only where the path is a folder of discs; dot-names aside
+};
+
 // The disc folders a path names: the path itself when it is a disc (it holds a manifest or an
 // autorun.inf, or is named "yyyymmdd to yyyymmdd"), else its sub-folders that are discs (links
-// aside, never followed). A path that is neither, or cannot be listed, is returned as it is, so that
-// its check says why.
+// aside, never followed), with the links and other folders beside them passed over. A path that is
+// neither, or cannot be listed, is returned as it is, so that its check says why.
+DiscFolders findDiscFolders(const Path& path, const DiscFiles& files = platformDiscFiles());
 std::vector<Path> discFoldersIn(const Path& path, const DiscFiles& files = platformDiscFiles());
 
 // Checks each disc folder against its manifest: every listed file is read once, with a digest of

@@ -11,6 +11,7 @@
 #include "discs/DiscDigests.h"
 #include "discs/DiscMark.h"
 #include "discs/DiscNames.h"
+#include "discs/DiscSurvey.h"
 #include "discs/DiscWriter.h"
 #include "discs/FileErrors.h"
 #include "discs/Leftovers.h"
@@ -137,7 +138,7 @@ void MainModel::CopyImage() {
           throw NameClashError(params.SourcePath / clash->added, params.SourcePath / clash->given);
         if (!disc) beginImage(destination);
         if (!folderMade) {
-          if (remade) clearWayTo(imageFolder, dayInLine, destination);
+          if (remade) clearWayTo(imageFolder, dayInLine, destination, AppUtil);
           disc->makeFolders(dayName, destination);
           folderMade = true;
         }
@@ -213,7 +214,8 @@ bool MainModel::WriteAutorunFiles() {
   DirectoryLister lister(params.TargetPath);
   while (const auto entry = lister.next()) {
     s_.view.pump();
-    if (!entry->isDirectory || entry->system || startsWithDot(entry->name)) continue;
+    // A disc folder only, by its name: a label never goes into the archive or any other folder.
+    if (!entry->isDirectory || entry->system || !isDiscName(pathText(entry->name))) continue;
     const Path folder = params.TargetPath / entry->name;
     // A disc still being made, or cut short, is no disc to label; nor is one whose recorder line is
     // itself named autorun.inf, where the label cannot go, nor a link to a folder elsewhere, which

@@ -80,7 +80,8 @@ void MainModel::removeUnfinishedDiscs(const std::string& firstDayName) {
 
 // "Delete Old Files First": every entry of the target folder, files and links as well as folders, but
 // the run's lock file, which must stay held (discs/TargetLock.h). Goes on past what cannot be removed;
-// PreviousJobs then names the first such item, which the status bar shows beside "Operation Aborted".
+// PreviousJobs then names the first such item, which the status bar shows beside "Operation Aborted",
+// and Start stops there.
 void MainModel::deletePreviousJobs() {
   std::vector<Path> entries;
   {

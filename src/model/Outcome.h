@@ -24,6 +24,7 @@ enum class RunEnd {
   OutOfSpace,  // "Out of space. Operation Stopped."
   Cancelled,
   NoLines,   // Start: the last disc it began found no line folder under the source
+  Aborted,   // Start: "Delete Old Files First" left something behind ("Operation Aborted"); no disc made
   NotWhole,  // Verify Disc: at least one disc is not whole
   Failed,    // an error ended it (Outcome::error)
 };
@@ -52,7 +53,8 @@ struct Outcome {
   std::exception_ptr error;  // Failed: what ended it
   // Cancel was pressed during the command, also where it came too late to change how it ended.
   bool cancelRequested = false;
-  // Start: how deleting the previous jobs ended (complete when it deleted nothing).
+  // Start: how deleting the previous jobs ended (complete when it deleted nothing); the first item
+  // left when the run ended Aborted.
   DeleteResult previousJobs;
   Path source;  // Start: the folder its lines were looked for in
   // Verify Disc: each disc's verdict in order, up to the one a cancel cut short.

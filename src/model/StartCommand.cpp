@@ -129,6 +129,13 @@ RunEnd MainModel::runStart(Outcome& outcome) {
     view.setStatusLine("Deleting previous jobs");
     view.pump();
     deletePreviousJobs();
+    // What could not be deleted would lie beside the new discs, taken for one of them: the run stops
+    // before its first disc, naming it, and moves no first day on.
+    if (!PreviousJobs) {
+      EnableControls(true);
+      view.setStatusLine("Operation Aborted");
+      return RunEnd::Aborted;
+    }
   }
   view.pump();
 

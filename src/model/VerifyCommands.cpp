@@ -33,6 +33,7 @@ VerifyEnd MainModel::BtnVerifyClick(const std::optional<Path>& chosen) {
   if (Run.RunActive || !chosen || chosen->empty()) return VerifyEnd::NotStarted;
   RunView& view = s_.view;
   std::vector<DiscVerdict> verdicts;
+  std::vector<PassedOver> passedOver;
   {
     Run.Cancelled = false;
     const ActiveCheck active(Run);
@@ -57,7 +58,9 @@ VerifyEnd MainModel::BtnVerifyClick(const std::optional<Path>& chosen) {
     };
     hooks.cancelled = [this] { return Run.Cancelled; };
     try {
-      verdicts = verifyDiscs(discFoldersIn(*chosen), hooks);
+      DiscFolders found = findDiscFolders(*chosen);
+      passedOver = std::move(found.passedOver);
+      verdicts = verifyDiscs(found.discs, hooks);
     } catch (...) {
       // A check that could not go on has nothing to hold the window for.
       if (!Run.Cancelled) EnableControls(true);
@@ -73,6 +76,7 @@ VerifyEnd MainModel::BtnVerifyClick(const std::optional<Path>& chosen) {
   }
   EnableControls(true);
   std::vector<std::string> lines;
+  for (const auto& passed : passedOver) lines.push_back(passedOverText(passed));
   const auto notWhole = static_cast<std::size_t>(
       std::count_if(verdicts.begin(), verdicts.end(), [](const DiscVerdict& v) { return !v.whole(); }));
   for (const auto& verdict : verdicts)

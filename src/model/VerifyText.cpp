@@ -58,6 +58,18 @@ std::vector<std::string> verdictLines(const DiscVerdict& verdict) {
   return lines;
 }
 
+std::string passedOverText(const PassedOver& passed) {
+  const std::string folder = pathText(passed.path);
+  switch (passed.why) {
+    case PassedOver::Why::Link:
+      return "passed over " + folder + ": a link, never followed";
+    case PassedOver::Why::NotADisc:
+      return "passed over " + folder + ": no disc (no " + std::string(manifest::kFileName) +
+             ", no autorun.inf, no disc's name)";
+  }
+  return {};
+}
+
 std::string verifyStatusText(const VerifyProgress& progress) {
   // A drive's root has no name of its own: it is named in full (D:\).
   const Path name = lastName(progress.folder);

@@ -15,6 +15,9 @@ std::string findingText(const VerifyFinding& finding);
 // "<folder>: NOT WHOLE" and then each finding on a line of its own, indented by two spaces.
 std::vector<std::string> verdictLines(const DiscVerdict& verdict);
 
+// What a check of a folder of discs passed over, one line: "passed over <folder>: <why>".
+std::string passedOverText(const PassedOver& passed);
+
 // The disc being checked, for the window's status line: "Checking disc 2 of 3: <its name>".
 std::string verifyStatusText(const VerifyProgress& progress);
 

@@ -21,15 +21,18 @@ class TAppUtil {
   // without asking when confirm is false. A trailing separator is ignored; nothing at path is nothing
   // to do (complete); a drive's or a share's root, in whichever form it is named, is never removed. A
   // link met beneath it (a symbolic link, a junction) is removed itself and never entered: a folder
-  // reached through a link is never emptied. Windows: the shell's delete operation; before it, every
-  // folder beneath is seen as it really is (util/RealPlace.h): a link is removed as a link, and a folder
-  // that is really elsewhere but is not shown as a link (a link of a network server's, or of Wine's
-  // file system) stops the deletion before the shell runs. A walk through the long form removes first
-  // what the shell's 260-character path buffer cannot hold and what its path rules would read as
-  // another name ("L3.", "CON"), and afterwards what the shell left behind; a path the shell cannot
-  // take at all ("\\?\" forms) is removed by the walk alone. Elsewhere: a walk of *at calls that never
-  // follows a link. Read-only entries go too. When the deletion is cut short the caller shows
-  // "Operation Aborted".
+  // reached through a link is never emptied. Nor is another file system: a folder where one is mounted
+  // (a bind mount of a folder included; Windows: a folder of another volume) is left as it is and
+  // ends the deletion as cut short, naming it, and so does a folder given that is itself a mount's
+  // root. Windows: the shell's delete operation, with every entry's name in the long form; before it,
+  // every folder beneath is seen as it really is (util/RealPlace.h): a link is removed as a link, and a
+  // folder that is really elsewhere but is not shown as a link (a link of Wine's file system) stops the
+  // deletion before the shell runs. A walk through the long form removes first what the shell's
+  // 260-character path buffer cannot hold and what its path rules would read as another name ("L3.",
+  // "CON", "0001.au."), and afterwards what the shell left behind; a path the shell cannot take at all
+  // ("\\?\" forms) is removed by the walk alone. Elsewhere: a walk of *at calls that never follows a
+  // link. Read-only entries go too. When the deletion is cut short the caller shows "Operation
+  // Aborted".
   DeleteResult DeleteFolder(const Path& path, bool confirm);
 };
 

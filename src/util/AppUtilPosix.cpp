@@ -35,6 +35,18 @@ std::optional<Identity> identityOf(int fd) {
   return Identity{st.st_dev, st.st_ino};
 }
 
+constexpr const char* kMounted =
+    "Another file system is mounted there; a deletion never goes into one. Unmount it first.";
+
+// Whether the open folder fd is where a file system, or a part of one (a bind mount), is mounted.
+bool isMountRoot(int fd, const Identity& self, dev_t above) {
+  struct statx st {};
+  if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_TYPE, &st) == 0 &&
+      (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
+    return (st.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  return self.dev != above;
+}
+
 // One folder of the walk: what it is, the name it has in its parent, and the subfolders still to do.
 struct Level {
   Identity id;
@@ -114,6 +126,16 @@ DeleteResult removeTree(int parent, const Path& above, const std::string& name) 
     left.note(here, errno);
     return result;
   }
+  struct stat parentStat {};
+  if (fstat(parent, &parentStat) != 0) {
+    left.note(here, errno);
+    return result;
+  }
+  // The deletion stays on the file system it starts on, and never empties a mount.
+  if (isMountRoot(current.get(), *rootId, parentStat.st_dev)) {
+    result = {false, here, kMounted};
+    return result;
+  }
   std::vector<Level> levels;
   levels.push_back({*rootId, name, clearFiles(current.get(), here, left)});
 
@@ -135,6 +157,10 @@ DeleteResult removeTree(int parent, const Path& above, const std::string& name) 
       const auto id = identityOf(next.get());
       if (!id) {
         left.note(here / child, errno);
+        continue;
+      }
+      if (isMountRoot(next.get(), *id, rootId->dev)) {
+        if (result.complete) result = {false, here / child, kMounted};
         continue;
       }
       current = std::move(next);

@@ -2,7 +2,9 @@
 // Needs windows.h before it.
 #include <shellapi.h>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "util/LongPath.h"
 #include "util/RealPlace.h"
 #include "util/SystemReason.h"
+#include "util/WinHandle.h"
 #include "util/WindowsNames.h"
 
 namespace halvecor {
@@ -124,11 +127,28 @@ void removeTree(const std::wstring& folder, Leftovers& left) {
   if (!RemoveDirectoryW(folder.c_str())) left.noteError(folder, GetLastError());
 }
 
-// Before anything is emptied: every folder beneath folder (a path in the long form) as it really is.
-// A link is removed as a link; a folder whose real place is outside root (the real place of the
-// folder being deleted) without being shown as a link cannot be, and ends the deletion there. False
-// when the deletion must not go on.
-bool removeLinks(const std::wstring& folder, const Path& root, Leftovers& left) {
+// A folder as it really is: its identity, and the final path of its handle where the system gives one
+// (Wine gives none past 260 characters).
+struct RealFolder {
+  FileIdentity identity;
+  std::optional<Path> place;
+};
+
+std::optional<RealFolder> realFolder(const std::wstring& path) {
+  const WinHandle handle(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.valid()) return std::nullopt;
+  const auto identity = identityOfHandle(handle.get());
+  if (!identity) return std::nullopt;
+  return RealFolder{*identity, finalPathOfHandle(handle.get())};
+}
+
+// Before anything is emptied: every folder beneath folder (a path in the long form, really here) as
+// it really is. A link is removed as a link; a folder whose real place is not in the folder it is
+// listed in without being shown as a link cannot be, and ends the deletion there; so does a folder of
+// another volume than the one the deletion started on, which it never goes into. False when the
+// deletion must not go on.
+bool removeLinks(const std::wstring& folder, const RealFolder& here, std::uint64_t volume, Leftovers& left) {
   bool goOn = true;
   forEachEntry(folder, [&](const std::wstring& child, Entry entry) {
     if (!(entry.attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
@@ -136,13 +156,23 @@ bool removeLinks(const std::wstring& folder, const Path& root, Leftovers& left) 
       removeEntry(child, entry, left);
       return true;
     }
-    const auto real = realPlace(Path(child));
-    if (real && !isWithin(*real, root)) {
-      left.note(child, "It is a link to \"" + pathText(plainPath(real->native())) +
-                           "\" that cannot be removed as a link, and deleting it would empty that folder.");
+    const auto real = realFolder(child);
+    if (!real) {
+      left.noteError(child, GetLastError());
+      goOn = false;
+    } else if (const auto elsewhere = placeOutside(Path(child), here.identity, here.place)) {
+      left.note(child,
+                elsewhere->empty()
+                    ? std::string("It is a link that cannot be removed as a link, and where it leads "
+                                  "cannot be told.")
+                    : "It is a link to \"" + pathText(*elsewhere) +
+                          "\" that cannot be removed as a link, and deleting it would empty that folder.");
+      goOn = false;
+    } else if (real->identity.volume != volume) {
+      left.note(child, "Another volume is mounted there; a deletion never goes into one.");
       goOn = false;
     } else {
-      goOn = removeLinks(child, root, left);
+      goOn = removeLinks(child, *real, volume, left);
     }
     return goOn;
   });
@@ -196,8 +226,12 @@ DeleteResult TAppUtil::DeleteFolder(const Path& path, bool confirm) {
     if (!removed) left.noteError(longPath, GetLastError());
     return result;
   }
-  const auto root = realPlace(Path(longPath));
-  if (root && !removeLinks(longPath, *root, left)) return result;
+  const auto root = realFolder(longPath);
+  if (!root) {
+    left.noteError(longPath, GetLastError());
+    return result;
+  }
+  if (!removeLinks(longPath, *root, root->identity.volume, left)) return result;
   if (left.any()) return result;
   // The shell takes plain paths only, and only names its path rules leave as they are.
   const std::wstring text = plainPathW(longPath);

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "util/LongPath.h"
@@ -42,9 +43,13 @@ std::optional<Path> realPlace(const Path& path) {
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!handle.valid()) return std::nullopt;
+  return finalPathOfHandle(handle.get());
+}
+
+std::optional<Path> finalPathOfHandle(HANDLE handle) {
   std::wstring name(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetFinalPathNameByHandleW(handle.get(), name.data(), static_cast<DWORD>(name.size()),
+    const DWORD length = GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()),
                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length == 0) return std::nullopt;
     if (length < name.size()) {
@@ -55,6 +60,36 @@ std::optional<Path> realPlace(const Path& path) {
   }
   while (name.size() > 4 && name.back() == L'\\') name.pop_back();
   return Path(name);
+}
+
+std::optional<Path> placeOutside(const Path& folder, const FileIdentity& listedIn,
+                                 const std::optional<Path>& listedInPlace) {
+  const std::wstring opened = longPathW(folder);
+  const WinHandle handle(CreateFileW(opened.c_str(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.valid()) return std::nullopt;
+  const auto identity = identityOfHandle(handle.get());
+  const auto place = finalPathOfHandle(handle.get());
+  if (!identity) return std::nullopt;
+  if (!place) {
+    const DWORD attributes = GetFileAttributesW(opened.c_str());
+    const bool reparse = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    return reparse ? std::optional<Path>(Path()) : std::nullopt;
+  }
+  const std::wstring& real = place->native();
+  const std::size_t cut = real.find_last_of(L'\\');
+  const std::size_t root = longPathRootLength(longPathW(*place));
+  const std::wstring above = cut == std::wstring::npos ? real : real.substr(0, std::max(cut, root));
+  const Path shown(plainPathW(longPathW(*place)));
+  if (identityOf(*place) == identity) {
+    if (const auto aboveIdentity = identityOf(Path(above)))
+      return *aboveIdentity == listedIn ? std::nullopt : std::optional<Path>(shown);
+  }
+  if (!listedInPlace) return std::nullopt;
+  const std::wstring in = withoutEndings(above);
+  const std::wstring listed = withoutEndings(listedInPlace->native());
+  return sameText(in, listed) ? std::nullopt : std::optional<Path>(shown);
 }
 
 bool isWithin(const Path& inner, const Path& outer) {

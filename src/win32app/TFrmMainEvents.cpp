@@ -307,7 +307,8 @@ void TFrmMain::BtnStartClick() {
   RunEnd end = RunEnd::NotStarted;
   const bool failed =
       !guarded([&] { end = model_->BtnStartClick(); }, [this] { showTaskbar(TaskbarState::Error); });
-  if (!failed) showTaskbar(end == RunEnd::OutOfSpace ? TaskbarState::Error : TaskbarState::NoProgress);
+  const bool stopped = end == RunEnd::OutOfSpace || end == RunEnd::Aborted;
+  if (!failed) showTaskbar(stopped ? TaskbarState::Error : TaskbarState::NoProgress);
   // The command has unwound: Start may be used again once the window is idle.
   applyEnabledStates();
   updateShutdownBlock();

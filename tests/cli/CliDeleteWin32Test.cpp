@@ -1,4 +1,5 @@
-// make with --delete-first on Windows: an item the deletion leaves is named, and make fails.
+// make with --delete-first on Windows: an item the deletion leaves is named, and make fails before
+// any disc.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,9 @@ TEST(CliDeleteWin32, AnItemThatCannotBeDeletedIsNamedAndMakeFails) {
   EXPECT_EQ(result.status, tools::kExitFailed) << result.out << result.err;
   EXPECT_NE(result.out.find("Operation Aborted"), std::string::npos) << result.out;
   EXPECT_NE(result.err.find("Cannot delete \"" + pathText(held) + "\"."), std::string::npos) << result.err;
+  // The run stops there: no disc beside what was left, and no first day moved on.
+  EXPECT_TRUE(h.discsMade().empty());
+  EXPECT_EQ(h.storedFirstDay(), "02/20/2012");
 }
 
 }  // namespace

@@ -418,21 +418,25 @@ TEST(CliExitStatus, DeleteFirstClearsTheTargetButNeverTheHomeFolder) {
   }
 }
 
-// The archive itself as the target: no command makes discs or labels in it, and nothing is written
-// into it.
-TEST(CliExitStatus, TheSourceFolderAsTargetIsRefusedByEveryCommand) {
+// The archive itself, or a folder inside it, as the target: no command makes discs or labels in it,
+// and nothing is written into it.
+TEST(CliExitStatus, TheSourceFolderOrAFolderInsideItAsTargetIsRefusedByEveryCommand) {
   CliHarness h;
   h.smallArchive();
   const std::vector<std::pair<std::string, int>> commands = {
       {"plan", tools::kExitNoSpace}, {"make", tools::kExitNoSpace}, {"label", tools::kExitFailed}};
-  for (const auto& [command, status] : commands) {
-    const auto result = h.run({command, kToday, "--target", pathText(h.archive)});
-    EXPECT_EQ(result.status, status) << command;
-    EXPECT_NE((result.out + result.err).find("\"" + pathText(h.archive) + "\": it is the source folder"),
-              std::string::npos)
-        << command << "\n"
-        << result.out << result.err;
-  }
+  const std::vector<std::pair<Path, std::string>> targets = {
+      {h.archive, "it is the source folder"},
+      {h.archive / "Line01", "it is a folder inside the source folder"},
+      {h.archive / "L1", "it is a folder inside the source folder"}};
+  for (const auto& [target, why] : targets)
+    for (const auto& [command, status] : commands) {
+      const auto result = h.run({command, kToday, "--target", pathText(target)});
+      EXPECT_EQ(result.status, status) << command << " " << pathText(target);
+      EXPECT_NE((result.out + result.err).find("\"" + pathText(target) + "\": " + why), std::string::npos)
+          << command << "\n"
+          << result.out << result.err;
+    }
   std::vector<std::string> inArchive;
   for (const auto& e : std::filesystem::recursive_directory_iterator(h.archive))
     if (!e.is_directory()) {

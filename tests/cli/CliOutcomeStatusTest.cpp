@@ -27,7 +27,7 @@ Outcome cancelPressed(RunEnd end) {
 }
 
 Outcome previousJobsLeft() {
-  Outcome outcome = tools::ended(RunEnd::Complete);
+  Outcome outcome = tools::ended(RunEnd::Aborted);
   outcome.previousJobs = {false, Path("old disc"), "It is in use."};
   return outcome;
 }
@@ -63,6 +63,9 @@ TEST(CliOutcomeStatus, EachOutcomeHasItsStatusAndItsWords) {
       {"cancel, then out of space", cancelPressed(RunEnd::OutOfSpace), 0, tools::kExitCancelled, "", ""},
       {"cancel, then no lines", cancelPressed(RunEnd::NoLines), 0, tools::kExitCancelled, "", ""},
       {"cancel, refused", cancelPressed(RunEnd::NotStarted), 0, tools::kExitNoSpace, "", ""},
+      {"cancel, previous jobs left", cancelPressed(previousJobsLeft()), 0, tools::kExitFailed, "",
+       "halvecor-cli: Delete Old Files First did not delete everything: Cannot delete \"old disc\". It is in "
+       "use.\n"},
       {"cancel, failed", cancelPressed(failedWith(FileError("Cannot create file \"a\". Denied."))), 0,
        tools::kExitFailed, "", "halvecor-cli: Cannot create file \"a\". Denied.\n"},
       {"an error", failedWith(std::runtime_error("Cannot list folder \"x\".")), 0, tools::kExitFailed, "",

@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "support/Immutable.h"
 #include "support/Unprivileged.h"
 #endif
 
@@ -300,20 +301,18 @@ TEST(CliProcess, ARunOnAParentFolderNeverDeletesAnotherRunsWork) {
 }
 
 // "Delete Old Files First" over a target whose folders are not all what they seem, in a mount
-// namespace of the child's (root only: skipped elsewhere). The archive mounted inside the target is
-// refused before anything is deleted; an item on a read-only file system inside it is named, and
-// make fails although it made its disc.
-TEST(CliProcess, DeleteFirstNeverEmptiesTheArchiveAndNamesWhatItCannotDelete) {
+// namespace of the child's (root only: skipped elsewhere): the archive mounted inside the target, or a
+// file system of its own there, is refused before anything is deleted, naming it, and what it holds
+// stays.
+TEST(CliProcess, DeleteFirstNeverEmptiesTheArchiveOrAMountInsideTheTarget) {
   struct Case {
     const char* what;
-    bool bindArchive;  // else: a read-only file system holding one file
-    int status;
+    bool bindArchive;  // else: a file system of its own holding one file
     std::string said;  // on standard error, after the target's path
   };
   const std::vector<Case> cases = {
-      {"the archive mounted inside", true, tools::kExitNoSpace, "/inside\": it is the source folder"},
-      {"a read-only file system inside", false, tools::kExitFailed,
-       "/inside/kept.au\". Read-only file system"},
+      {"the archive mounted inside", true, "/inside\": it is the source folder"},
+      {"a file system inside", false, "/inside\": another file system is mounted there"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -332,7 +331,6 @@ TEST(CliProcess, DeleteFirstNeverEmptiesTheArchiveAndNamesWhatItCannotDelete) {
       if (::mount("tmpfs", inside.c_str(), "tmpfs", 0, "size=1m") != 0) ::_exit(77);
       const int fd = ::open((inside + "/kept.au").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
       if (fd < 0 || ::write(fd, "x", 1) != 1 || ::close(fd) != 0) ::_exit(77);
-      if (::mount(nullptr, inside.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) ::_exit(77);
     };
     auto args = makeArgs(archive, discs);
     // No label: the folder left behind would be taken for a disc to label.
@@ -341,15 +339,40 @@ TEST(CliProcess, DeleteFirstNeverEmptiesTheArchiveAndNamesWhatItCannotDelete) {
     const std::string out = cli.rest();
     const int status = cli.wait();
     if (status == 77) GTEST_SKIP() << "no private mount here (needs root)";
-    EXPECT_EQ(status, c.status) << c.what << "\n" << out << cli.errors();
+    EXPECT_EQ(status, tools::kExitNoSpace) << c.what << "\n" << out << cli.errors();
     EXPECT_NE(cli.errors().find(pathText(discs) + c.said), std::string::npos) << c.what << "\n"
                                                                               << cli.errors();
     std::error_code ec;
     EXPECT_EQ(std::filesystem::file_size(archive / "Line01" / "20120301" / "0001.au", ec),
               static_cast<std::uintmax_t>(kMegabyte))
         << c.what << ": the archive lost its recording";
-    if (!c.bindArchive) EXPECT_NE(out.find("Operation Aborted"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Deleting previous jobs"), std::string::npos) << c.what << "\n" << out;
   }
+}
+
+// A file Delete Old Files First cannot delete (immutable, where the file system has the flag): make
+// names it and fails before any disc, and saves no first day.
+TEST(CliProcess, WhatDeleteFirstCannotDeleteStopsMakeBeforeAnyDisc) {
+  TempDir dir;
+  const Path archive = dir / "archive", discs = dir / "discs";
+  const Path stuck = discs / "old job" / "stuck.au";
+  writeFile(archive / "Line01" / "20120301" / "0001.au", kMegabyte, 1);
+  ArchiveBuilder(discs).any("old job/stuck.au", 10);
+  const Immutable held(stuck);
+  if (!held.set) GTEST_SKIP() << kNoImmutableFiles;
+  auto args = makeArgs(archive, discs);
+  args.push_back("--delete-first");
+
+  CliProcess cli(dir.path(), args, {});
+  const std::string out = cli.rest();
+  EXPECT_EQ(cli.wait(), tools::kExitFailed) << out << cli.errors();
+  EXPECT_NE(out.find("Operation Aborted"), std::string::npos) << out;
+  EXPECT_NE(cli.errors().find("Cannot delete \"" + pathText(stuck) + "\"."), std::string::npos)
+      << cli.errors();
+  EXPECT_EQ(out.find("Copying files..."), std::string::npos) << out;
+  for (const auto& entry : std::filesystem::directory_iterator(discs))
+    EXPECT_FALSE(pathText(entry.path().filename()).starts_with("2012")) << "a disc was made";
+  EXPECT_EQ(storedSettings(dir.path()).find("First Day"), std::string::npos);
 }
 
 // Another program holds the settings lock: the run says what it waits for when it comes to save the

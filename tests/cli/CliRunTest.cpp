@@ -60,8 +60,9 @@ TEST(CliRun, PlanHeaderSaysWhenChecksumsAreOn) {
 }
 
 // plan and verify only look: neither the stored target, nor the default target taken when none is
-// stored, nor a target given for the run, nor the settings are created. make and label create the
-// target they use and no other; label saves nothing, make the first day after its disc.
+// stored, nor a target given for the run, nor the settings are created; nor does label, which labels
+// the disc folders there are. make creates the target it uses and no other, and saves the first day
+// after its disc.
 TEST(CliRun, EachCommandCreatesOnlyWhatItUses) {
   struct Case {
     const char* what;
@@ -76,8 +77,9 @@ TEST(CliRun, EachCommandCreatesOnlyWhatItUses) {
       {"plan, no target stored", {"plan"}, false, false, false},
       {"plan --target", {"plan", "--target", given}, true, false, false},
       {"verify", {"verify", "ARCHIVE"}, true, false, false},
-      {"label --target", {"label", "--target", given}, true, true, false},
-      {"label --target, no target stored", {"label", "--target", given}, false, true, false},
+      // Labels go into disc folders that are there: no target is made for them.
+      {"label --target", {"label", "--target", given}, true, false, false},
+      {"label --target, no target stored", {"label", "--target", given}, false, false, false},
       {"make --target", {"make", "--target", given}, true, true, true},
       {"make --target, no target stored", {"make", "--target", given}, false, true, true},
   };

@@ -44,6 +44,33 @@ TEST(CliVerify, MadeDiscsCheckWholeAndADamagedOneIsNamed) {
   }
 }
 
+// In a folder of discs, what is not a disc is named as passed over: a link, even one named as a disc
+// (never followed), and a folder with no manifest, no label and no disc's name. The discs are checked.
+TEST(CliVerify, WhatAFolderOfDiscsHoldsBesideItsDiscsIsNamed) {
+  CliHarness h;
+  h.smallArchive();
+  ASSERT_EQ(h.run({"make", "--discs", "1"}).status, tools::kExitComplete);
+  const Path elsewhere = h.dir / "elsewhere" / "20120301 to 20120301";
+  ArchiveBuilder(elsewhere).any("Line01/20120301/0001.au", 10);
+  ArchiveBuilder(h.discs).any("Photos/beach.jpg", 10).any(".hidden/x.au", 10).any("notes.txt", 5);
+  const Path link = h.discs / "20120301 to 20120301";
+  std::error_code linkError;  // a system without links leaves the link's case out
+  fs::create_directory_symlink(elsewhere, link, linkError);
+
+  const auto result = h.run({"verify", pathText(h.discs)});
+  EXPECT_EQ(result.status, tools::kExitComplete) << result.out;
+  EXPECT_EQ(count(result.out, ": OK (1 file)"), 1) << result.out;
+  EXPECT_NE(result.out.find("passed over " + pathText(h.discs / "Photos") +
+                            ": no disc (no SHA256SUMS, no autorun.inf, no disc's name)\n"),
+            std::string::npos)
+      << result.out;
+  if (!linkError)
+    EXPECT_NE(result.out.find("passed over " + pathText(link) + ": a link, never followed\n"),
+              std::string::npos)
+        << result.out;
+  EXPECT_EQ(count(result.out, "passed over"), linkError ? 1 : 2) << result.out;
+}
+
 TEST(CliVerify, DiscsMadeWithoutChecksumsHaveNoManifest) {
   CliHarness h;
   h.smallArchive();

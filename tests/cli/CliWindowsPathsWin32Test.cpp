@@ -129,6 +129,29 @@ TEST(CliWindowsPaths, ANameTheTargetCannotHoldEndsThePlanNamingIt) {
   }
 }
 
+// A disc made again over its old folder, where a stray "0001.au." lies beside the disc's "0001.au"
+// (which Windows' path rules would take for one name): the stray goes as itself, the disc's file
+// stays, and the disc is whole.
+TEST(CliWindowsPaths, AStrayOfADiscMadeAgainGoesAsItself) {
+  WinCliHarness h;
+  h.smallArchive();
+  ASSERT_EQ(h.run({"make", kToday}).status, 0);
+  const auto discs = h.discsMade();
+  ASSERT_FALSE(discs.empty());
+  const Path disc = h.discs / pathFromText(discs.front().name);
+  const Path kept = disc / "Line01" / "20120220" / "0001.au";
+  const Path stray = disc / "Line01" / "20120220" / "0001.au.";
+  ASSERT_TRUE(ArchiveBuilder::hasPattern(kept, 1000));
+  makeAsIs(stray, 7);
+
+  const auto again = h.run({"make", kToday, "--first-day", "2012-02-20"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(GetFileAttributesW(longPathW(stray).c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(ArchiveBuilder::hasPattern(kept, 1000));
+  const auto verified = h.run({"verify", pathText(disc)});
+  EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+}
+
 // A folder that cannot be made says why in the words of the error it met, not those of the Windows
 // error that happens to share its number ("Bad unit" for the C library's "Not a directory").
 TEST(CliWindowsPaths, ErrorsNameTheErrorMet) {

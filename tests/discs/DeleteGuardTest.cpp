@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "DeleteGuardFixture.h"
+#include "discs/TargetLock.h"
+#include "util/FileIdentity.h"
 
 namespace halvecor::test {
 namespace {
@@ -67,9 +69,10 @@ TEST(DeleteGuard, EachFolderIsRefusedForItsOwnReason) {
   }
 }
 
-// No run makes discs in the archive itself, whatever it is called; a folder beside it or inside it is
+// No run makes discs in the archive itself, whatever it is called, nor in a folder inside it (made
+// already or still to be made there), where the discs would be taken for lines; a folder beside it is
 // not the archive.
-TEST_F(DeleteGuardTest, NoRunTargetsTheSourceFolder) {
+TEST_F(DeleteGuardTest, NoRunTargetsTheSourceFolderOrAFolderInsideIt) {
   std::error_code linkError;
   fs::create_directory_symlink(source, dir / "link", linkError);
   for (const Path& folder : {source, dir / "link", source / ".." / "archive"})
@@ -77,9 +80,49 @@ TEST_F(DeleteGuardTest, NoRunTargetsTheSourceFolder) {
       EXPECT_EQ(targetRefusal(folder, source),
                 "Start will not make discs in \"" + pathText(folder) +
                     "\": it is the source folder. Choose another target folder.");
-  fs::create_directories(source / "discs-inside");
-  for (const Path& folder : {discs, source / "discs-inside", dir / "missing"})
+  fs::create_directories(source / "discs-inside" / "20120301 to 20120302");
+  for (const Path& folder : {source / "discs-inside", source / "discs-inside" / "20120301 to 20120302",
+                             source / "not made yet", dir / "link" / "L1", source / "L1" / "not made"})
+    if (!linkError || folder != dir / "link" / "L1")
+      EXPECT_EQ(targetRefusal(folder, source),
+                "Start will not make discs in \"" + pathText(folder) +
+                    "\": it is a folder inside the source folder. Choose another target folder.");
+  for (const Path& folder : {discs, dir / "missing", dir / "data" / "not made" / "discs"})
     EXPECT_EQ(targetRefusal(folder, source), std::nullopt) << pathText(folder);
+}
+
+// The folder between the quotes that follow marker in text.
+Path quotedAfter(const std::string& text, const std::string& marker) {
+  const auto at = text.find(marker);
+  if (at == std::string::npos) return {};
+  const auto from = at + marker.size();
+  return pathFromText(text.substr(from, text.find('"', from) - from));
+}
+
+// Another run's target above the folder a delete would empty (the folder lies in one of its discs),
+// or beneath it: the delete is refused, naming that run's folder, and nothing is deleted.
+TEST_F(DeleteGuardTest, ARunMakingDiscsAboveOrBelowRefusesTheDelete) {
+  const Path runs = dir / "runs", theirs = runs / "discs";
+  const Path inDisc = theirs / "20120301 to 20120302" / "Line01";
+  fs::create_directories(inDisc / "20120301");
+  fs::create_directories(runs / "other discs" / "x");
+  TargetLock other;
+  ASSERT_TRUE(other.tryTake(theirs));
+
+  const auto above = deleteContentsRefusal(inDisc, source);
+  ASSERT_TRUE(above);
+  EXPECT_TRUE(above->starts_with("Delete Old Files First will not delete \"" + pathText(inDisc) + "\""))
+      << *above;
+  const Path named = quotedAfter(*above, "another run is making discs in \"");
+  EXPECT_EQ(identityOf(named), identityOf(theirs)) << *above;
+  EXPECT_NE(above->find("\", which holds it. Wait until it has ended"), std::string::npos) << *above;
+
+  EXPECT_EQ(deleteContentsRefusal(runs, source),
+            "Delete Old Files First will not delete \"" + pathText(theirs) +
+                "\": another run is making discs there. Wait until it has ended, or clear Delete Old Files "
+                "First.");
+  // A folder beside it is no business of that run's.
+  EXPECT_EQ(deleteContentsRefusal(runs / "other discs", source), std::nullopt);
 }
 
 }  // namespace

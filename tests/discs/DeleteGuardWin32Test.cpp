@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "DeleteGuardFixture.h"
+#include "support/UnixLinkWin32.h"
 
 namespace halvecor::test {
 namespace {
@@ -47,6 +51,52 @@ TEST_F(DeleteGuardTest, LongFormsAreCheckedAsThePlainNames) {
   EXPECT_TRUE(targetRefusal(longForm(source), source));
   EXPECT_TRUE(targetRefusal(source, longForm(source)));
   EXPECT_FALSE(targetRefusal(longForm(discs), source));
+}
+
+std::string refusalFor(const Path& folder, const char* why) {
+  return "Delete Old Files First will not delete \"" + pathText(folder) + "\": it is " + why +
+         ". Choose another target folder, or clear Delete Old Files First.";
+}
+
+// A share whose folder is a folder of a drive ("\\nas\rec\archive" is "C:\...\archive"): the archive
+// and the home folder are known whichever name each folder is given by.
+TEST_F(DeleteGuardTest, AShareAndADriveNameOneFolder) {
+  const auto share = test::makeShare(dir / "data", dir.path().filename().wstring());
+  if (!share) GTEST_SKIP() << "no shares of Wine's here: the case needs Wine";
+  std::filesystem::create_directories(source / "Line01");
+  const Path onShare = *share / "archive";
+  struct Case {
+    Path folder, source, home;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {onShare / "Line01", onShare, home, "a folder inside the source folder"},
+      {onShare / "Line01", source, home, "a folder inside the source folder"},
+      {source / "Line01", onShare, home, "a folder inside the source folder"},
+      {onShare, source, home, "the source folder"},
+      {discs, source, *share / "discs", "your home folder"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(deleteRefusal(c.folder, c.source, c.home), refusalFor(c.folder, c.why)) << pathText(c.folder);
+  EXPECT_EQ(targetRefusal(onShare / "Line01", source),
+            "Start will not make discs in \"" + pathText(onShare / "Line01") +
+                "\": it is a folder inside the source folder. Choose another target folder.");
+  EXPECT_EQ(deleteRefusal(*share / "discs", source, home), std::nullopt);
+}
+
+// A Unix link, which Wine shows as a plain folder as a file server shows a link of its own: the archive
+// or a folder inside it reached through one is known as by its own name.
+TEST_F(DeleteGuardTest, AFolderReachedThroughAUnixLinkIsKnown) {
+  std::filesystem::create_directories(source / "Line01" / "20240101");
+  test::UnixLinks links;
+  if (!links.make(source, dir / "to archive") || !links.make(source / "Line01", dir / "to line"))
+    GTEST_SKIP() << "no Unix links: the case needs Wine";
+  EXPECT_EQ(refusal(dir / "to archive"), refusalFor(dir / "to archive", "the source folder"));
+  for (const Path& folder : {dir / "to line", dir / "to line" / "20240101"})
+    EXPECT_EQ(refusal(folder), refusalFor(folder, "a folder inside the source folder"));
+  EXPECT_EQ(targetRefusal(dir / "to line", source),
+            "Start will not make discs in \"" + pathText(dir / "to line") +
+                "\": it is a folder inside the source folder. Choose another target folder.");
 }
 
 }  // namespace

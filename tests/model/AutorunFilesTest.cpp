@@ -26,7 +26,9 @@ struct AutorunFilesTest : ::testing::Test {
   void SetUp() override { fs::create_directories(h.target); }
 };
 
-TEST_F(AutorunFilesTest, LabelsEveryFolderUnderTheTargetAndPassesOverTheRest) {
+// Only a disc folder, by its name, is labelled: no label goes into any other folder (the archive's
+// lines, a folder of photos).
+TEST_F(AutorunFilesTest, LabelsEveryDiscFolderUnderTheTargetAndPassesOverTheRest) {
   for (const char* name :
        {"20120101 to 20120131", "20120201 to 20120229", ".20120401 to 20120430", "Photos", ".work"})
     fs::create_directories(h.target / name);
@@ -41,7 +43,7 @@ TEST_F(AutorunFilesTest, LabelsEveryFolderUnderTheTargetAndPassesOverTheRest) {
             "[autorun]\r\nlabel=01/01/2012 to 01/31/2012\r\n");
   EXPECT_EQ(readAll(h.target / "20120201 to 20120229" / "autorun.inf"),
             "[autorun]\r\nlabel=02/01/2012 to 02/29/2012\r\n");
-  EXPECT_EQ(readAll(h.target / "Photos" / "autorun.inf"), "[autorun]\r\nlabel=//Pho to //\r\n");
+  EXPECT_FALSE(fs::exists(h.target / "Photos" / "autorun.inf"));
   // Dot-names are passed over: elsewhere than Windows they are also the hidden ones.
   EXPECT_FALSE(fs::exists(h.target / ".work" / "autorun.inf"));
   EXPECT_FALSE(fs::exists(h.target / ".20120401 to 20120430" / "autorun.inf"));

@@ -88,7 +88,7 @@ TEST(DeletePriorWin32, TheLockIsTakenWhateverItsAttributes) {
 }
 
 // A file another program holds open cannot go: "Operation Aborted", the status bar names it, and the
-// run records it; the run goes on.
+// run records it; the run stops there, before any disc, and saves no first day.
 TEST(DeletePriorWin32, AnItemThatCannotBeDeletedIsNamed) {
   ModelHarness h;
   startOneDisc(h);
@@ -108,7 +108,10 @@ TEST(DeletePriorWin32, AnItemThatCannotBeDeletedIsNamed) {
   EXPECT_NE(std::find(bar.begin(), bar.end(),
                       "Cannot delete \"" + pathText(held) + "\". " + h.model.PreviousJobs.reason),
             bar.end());
-  EXPECT_EQ(h.view.statusLine, "Operaton Complete");
+  EXPECT_EQ(h.view.statusLine, "Operation Aborted");
+  EXPECT_FALSE(h.view.busy);
+  EXPECT_FALSE(std::filesystem::exists(h.target / "20120315 to 20120315"));
+  EXPECT_EQ(h.store.string("First Day"), std::nullopt);
 }
 
 }  // namespace

@@ -1,10 +1,5 @@
 // A delete cut short by a file that will not go (immutable, on a file system that has the flag):
 // no folder under a disc's name is left without its being-made mark.
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,35 +8,13 @@
 #include <vector>
 
 #include "discs/DiscMark.h"
+#include "support/Immutable.h"
 #include "support/ModelHarness.h"
 
 namespace halvecor::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets or clears the immutable flag of file; false where the file system or the user cannot.
-bool setImmutable(const Path& file, bool on) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  if (ok) {
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  }
-  ::close(fd);
-  return ok;
-}
-
-struct Immutable {
-  Path file;
-  bool set;
-  explicit Immutable(Path f) : file(std::move(f)), set(setImmutable(file, true)) {}
-  ~Immutable() {
-    if (set) setImmutable(file, false);
-  }
-};
 
 TEST(DeletingDiscsPosix, ADeleteCutShortLeavesNoDiscWithoutItsMark) {
   ModelHarness h;
@@ -54,7 +27,7 @@ TEST(DeletingDiscsPosix, ADeleteCutShortLeavesNoDiscWithoutItsMark) {
   ArchiveBuilder(unfinished).file("Line01", "20120315", "a.au", 40).file("Line01", "20120316", "b.au", 40);
   markBeingMade(unfinished);
   const Immutable stuck(unfinished / "Line01" / "20120316" / "b.au");
-  if (!stuck.set) GTEST_SKIP() << "no immutable files here (needs root and a file system with the flag)";
+  if (!stuck.set) GTEST_SKIP() << kNoImmutableFiles;
 
   EXPECT_THROW(m.BtnStartClick(), std::runtime_error);
   for (const auto& entry : fs::directory_iterator(h.target)) {
@@ -73,6 +46,39 @@ TEST(DeletingDiscsPosix, ADeleteCutShortLeavesNoDiscWithoutItsMark) {
     names.push_back(pathText(entry.path().filename()));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{".halvecor-run.lock", "20120315 to 20120315"}));
+}
+
+// Delete Old Files First cannot delete a file of the previous jobs: the run stops there, before any
+// disc, naming it in the status bar beside "Operation Aborted", and saves no first day.
+TEST(DeletingDiscsPosix, WhatCannotBeDeletedStopsTheRunBeforeAnyDisc) {
+  ModelHarness h;
+  MainModel& m = h.model;
+  m.params.MonthCalendar = makeDay(2012, 3, 15);
+  m.params.ImagesToMake = 1;
+  m.params.GbPerImage = 4.3;
+  m.params.MakeInfFiles = true;
+  h.archive.file("Line01", "20120315", "a.au", 100);
+  const Path held = h.target / "old job" / "stuck.au";
+  ArchiveBuilder(h.target).any("old job/stuck.au", 10).any("old job/free.au", 10);
+  const Immutable stuck(held);
+  if (!stuck.set) GTEST_SKIP() << kNoImmutableFiles;
+  m.params.DeletePrior = true;
+
+  const Outcome outcome = m.Start();
+
+  EXPECT_EQ(outcome.end, RunEnd::Aborted);
+  EXPECT_EQ(h.view.boxTexts(), std::vector<std::string>{"Operation Aborted"});
+  EXPECT_EQ(h.view.statusLine, "Operation Aborted");
+  EXPECT_FALSE(h.view.busy);
+  ASSERT_FALSE(outcome.previousJobs.complete);
+  EXPECT_EQ(outcome.previousJobs.leftover, held);
+  const auto& bar = h.view.statusBars;
+  EXPECT_NE(std::find(bar.begin(), bar.end(),
+                      "Cannot delete \"" + pathText(held) + "\". " + outcome.previousJobs.reason),
+            bar.end());
+  for (const auto& entry : fs::directory_iterator(h.target))
+    EXPECT_FALSE(pathText(entry.path().filename()).starts_with("2012")) << "a disc was made";
+  EXPECT_EQ(h.store.string("First Day"), std::nullopt);
 }
 
 }  // namespace

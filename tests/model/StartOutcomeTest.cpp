@@ -38,10 +38,16 @@ TEST(StartOutcome, ARefusedStartSaysWhyAndWithTheTextOfItsBox) {
        false},
       {"the target is the source", [](ModelHarness& h) { h.model.params.TargetPath = h.source; },
        Refusal::Target, true},
-      {"deleting a line of the archive first",
+      {"a line of the archive, deleted first or not",
        [](ModelHarness& h) {
          h.model.params.DeletePrior = true;
          h.model.params.TargetPath = h.source / "Line01";
+       },
+       Refusal::Target, true},
+      {"deleting the folder that holds the archive first",
+       [](ModelHarness& h) {
+         h.model.params.DeletePrior = true;
+         h.model.params.TargetPath = h.source.parent_path();
        },
        Refusal::DeleteGuard, true},
       {"no free space",

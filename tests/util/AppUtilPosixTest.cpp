@@ -12,6 +12,7 @@
 
 #include "DeleteTree.h"
 #include "support/ArchiveBuilder.h"
+#include "support/PrivateMounts.h"
 #include "support/TempDir.h"
 
 namespace halvecor {
@@ -147,6 +148,37 @@ TEST(DeleteFolderTest, WhatCannotBeRemovedIsReported) {
   EXPECT_FALSE(result.complete);
   EXPECT_EQ(result.leftover.parent_path(), Path("/proc/self/fdinfo"));
   EXPECT_FALSE(result.reason.empty());
+}
+
+// Another file system, or a folder mounted from elsewhere, beneath the folder deleted or given as it:
+// the deletion never goes into it (what is there stays) and ends cut short, naming it.
+TEST(DeleteFolderTest, NeverGoesIntoAMount) {
+  if (!test::privateMounts()) GTEST_SKIP() << test::kNoPrivateMounts;
+  struct Case {
+    const char* what;
+    bool bind;            // a folder mounted from elsewhere, else a file system of its own
+    bool deleteTheMount;  // the folder given is the mount itself, else the folder holding it
+  };
+  for (const auto& c : std::vector<Case>{{"a file system inside", false, false},
+                                         {"a folder mounted inside", true, false},
+                                         {"the mount itself", false, true},
+                                         {"a folder mounted there itself", true, true}}) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const Path target = dir / "target", at = target / "old" / "mounted", outside = dir / "outside";
+    buildTree(target);
+    std::filesystem::create_directories(at);
+    std::filesystem::create_directories(outside);
+    const test::Mounted mount = c.bind ? test::Mounted::bind(outside, at) : test::Mounted::tmpfs(at);
+    ASSERT_TRUE(mount.ok());
+    ArchiveBuilder(at).any("kept/precious.au", 64);
+
+    const DeleteResult result = TAppUtil{}.DeleteFolder(c.deleteTheMount ? at : target, false);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.leftover, at);
+    EXPECT_NE(result.reason.find("Another file system is mounted there"), std::string::npos) << result.reason;
+    EXPECT_TRUE(ArchiveBuilder::hasPattern(at / "kept" / "precious.au", 64));
+  }
 }
 
 }  // namespace

@@ -97,7 +97,8 @@ int make(const CliOptions& options, const CliEnvironment& env, const Clock& cloc
 int label(const CliOptions& options, const CliEnvironment& env, const Clock& clock) {
   ConsoleView view(env.out, env.err, env.terminal, false);
   Job job(env, clock, view, {}, false);
-  startModel(job.model, options, true, env.out);
+  // Labels go into disc folders that are there: a target that is not is made by no label.
+  startModel(job.model, options, false, env.out);
   job.model.BtnMakeInfClick();
   view.finish();
   return exitStatus(ended(RunEnd::Complete), env, view.errorsShown());

@@ -35,8 +35,9 @@ int errorStatus(const std::exception_ptr& error, const CliEnvironment& env) {
 
 int exitStatus(const Outcome& outcome, const CliEnvironment& env, int errorsShown) {
   // An interrupt that the run answered ends it as cancelled, even where the run then ended otherwise
-  // before its next check; a refused or failed command says so whatever was pressed.
-  const bool started = outcome.end != RunEnd::NotStarted && outcome.end != RunEnd::Failed;
+  // before its next check; a refused, failed or aborted command says so whatever was pressed.
+  const bool started =
+      outcome.end != RunEnd::NotStarted && outcome.end != RunEnd::Failed && outcome.end != RunEnd::Aborted;
   switch (started && outcome.cancelRequested ? RunEnd::Cancelled : outcome.end) {
     case RunEnd::NotStarted:
       // Refused before the run: the space check's question declined or its error, or the delete guard.
@@ -54,15 +55,14 @@ int exitStatus(const Outcome& outcome, const CliEnvironment& env, int errorsShow
       return kExitNotWhole;
     case RunEnd::Failed:
       return errorStatus(outcome.error, env);
+    case RunEnd::Aborted:
+      // "Operation Aborted": what was left of the previous jobs stopped the run before its first disc.
+      env.out.flush();
+      env.err << "halvecor-cli: Delete Old Files First did not delete everything: Cannot delete \""
+              << printable(pathText(outcome.previousJobs.leftover)) << "\". "
+              << printable(outcome.previousJobs.reason) << "\n";
+      return kExitFailed;
     case RunEnd::Complete:
-      // "Operation Aborted": what was left of the previous jobs lies beside the new discs.
-      if (!outcome.previousJobs) {
-        env.out.flush();
-        env.err << "halvecor-cli: Delete Old Files First did not delete everything: Cannot delete \""
-                << printable(pathText(outcome.previousJobs.leftover)) << "\". "
-                << printable(outcome.previousJobs.reason) << "\n";
-        return kExitFailed;
-      }
       return errorsShown > 0 ? kExitFailed : kExitComplete;
   }
   return kExitFailed;

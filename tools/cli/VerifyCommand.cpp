@@ -45,8 +45,13 @@ int verifyCommand(const std::vector<Path>& paths, const CliEnvironment& env, con
   for (const auto& path : paths)
     if (files.isAbsent(path)) throw UsageError("verify: \"" + pathText(path) + "\" does not exist");
   std::vector<Path> discs;
-  for (const auto& path : paths)
-    for (auto& disc : discFoldersIn(path, files)) discs.push_back(std::move(disc));
+  for (const auto& path : paths) {
+    DiscFolders found = findDiscFolders(path, files);
+    // What is not checked is said, so a disc behind a link or without its manifest is not taken for
+    // checked and whole.
+    for (const auto& passed : found.passedOver) env.out << printable(passedOverText(passed)) << "\n";
+    for (auto& disc : found.discs) discs.push_back(std::move(disc));
+  }
 
   ProgressLine progress(env.out, env.terminal);
   VerifyHooks hooks;
