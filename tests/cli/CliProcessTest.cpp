@@ -302,8 +302,9 @@ TEST(CliProcess, ARunOnAParentFolderNeverDeletesAnotherRunsWork) {
 
 // "Delete Old Files First" over a target whose folders are not all what they seem, in a mount
 // namespace of the child's (root only: skipped elsewhere): the archive mounted inside the target, or a
-// file system of its own there, is refused before anything is deleted, naming it, and what it holds
-// stays.
+// file system of its own there, is refused before anything is deleted, naming it: the archive keeps
+// its recording and the deleting never begins. (The file system of its own ends with the child's
+// namespace, so what it holds is looked at by DeleteFolderTest.NeverGoesIntoAMount.)
 TEST(CliProcess, DeleteFirstNeverEmptiesTheArchiveOrAMountInsideTheTarget) {
   struct Case {
     const char* what;
