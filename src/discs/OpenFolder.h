@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "discs/FileSystemCalls.h"
 #include "util/Types.h"
@@ -17,9 +18,18 @@ class OpenFolder {
   enum class Outcome { Opened, Missing, Link, NotAFolder, Failed };
 
   OpenFolder() = default;
-  ~OpenFolder();
-  OpenFolder(OpenFolder&& other) noexcept;
-  OpenFolder& operator=(OpenFolder&& other) noexcept;
+  ~OpenFolder() { close(); }
+  OpenFolder(OpenFolder&& other) noexcept
+      : handle_(std::exchange(other.handle_, kNoFolder)), volume_(other.volume_), id_(other.id_) {}
+  OpenFolder& operator=(OpenFolder&& other) noexcept {
+    if (this != &other) {
+      close();
+      handle_ = std::exchange(other.handle_, kNoFolder);
+      volume_ = other.volume_;
+      id_ = other.id_;
+    }
+    return *this;
+  }
   OpenFolder(const OpenFolder&) = delete;
   OpenFolder& operator=(const OpenFolder&) = delete;
 

@@ -20,26 +20,6 @@ bool identify(HANDLE h, std::uint64_t& volume, std::uint64_t& id, DWORD& attribu
 
 }  // namespace
 
-OpenFolder::~OpenFolder() {
-  close();
-}
-
-OpenFolder::OpenFolder(OpenFolder&& other) noexcept
-    : handle_(other.handle_), volume_(other.volume_), id_(other.id_) {
-  other.handle_ = kNoFolder;
-}
-
-OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    volume_ = other.volume_;
-    id_ = other.id_;
-    other.handle_ = kNoFolder;
-  }
-  return *this;
-}
-
 OpenFolder OpenFolder::open(const At& folder, bool followLink, Outcome& outcome, SystemError& error) {
   OpenFolder opened;
   error = 0;
